@@ -1,0 +1,110 @@
+// Captain Bilgewind: the entry point builds the whole game and hands over to the main loop.
+#include <unistd.h>
+
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/application.h"
+#include "app/command_line.h"
+#include "app/fader.h"
+#include "app/game_root.h"
+#include "app/profiler.h"
+#include "platform/sdl_platform.h"
+#include "platform/stream.h"
+#include "platform/text_encoding.h"
+#include "scenes/placeholder_scene.h"
+
+namespace {
+
+int RunGame(const TCommandLine& options) {
+    TSdlPlatform& platform = InstallSdlPlatform(options.headless);
+    platform.SetFrameLimit(options.frames);
+    for (const auto& [frame, file] : options.shots) {
+        platform.AddShot(frame, file);
+    }
+    if (!options.script.empty()) {
+        std::string text;
+        if (!ReadFile(options.script, text)) {
+            throw std::runtime_error("Cannot read the input script " + options.script);
+        }
+        platform.AddScript(ParseInputScript(text));
+    }
+
+    // Seed the random numbers from the clock, unless a run must be repeatable.
+    platform.SeedRnd(options.seedGiven ? options.seed : uint32_t(platform.Millisecs()));
+
+    TApplication::SetName("Captain Bilgewind");
+    TProfile::SetEnabled(false);
+    platform.HideMouse();
+
+    const bool fullscreen = options.windowMode == 2;
+    TApplication::InitGraphics(800, 600, fullscreen ? 32 : 0, 60, 0);
+    TApplication& app = TApplication::GetInstance();
+    platform.HideMouse();
+
+    app.AddFader(std::make_unique<TFaderBrightness>());
+    app.AddScene(std::make_unique<TScenePlaceholder>(), "loading");
+    app.Run();
+    platform.CloseDisplay();
+    return 0;
+}
+
+// Shots and scripts named relative to where the player started the game stay there, even
+// though the game works from its own folder.
+TCommandLine Absolutize(TCommandLine options) {
+    for (auto& shot : options.shots) {
+        shot.second = std::filesystem::absolute(shot.second).string();
+    }
+    if (!options.script.empty()) {
+        options.script = std::filesystem::absolute(options.script).string();
+    }
+    return options;
+}
+
+void ReportFatal(const std::string& text) {
+    std::cerr << "Captain Bilgewind: " << Latin1ToUtf8(text) << std::endl;
+    if (HasPlatform()) {
+        Platform().Notify(text, true);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    TCommandLine options;
+    try {
+        options = Absolutize(ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc)));
+    } catch (const std::exception& error) {
+        std::cerr << "captain-bilgewind: " << error.what() << "\n";
+        return 2;
+    }
+    if (options.help) {
+        std::cout << CommandLineHelp();
+        return 0;
+    }
+    if (options.version) {
+        std::cout << "Captain Bilgewind " << BILGEWIND_VERSION << "\n";
+        return 0;
+    }
+    const std::string root = FindGameRoot(options.root, argv[0]);
+    if (root.empty()) {
+        std::cerr << "captain-bilgewind: cannot find the game folder (data/game.ini); "
+                     "use --root DIR\n";
+        return 2;
+    }
+    if (chdir(root.c_str()) != 0) {
+        std::cerr << "captain-bilgewind: cannot enter the game folder " << root << "\n";
+        return 2;
+    }
+    try {
+        return RunGame(options);
+    } catch (const std::exception& error) {
+        ReportFatal(error.what());
+        return 1;
+    }
+}

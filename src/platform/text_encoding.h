@@ -1,0 +1,8 @@
+// The game keeps text as ISO 8859-1 bytes; the system speaks UTF-8.
+#pragma once
+
+#include <string>
+
+std::string Latin1ToUtf8(const std::string& latin1);
+// Characters beyond ISO 8859-1 become '?'; broken UTF-8 sequences too.
+std::string Utf8ToLatin1(const std::string& utf8);

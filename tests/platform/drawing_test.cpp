@@ -1,0 +1,189 @@
+#include <cmath>
+
+#include "platform/image.h"
+#include "platform/stream.h"
+#include "platform/platform.h"
+#include "test_support.h"
+
+namespace {
+
+class DrawingTest : public HeadlessTest {
+protected:
+    // A w x h image filled with one colour, made in the test.
+    TImagePtr Solid(int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255) {
+        auto pixmap = std::make_shared<TPixmap>(w, h);
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                uint8_t* p = pixmap->At(x, y);
+                p[0] = r;
+                p[1] = g;
+                p[2] = b;
+                p[3] = a;
+            }
+        }
+        return platform->CreateImageFromPixmap(pixmap);
+    }
+};
+
+TEST_F(DrawingTest, PngRoundTripThroughLibpng) {
+    const std::string dir = MakeTempDir("png");
+    TPixmap pixmap(3, 2);
+    for (int i = 0; i < 6; ++i) {
+        uint8_t* p = pixmap.At(i % 3, i / 3);
+        p[0] = uint8_t(i * 40);
+        p[1] = uint8_t(255 - i * 40);
+        p[2] = 7;
+        p[3] = uint8_t(i * 50);
+    }
+    ASSERT_TRUE(SavePng(dir + "/small.png", pixmap));
+    TPixmap back;
+    ASSERT_TRUE(LoadPng(dir + "/small.png", back));
+    EXPECT_EQ(back.width, 3);
+    EXPECT_EQ(back.height, 2);
+    EXPECT_EQ(back.pixels, pixmap.pixels);
+
+    auto strip = platform->LoadAnimImage(dir + "/small.png", 1, 1, 2, 3);
+    ASSERT_TRUE(strip);
+    int x = -1, y = -1;
+    ASSERT_TRUE(strip->CellOrigin(1, x, y));
+    EXPECT_EQ(x, 0);  // cell 3 starts the second row
+    EXPECT_EQ(y, 1);
+    EXPECT_FALSE(platform->LoadAnimImage(dir + "/small.png", 1, 1, 4, 3));  // past the end
+}
+
+TEST_F(DrawingTest, DamagedOrMissingPngGivesNull) {
+    const std::string dir = MakeTempDir("badpng");
+    EXPECT_FALSE(platform->LoadImage(dir + "/missing.png"));
+    TPixmap pixmap(4, 4);
+    ASSERT_TRUE(SavePng(dir + "/good.png", pixmap));
+    std::string bytes;
+    ASSERT_TRUE(ReadFile(dir + "/good.png", bytes));
+    for (size_t cut : {size_t(4), size_t(20), bytes.size() / 2, bytes.size() - 5}) {
+        TPixmap out;
+        EXPECT_FALSE(DecodePng(reinterpret_cast<const uint8_t*>(bytes.data()), cut, out))
+            << "cut at " << cut;
+    }
+}
+
+TEST_F(DrawingTest, ImageColourAlphaAndBlendModes) {
+    platform->SetClsColor(100, 100, 100);
+    platform->Cls();
+    auto white = Solid(10, 10, 255, 255, 255);
+    platform->SetColor(255, 0, 0);
+    platform->DrawImage(*white, 0, 0);  // tinted red
+    platform->SetColor(255, 255, 255);
+    platform->SetAlpha(0.5f);
+    platform->DrawImage(*white, 20, 0);  // half over grey
+    platform->SetAlpha(1);
+    platform->SetBlend(BLEND_LIGHT);
+    platform->DrawImage(*Solid(10, 10, 50, 50, 50), 40, 0);
+    platform->SetBlend(BLEND_SHADE);
+    platform->DrawImage(*Solid(10, 10, 128, 128, 128), 60, 0);
+    platform->SetBlend(BLEND_ALPHA);
+    const TPixmap frame = platform->GrabFrame();
+    EXPECT_EQ(frame.At(5, 5)[0], 255);
+    EXPECT_EQ(frame.At(5, 5)[1], 0);
+    EXPECT_NEAR(frame.At(25, 5)[0], 178, 2);
+    EXPECT_NEAR(frame.At(45, 5)[0], 150, 2);
+    EXPECT_NEAR(frame.At(65, 5)[0], 50, 2);
+    EXPECT_EQ(frame.At(15, 5)[0], 100);  // untouched between images
+}
+
+TEST_F(DrawingTest, HandleScaleRotationAndViewport) {
+    platform->Cls();
+    auto image = Solid(20, 10, 0, 255, 0);
+    image->MidHandle();
+    platform->SetScale(2, 2);
+    platform->DrawImage(*image, 100, 100);  // covers 80..120 x 90..110
+    platform->SetScale(1, 1);
+    platform->SetRotation(90);
+    platform->DrawImage(*image, 300, 100);  // covers 295..305 x 90..110
+    platform->SetRotation(0);
+    platform->SetViewport(500, 0, 10, 600);
+    platform->DrawImage(*image, 500, 100);  // only 500..510 shows
+    platform->SetViewport(0, 0, 800, 600);
+    const TPixmap frame = platform->GrabFrame();
+    EXPECT_EQ(frame.At(82, 92)[1], 255);
+    EXPECT_EQ(frame.At(78, 100)[1], 0);
+    EXPECT_EQ(frame.At(300, 92)[1], 255);
+    EXPECT_EQ(frame.At(290, 100)[1], 0);
+    EXPECT_EQ(frame.At(505, 100)[1], 255);
+    EXPECT_EQ(frame.At(495, 100)[1], 0);
+}
+
+TEST_F(DrawingTest, RectLineAndBuiltinText) {
+    platform->Cls();
+    platform->SetColor(0, 0, 255);
+    platform->DrawRect(10, 10, 5, 5);
+    platform->DrawLine(0, 50, 799, 50);
+    platform->SetColor(255, 255, 255);
+    platform->DrawText("HELLO", 100, 100);
+    EXPECT_GT(platform->TextWidth("HELLO"), 20);
+    EXPECT_GT(platform->TextHeight("HELLO"), 5);
+    const TPixmap frame = platform->GrabFrame();
+    EXPECT_EQ(frame.At(12, 12)[2], 255);
+    EXPECT_EQ(frame.At(16, 12)[2], 0);
+    EXPECT_EQ(frame.At(400, 50)[2], 255);
+    int lit = 0;
+    for (int y = 95; y < 120; ++y) {
+        for (int x = 100; x < 150; ++x) {
+            lit += frame.At(x, y)[0] == 255 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(lit, 40);
+}
+
+TEST_F(DrawingTest, PixelExactCollisionFollowsAlphaAndTransform) {
+    // A ring: opaque border, transparent middle.
+    auto pixmap = std::make_shared<TPixmap>(20, 20);
+    for (int y = 0; y < 20; ++y) {
+        for (int x = 0; x < 20; ++x) {
+            const bool border = x < 3 || y < 3 || x >= 17 || y >= 17;
+            pixmap->At(x, y)[3] = border ? 255 : 0;
+        }
+    }
+    auto ring = platform->CreateImageFromPixmap(pixmap);
+    auto dot = Solid(2, 2, 255, 255, 255);
+    TDrawnImage a{ring.get(), 100, 100, 0, 0, 1, 1};
+    TDrawnImage b{dot.get(), 109, 109, 0, 0, 1, 1};
+    EXPECT_FALSE(platform->ImagesCollide(a, b));  // in the hole
+    b.x = 101;
+    EXPECT_TRUE(platform->ImagesCollide(a, b));  // on the border
+    b.x = 130;
+    EXPECT_FALSE(platform->ImagesCollide(a, b));
+    a.scaleX = a.scaleY = 2;  // ring now spans 100..140: the dot at 130 sits in the hole
+    b.x = 130;
+    b.y = 130;
+    EXPECT_FALSE(platform->ImagesCollide(a, b));
+    b.y = 137;
+    EXPECT_TRUE(platform->ImagesCollide(a, b));
+}
+
+TEST_F(DrawingTest, VirtualClockAndSeededRandom) {
+    const int start = platform->Millisecs();
+    for (int i = 0; i < 60; ++i) {
+        platform->Flip(true);
+    }
+    EXPECT_EQ(platform->Millisecs() - start, 1000);
+    platform->SeedRnd(7);
+    std::vector<int> first;
+    for (int i = 0; i < 20; ++i) {
+        first.push_back(platform->Rand(-3, 3));
+        EXPECT_GE(first.back(), -3);
+        EXPECT_LE(first.back(), 3);
+    }
+    platform->SeedRnd(7);
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(platform->Rand(3, -3), first[size_t(i)]);
+    }
+}
+
+TEST_F(DrawingTest, UrlsOnlyForTheWeb) {
+    EXPECT_TRUE(platform->OpenURL("https://example.org/bilgewind"));
+    EXPECT_FALSE(platform->OpenURL("file:///etc/passwd"));
+    EXPECT_FALSE(platform->OpenURL("--help"));
+    EXPECT_FALSE(platform->OpenURL("http://a b"));
+    ASSERT_EQ(platform->OpenedUrls().size(), 1u);
+}
+
+}  // namespace
