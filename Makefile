@@ -35,6 +35,7 @@ bench: build
 # Real libFuzzer runs (clang), FUZZ_SECONDS each.
 FUZZ_SECONDS ?= 60
 fuzz: deps
+	@./scripts/install-deps.sh deps/fuzz/packages.txt
 	@cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
 		-DCMAKE_CXX_COMPILER=clang++ -DBILGEWIND_FUZZ=ON -DBILGEWIND_TESTS=OFF > /dev/null
 	@cmake --build build-fuzz -j $(JOBS)

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages listed in deps/*.txt that are not installed yet.
+# Installs the Debian packages listed in deps/*.txt (or in the list files given as
+# arguments) that are not installed yet.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 missing=()
@@ -11,7 +12,7 @@ while read -r pkg; do
     if [ "$status" != "install ok installed" ]; then
         missing+=("$pkg")
     fi
-done < <(cat "$here"/deps/*.txt)
+done < <(if [ $# -gt 0 ]; then cat "$@"; else cat "$here"/deps/*.txt; fi)
 if [ ${#missing[@]} -eq 0 ]; then
     exit 0
 fi
