@@ -5,7 +5,7 @@
 #include <string>
 
 class MD5Hash {
-  public:
+public:
     // The digest of the text's bytes as 32 lowercase hex digits, in digest byte order.
     static std::string MD5(const std::string& text);
     static uint32_t Rol(uint32_t value, int bits);

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <random>
 
+#include "app/ini_reader.h"
 #include "metrics/md5_hash.h"
 #include "platform/platform.h"
 
@@ -86,6 +87,12 @@ void TMetrics::Init(const TMetricsSettings& settings) {
     SetProductName(PRODUCT_NAME);
     Configure(settings);
     SetEnabled(false);
+}
+
+void TMetrics::Start(const TUtilIniReader* config) {
+    Init(ReadSettings([config](const std::string& key) {
+        return config ? config->GetValue("Metrics", key) : std::string();
+    }));
 }
 
 void TMetrics::GenerateSession() {

@@ -8,6 +8,8 @@
 
 // Where the service is and how long a post may take. The shipped game.ini leaves host and
 // salt empty, so a stock installation never sends.
+class TUtilIniReader;
+
 struct TMetricsSettings {
     std::string host;  // "example.org", "http://example.org:8080"; no scheme means plain HTTP
     std::string salt;  // appended to the signed text; never logged
@@ -16,7 +18,7 @@ struct TMetricsSettings {
 };
 
 class TMetrics {
-  public:
+public:
     static constexpr const char* ENDPOINT_PATH = "/metrics/add";
     static constexpr const char* PRODUCT_NAME = "bilgewind";
     static constexpr const char* HOST_VARIABLE = "BILGEWIND_METRICS_HOST";
@@ -25,6 +27,9 @@ class TMetrics {
     // Start of the metrics subsystem: a new session, the product name, the service from the
     // settings, sending switched off.
     static void Init(const TMetricsSettings& settings);
+    // The same, with the settings of the "Metrics" section of `config` (null: none) and the
+    // environment.
+    static void Start(const TUtilIniReader* config);
     static void GenerateSession();
     // Posts one event; returns at once while sending is off or no host is set. The outcome
     // is only logged: a failed post changes nothing in the game.

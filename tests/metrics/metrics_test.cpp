@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/ini_reader.h"
 #include "metrics/md5_hash.h"
 #include "metrics/test_http_server.h"
 #include "test_support.h"
@@ -239,6 +240,27 @@ TEST(MetricsSettings, ReadFromTheSectionWithEnvironmentOverrides) {
     EXPECT_EQ(defaults.host, "");
     EXPECT_EQ(defaults.connectTimeoutMs, 2000);
     EXPECT_EQ(defaults.timeoutMs, 5000);
+}
+
+// The start action reads the "Metrics" section; the shipped file configures no service.
+TEST(MetricsSettings, StartTakesTheSectionAndTheShippedFileSendsNothing) {
+    TScopedEnv host(TMetrics::HOST_VARIABLE, nullptr);
+    TScopedEnv salt(TMetrics::SALT_VARIABLE, nullptr);
+    const auto config =
+        TUtilIniReader::Parse("[Other]\nhost = wrong\n[Metrics]\nhost = 127.0.0.1:1\n");
+    TMetrics::Start(config.get());
+    EXPECT_EQ(TMetrics::GetEndpoint(), "http://127.0.0.1:1/metrics/add");
+
+    const auto shipped =
+        TUtilIniReader::Load(std::string(BILGEWIND_SOURCE_DIR) + "/content/data/game.ini");
+    ASSERT_NE(shipped, nullptr);
+    for (const char* key : {"host", "salt", "connectTimeout", "timeout"}) {
+        EXPECT_NE(shipped->GetSection("Metrics")->FindKey(key), nullptr) << key;
+    }
+    TMetrics::Start(shipped.get());
+    EXPECT_EQ(TMetrics::GetEndpoint(), "");
+    TMetrics::Start(nullptr);
+    EXPECT_EQ(TMetrics::GetEndpoint(), "");
 }
 
 }  // namespace
