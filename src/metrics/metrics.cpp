@@ -151,6 +151,7 @@ void TMetrics::Add(const std::string& eventType, const std::string& data) {
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &body);
 
     const CURLcode result = curl_easy_perform(handle);
+    curl.reset();  // the handle goes before the form and headers it points to
     if (result != CURLE_OK) {
         Log("Metrics " + eventType + ": " + curl_easy_strerror(result));
     } else {
