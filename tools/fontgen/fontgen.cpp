@@ -3,6 +3,7 @@
 // white-to-cream fill, so text reads on the busy artwork and still takes SetColor tints.
 //
 // usage: fontgen FONT.ttf PIXEL_SIZE OUTLINE SHADOW OUT.png OUT.suc
+// (OUTLINE in pixels, fractions allowed; SHADOW a whole pixel offset)
 //
 // Output is a pure function of the face file and the arguments: same input, same bytes.
 #include <ft2build.h>
@@ -88,7 +89,7 @@ void Over(uint8_t* dst, int r, int g, int b, float a) {
 
 class TFontRenderer {
 public:
-    TFontRenderer(FT_Face face_, FT_Stroker stroker_, int outline_, int shadow_)
+    TFontRenderer(FT_Face face_, FT_Stroker stroker_, float outline_, int shadow_)
         : face(face_), stroker(stroker_), outline(outline_), shadow(shadow_) {}
 
     bool Render(int code, TRenderedGlyph& out) {
@@ -111,7 +112,9 @@ public:
         const TCoverage fill = ToCoverage(fillGlyph);
         const TCoverage border = ToCoverage(borderGlyph);
         out.code = code;
-        out.advance = float(face->glyph->advance.x) / 64.0f + float(outline);
+        // Half the outline as extra tracking keeps outlined letters apart without spreading
+        // the words; rounded, so the pen stays on whole pixels.
+        out.advance = float(face->glyph->advance.x) / 64.0f + std::round(outline * 0.5f);
 
         int x0 = std::min(fill.left, border.left), y0 = std::min(fill.top, border.top);
         int x1 = std::max(fill.left + fill.width, border.left + border.width + shadow);
@@ -145,7 +148,7 @@ public:
 private:
     FT_Face face;
     FT_Stroker stroker;
-    int outline;
+    float outline;
     int shadow;
 };
 
@@ -158,7 +161,7 @@ int main(int argc, char** argv) {
     }
     const std::string fontPath = argv[1];
     const int pixelSize = std::atoi(argv[2]);
-    const int outline = std::atoi(argv[3]);
+    const float outline = float(std::atof(argv[3]));
     const int shadow = std::atoi(argv[4]);
     const std::string pngPath = argv[5], sucPath = argv[6];
     if (pixelSize < 4 || pixelSize > 256 || outline < 0 || outline > 16 || shadow < 0 ||
@@ -176,7 +179,7 @@ int main(int argc, char** argv) {
     }
     FT_Set_Pixel_Sizes(face, 0, FT_UInt(pixelSize));
     FT_Stroker_New(library, &stroker);
-    FT_Stroker_Set(stroker, FT_Fixed(outline * 64), FT_STROKER_LINECAP_ROUND,
+    FT_Stroker_Set(stroker, FT_Fixed(std::lround(outline * 64)), FT_STROKER_LINECAP_ROUND,
                    FT_STROKER_LINEJOIN_ROUND, 0);
 
     TFontRenderer renderer(face, stroker, outline, shadow);
@@ -199,8 +202,9 @@ int main(int argc, char** argv) {
 
     const int ascent = int(std::ceil(float(face->size->metrics.ascender) / 64.0f));
     const int descent = int(std::ceil(-float(face->size->metrics.descender) / 64.0f));
-    const int baseline = outline + ascent;  // from the top of the line
-    const int fontHeight = baseline + descent + outline + shadow;
+    const int border = int(std::ceil(outline));
+    const int baseline = border + ascent;  // from the top of the line
+    const int fontHeight = baseline + descent + border + shadow;
 
     int cell = 1;
     for (const auto& glyph : glyphs) {
