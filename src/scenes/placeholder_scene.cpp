@@ -10,7 +10,8 @@ namespace {
 // Sample lines in the game's own encoding (ISO 8859-1), umlauts included.
 const char* const kSampleText = "Slide the pieces, match the lines, grab the booty!";
 const char* const kSampleSmall =
-    "Kapit\xe4n Bilgewind gr\xfc\xdft: Sch\xe4tze, M\xfcnzen & Bananen - \xc4\xd6\xdc \xe4\xf6\xfc \xdf";
+    "Kapit\xe4n Bilgewind gr\xfc\xdft: Sch\xe4tze, M\xfcnzen & Bananen - \xc4\xd6\xdc \xe4\xf6\xfc "
+    "\xdf";
 }  // namespace
 
 int TScenePlaceholder::Update() {
@@ -67,4 +68,6 @@ int TScenePlaceholder::OnEnter() {
     return 0;
 }
 
-int TScenePlaceholder::OnLeave() { return 0; }
+int TScenePlaceholder::OnLeave() {
+    return 0;
+}

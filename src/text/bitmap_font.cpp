@@ -33,10 +33,9 @@ TImageFontPtr TBitmapFont::LoadCandy(const std::string& source, int style, int s
     return LoadWithMetrics(source, style, spacing, ".dat", TChaosFont::FLAG_DAT);
 }
 
-TImageFontPtr TBitmapFont::LoadBitmapFont(const std::string& source, int cellWidth,
-                                          int cellHeight, int spaceWidth,
-                                          const std::string& characters, int spacing,
-                                          int flags) {
+TImageFontPtr TBitmapFont::LoadBitmapFont(const std::string& source, int cellWidth, int cellHeight,
+                                          int spaceWidth, const std::string& characters,
+                                          int spacing, int flags) {
     TChaosFontLoader::Install();
     TPendingFontSettings& pending = PendingFontSettings();
     pending.pathOrCharacters = characters;

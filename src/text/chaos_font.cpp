@@ -28,7 +28,9 @@ float SaneFloat(float value) {
     return std::clamp(value, -kMetricLimit, kMetricLimit);
 }
 
-int TruncToInt(float value) { return int(SaneFloat(value)); }
+int TruncToInt(float value) {
+    return int(SaneFloat(value));
+}
 
 int SaneInt(int32_t value) {
     const int limit = int(kMetricLimit);
@@ -46,8 +48,7 @@ std::shared_ptr<TPixmap> CopyRect(const TPixmap& sheet, int64_t x, int64_t y, in
     }
     auto copy = std::make_shared<TPixmap>(int(x1 - x0), int(y1 - y0));
     for (int64_t row = y0; row < y1; ++row) {
-        std::memcpy(copy->At(0, int(row - y0)), sheet.At(int(x0), int(row)),
-                    size_t(x1 - x0) * 4);
+        std::memcpy(copy->At(0, int(row - y0)), sheet.At(int(x0), int(row)), size_t(x1 - x0) * 4);
     }
     return copy;
 }
@@ -283,12 +284,9 @@ std::shared_ptr<TChaosFont> TChaosFont::FontCandyLoader(std::shared_ptr<TChaosFo
     return font;
 }
 
-std::shared_ptr<TChaosFont> TChaosFont::AutoSizedFontLoader(std::shared_ptr<TChaosFont> font,
-                                                            const std::string& sheetPath,
-                                                            int cellWidth, int cellHeight,
-                                                            int spaceWidth,
-                                                            const std::string& characters,
-                                                            int spacing) {
+std::shared_ptr<TChaosFont> TChaosFont::AutoSizedFontLoader(
+    std::shared_ptr<TChaosFont> font, const std::string& sheetPath, int cellWidth, int cellHeight,
+    int spaceWidth, const std::string& characters, int spacing) {
     const auto sheet = LoadSheet(sheetPath);
     if (!sheet) {
         return nullptr;
@@ -337,8 +335,7 @@ TPendingFontSettings& PendingFontSettings() {
     return settings;
 }
 
-std::shared_ptr<TFontSource> TChaosFontLoader::LoadFont(const std::string& source, int size,
-                                                        int) {
+std::shared_ptr<TFontSource> TChaosFontLoader::LoadFont(const std::string& source, int size, int) {
     if (source.empty()) {
         return nullptr;
     }
@@ -347,8 +344,7 @@ std::shared_ptr<TFontSource> TChaosFontLoader::LoadFont(const std::string& sourc
         return nullptr;
     }
     const std::string extension = source.substr(dot);
-    if (extension != ".png" && extension != ".bmp" && extension != ".tga" &&
-        extension != ".jpg") {
+    if (extension != ".png" && extension != ".bmp" && extension != ".tga" && extension != ".jpg") {
         return nullptr;
     }
     const TPendingFontSettings& pending = PendingFontSettings();

@@ -16,7 +16,7 @@
 #include "text/font_loader.h"
 
 class TChaosFontGlyph {
-public:
+  public:
     std::shared_ptr<TPixmap> G_Pixmap;  // the glyph's own copy of its cell; null = none
     float G_Advance = 0;
     int G_X = 0, G_Y = 0;  // top-left of the pixmap relative to the pen
@@ -33,7 +33,7 @@ public:
 };
 
 class TChaosFont : public TFontSource {
-public:
+  public:
     static constexpr int GLYPH_COUNT = 255;
     static constexpr int FIRST_CHAR = 32;
     static constexpr int LAST_CHAR = 254;
@@ -64,18 +64,13 @@ public:
                                             int imageFlags, int flags);
     static std::shared_ptr<TChaosFont> SucoFontLoader(std::shared_ptr<TChaosFont> font,
                                                       const std::string& sheetPath,
-                                                      const std::string& metricsPath,
-                                                      int spacing);
+                                                      const std::string& metricsPath, int spacing);
     static std::shared_ptr<TChaosFont> FontCandyLoader(std::shared_ptr<TChaosFont> font,
                                                        const std::string& sheetPath,
-                                                       const std::string& metricsPath,
-                                                       int spacing);
-    static std::shared_ptr<TChaosFont> AutoSizedFontLoader(std::shared_ptr<TChaosFont> font,
-                                                           const std::string& sheetPath,
-                                                           int cellWidth, int cellHeight,
-                                                           int spaceWidth,
-                                                           const std::string& characters,
-                                                           int spacing);
+                                                       const std::string& metricsPath, int spacing);
+    static std::shared_ptr<TChaosFont> AutoSizedFontLoader(
+        std::shared_ptr<TChaosFont> font, const std::string& sheetPath, int cellWidth,
+        int cellHeight, int spaceWidth, const std::string& characters, int spacing);
     static void CreateSpace(TChaosFont& font, int width);
     // The non-fatal message box of the font module.
     static void Error(const std::string& message);
@@ -96,9 +91,8 @@ struct TPendingFontSettings {
 TPendingFontSettings& PendingFontSettings();
 
 class TChaosFontLoader : public TFontLoader {
-public:
-    std::shared_ptr<TFontSource> LoadFont(const std::string& source, int size,
-                                          int style) override;
+  public:
+    std::shared_ptr<TFontSource> LoadFont(const std::string& source, int size, int style) override;
     // Registers the module's loader at the head of the chain, once.
     static void Install();
 };

@@ -11,7 +11,7 @@
 constexpr int FONT_STYLE_SMOOTH = 4;
 
 class TFontLoader {
-public:
+  public:
     virtual ~TFontLoader() = default;
     // Null when this loader does not handle the source, so the next one may try.
     virtual std::shared_ptr<TFontSource> LoadFont(const std::string& source, int size,
@@ -22,6 +22,6 @@ public:
     // Asks the chain; null when no loader gave a font.
     static TImageFontPtr LoadImageFont(const std::string& source, int size, int style);
 
-private:
+  private:
     std::unique_ptr<TFontLoader> nextLoader;
 };

@@ -60,4 +60,6 @@ TGameFonts& TGameFonts::GetInstance() {
     return *instance;
 }
 
-void TGameFonts::Shutdown() { Instance().reset(); }
+void TGameFonts::Shutdown() {
+    Instance().reset();
+}

@@ -7,19 +7,19 @@
 #include "platform/platform.h"
 
 class TGameFont {
-public:
+  public:
     TImageFontPtr font;  // null when loading failed: the drawing layer's built-in font
 
     static std::unique_ptr<TGameFont> Create(const std::string& source);
     int GetWidth(const std::string& text) const;
     // Without centered the text's top-left is (x, y). With it, the text's box moved by the
     // offsets is centred on (x, y) and turns about that point with the current rotation.
-    int Draw(const std::string& text, float x, float y, bool centered = false,
-             float offsetX = 0, float offsetY = 0) const;
+    int Draw(const std::string& text, float x, float y, bool centered = false, float offsetX = 0,
+             float offsetY = 0) const;
 };
 
 class TGameFonts {
-public:
+  public:
     std::unique_ptr<TGameFont> headline;
     std::unique_ptr<TGameFont> text;
     std::unique_ptr<TGameFont> small;
@@ -29,6 +29,6 @@ public:
     // Drops the fonts so the next GetInstance loads them again (tests, a new platform).
     static void Shutdown();
 
-private:
+  private:
     TGameFonts();
 };

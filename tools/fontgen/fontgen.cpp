@@ -88,7 +88,7 @@ void Over(uint8_t* dst, int r, int g, int b, float a) {
 }
 
 class TFontRenderer {
-public:
+  public:
     TFontRenderer(FT_Face face_, FT_Stroker stroker_, float outline_, int shadow_)
         : face(face_), stroker(stroker_), outline(outline_), shadow(shadow_) {}
 
@@ -145,7 +145,7 @@ public:
         return true;
     }
 
-private:
+  private:
     FT_Face face;
     FT_Stroker stroker;
     float outline;
