@@ -23,7 +23,9 @@ TInputControllerMouse& TInputControllerMouse::GetInstance() {
     return *instance;
 }
 
-void TInputControllerMouse::Reset() { Instance() = std::make_unique<TInputControllerMouse>(); }
+void TInputControllerMouse::Reset() {
+    Instance() = std::make_unique<TInputControllerMouse>();
+}
 
 int TInputControllerMouse::Refresh() {
     RefreshLastHit();

@@ -2,7 +2,9 @@
 
 #include "platform/platform.h"
 
-int TSystemDesktop::GetCount() { return Platform().DesktopCount(); }
+int TSystemDesktop::GetCount() {
+    return Platform().DesktopCount();
+}
 
 int TSystemDesktop::GetMode(int& width, int& height, int& depth, int& hertz, int display) {
     TDesktopMode mode{width, height, depth, hertz};
