@@ -208,12 +208,16 @@ std::shared_ptr<TChaosFont> TChaosFont::SucoFontLoader(std::shared_ptr<TChaosFon
     int frame = 0;
     // A partial record at the end is damage and is left unread.
     while (stream.Remaining() >= kRecordSizeSuc) {
+        const int64_t start = stream.Pos();
         const int32_t code = stream.ReadInt();
         const int32_t width = stream.ReadInt();
         const int32_t height = stream.ReadInt();
         const float originX = stream.ReadFloat();
         const float originY = stream.ReadFloat();
         const float advance = stream.ReadFloat();
+        if (stream.Pos() != start + kRecordSizeSuc) {
+            break;  // a read error: never spin on a stream that does not move
+        }
         if (!InCharRange(code)) {
             continue;
         }
@@ -266,10 +270,14 @@ std::shared_ptr<TChaosFont> TChaosFont::FontCandyLoader(std::shared_ptr<TChaosFo
     }
     for (int64_t record = 0; record <= lastRecord && stream.Remaining() >= kRecordSizeDat;
          ++record) {
+        const int64_t start = stream.Pos();
         const int32_t code = stream.ReadInt();
         const int32_t x = stream.ReadInt();
         const int32_t y = stream.ReadInt();
         const int32_t width = stream.ReadInt();
+        if (stream.Pos() != start + kRecordSizeDat) {
+            break;
+        }
         if (!InCharRange(code)) {
             continue;
         }

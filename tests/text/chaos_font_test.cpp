@@ -301,12 +301,20 @@ TEST_F(ChaosFontTest, MissingFilesShowTheErrorBoxAndOtherImageTypesAreDeclined) 
     ASSERT_TRUE(std::regex_match(platform->Notifications()[2], match, message));
     EXPECT_EQ(match[1], ".suc");
 
+    // A sheet that is there but is no image: its own message, and no font.
+    ASSERT_TRUE(Header(8, 4).Write(dir + "/broken.suc"));
+    ASSERT_TRUE(WriteFileAtomic(dir + "/broken.png", "\x89PNG but not really"));
+    EXPECT_FALSE(TBitmapFont::Load(dir + "/broken.png", 4, 0));
+    ASSERT_EQ(platform->Notifications().size(), 4u);
+    EXPECT_NE(platform->Notifications()[3].find("broken.png is not a readable image"),
+              std::string::npos);
+
     // Not one of the image types: the loader declines without a word.
     ASSERT_TRUE(Header(8, 4).Write(dir + "/sheet.suc"));
     ASSERT_TRUE(WriteFileAtomic(dir + "/sheet.gif", "GIF89a"));
     EXPECT_FALSE(TBitmapFont::Load(dir + "/sheet.gif", 4, 0));
     EXPECT_FALSE(TBitmapFont::Load(dir + "/sheet.PNG", 4, 0));
-    EXPECT_EQ(platform->Notifications().size(), 3u);
+    EXPECT_EQ(platform->Notifications().size(), 4u);
 }
 
 }  // namespace
