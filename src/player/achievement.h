@@ -7,7 +7,7 @@
 #include <vector>
 
 class TAchievement {
-public:
+  public:
     // The value is also the index in a profile's achievement array.
     static constexpr int32_t FIRST_MATCH = 0;
     static constexpr int32_t QUAD_MATCH = 1;

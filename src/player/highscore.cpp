@@ -16,11 +16,11 @@ THighscoreEntry& THighscore::AddEntry(const std::string& name, int32_t score) {
 
 void THighscore::Sort() {
     // A stable sort (a merge sort) that moves b before a only when a scores lower.
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const std::unique_ptr<THighscoreEntry>& b,
-                        const std::unique_ptr<THighscoreEntry>& a) {
-                         return THighscoreEntry::CompareEntries(*a, *b) == 1;
-                     });
+    std::stable_sort(
+        entries.begin(), entries.end(),
+        [](const std::unique_ptr<THighscoreEntry>& b, const std::unique_ptr<THighscoreEntry>& a) {
+            return THighscoreEntry::CompareEntries(*a, *b) == 1;
+        });
     int32_t rank = 1;
     for (auto& entry : entries) {
         entry->id = rank++;

@@ -7,7 +7,7 @@
 #include <vector>
 
 class THighscoreEntry {
-public:
+  public:
     // 1 if a's score is lower than b's, else 0.
     static int32_t CompareEntries(const THighscoreEntry& a, const THighscoreEntry& b);
 
@@ -18,7 +18,7 @@ public:
 };
 
 class THighscore {
-public:
+  public:
     THighscoreEntry& AddEntry(const std::string& name, int32_t score);
     // Descending by score; equal scores keep the order they were added in. Numbers the ranks.
     void Sort();

@@ -5,7 +5,7 @@
 #include <string>
 
 class TLevelData {
-public:
+  public:
     // Number of levels in a level-set file; 0 when it cannot be read.
     static int32_t GetLevelCount(const std::string& path);
     // Price of unlocking a level (0-based index) of the second path.

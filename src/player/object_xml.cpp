@@ -23,8 +23,12 @@ const char* const XML_DECLARATION = "<?xml version=\"1.0\"?>\n";
 // libxml2 itself stops at 256 element levels.
 const int MAX_OBJECT_DEPTH = 200;
 
-const xmlChar* X(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
-const char* C(const xmlChar* text) { return reinterpret_cast<const char*>(text); }
+const xmlChar* X(const char* text) {
+    return reinterpret_cast<const xmlChar*>(text);
+}
+const char* C(const xmlChar* text) {
+    return reinterpret_cast<const char*>(text);
+}
 
 std::string Attribute(const xmlNode* node, const char* name) {
     xmlChar* value = xmlGetProp(node, X(name));
@@ -57,7 +61,7 @@ const xmlNode* FirstElement(const xmlNode* node) {
 // Writing
 
 class TXmlWriter {
-public:
+  public:
     TXmlWriter() {
         doc = xmlNewDoc(X("1.0"));
         xmlNodePtr bmo = xmlNewDocNode(doc, nullptr, X("bmo"), nullptr);
@@ -167,9 +171,9 @@ public:
         return text;
     }
 
-private:
-    void Node(xmlNodePtr field, const std::vector<const std::string*>& keys, size_t lo,
-              size_t hi, const std::string& parentRef, int depth, int redDepth,
+  private:
+    void Node(xmlNodePtr field, const std::vector<const std::string*>& keys, size_t lo, size_t hi,
+              const std::string& parentRef, int depth, int redDepth,
               const TValueWriter& writeValue) {
         const size_t mid = lo + (hi - lo - 1) / 2;
         std::string ref;
@@ -236,7 +240,9 @@ std::vector<const std::string*> SortedKeys(const std::map<std::string, TValue>& 
 // ---------------------------------------------------------------------------------------
 // Reading values
 
-[[noreturn]] void Fail(const std::string& text) { throw TProfileDataError(text); }
+[[noreturn]] void Fail(const std::string& text) {
+    throw TProfileDataError(text);
+}
 
 int64_t ParseInteger(const TXmlField& field, const TXmlObject& owner, int64_t low, int64_t high) {
     const std::string& text = field.text;
@@ -273,7 +279,7 @@ void ExpectClass(const TXmlObject* object, const char* className, const std::str
 // taken; a node or map reached twice (a cycle, or a shared subtree that could multiply the
 // work) is damage.
 class TMapReader {
-public:
+  public:
     void Collect(const TXmlObject* map, const std::string& where,
                  const std::function<void(const std::string&, const TXmlObject*)>& take) {
         if (map == nullptr || map->isNil) {
@@ -309,7 +315,7 @@ public:
         }
     }
 
-private:
+  private:
     std::unordered_set<const TXmlObject*> seenMaps;
     std::unordered_set<const TXmlObject*> seenNodes;
 };
@@ -362,16 +368,15 @@ void ReadLevelsets(const TXmlObject* map, const TXmlObject& owner, TLevelsetMap&
             return;
         }
         const std::string islandWhere = "island \"" + island + "\"";
-        reader.Collect(islandMap, islandWhere,
-                       [&](const std::string& level, const TXmlObject* record) {
-                           ExpectClass(record, "TLevelData",
-                                       islandWhere + " level \"" + level + "\"");
-                           auto [it, fresh] = levels.try_emplace(level);
-                           if (!fresh) {
-                               Fail(islandWhere + ": level \"" + level + "\" is stored twice");
-                           }
-                           ReadLevelData(*record, it->second);
-                       });
+        reader.Collect(
+            islandMap, islandWhere, [&](const std::string& level, const TXmlObject* record) {
+                ExpectClass(record, "TLevelData", islandWhere + " level \"" + level + "\"");
+                auto [it, fresh] = levels.try_emplace(level);
+                if (!fresh) {
+                    Fail(islandWhere + ": level \"" + level + "\" is stored twice");
+                }
+                ReadLevelData(*record, it->second);
+            });
     });
 }
 
@@ -468,8 +473,8 @@ void TXmlGraph::ReadField(TXmlObject& owner, const void* element, int depth) {
         }
         return Utf8ToLatin1(utf8);
     };
-    if (type == "byte" || type == "short" || type == "int" || type == "long" ||
-        type == "float" || type == "double" || type == "string") {
+    if (type == "byte" || type == "short" || type == "int" || type == "long" || type == "float" ||
+        type == "double" || type == "string") {
         field.text = textOf(node);
     } else if (type.rfind("array:", 0) == 0) {
         field.isArray = true;
@@ -535,8 +540,8 @@ void TXmlGraph::Parse(const std::string& latin1Text) {
     // No network, no DTD loading, no entity substitution. The text is ISO 8859-1 whatever
     // its declaration says.
     const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
-    xmlDocPtr doc = xmlCtxtReadMemory(parser, latin1Text.data(), int(latin1Text.size()),
-                                      nullptr, "ISO-8859-1", options);
+    xmlDocPtr doc = xmlCtxtReadMemory(parser, latin1Text.data(), int(latin1Text.size()), nullptr,
+                                      "ISO-8859-1", options);
     std::string problem;
     if (state.sawDoctype) {
         problem = "the XML document declares a document type, which a profile never has";

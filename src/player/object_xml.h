@@ -17,9 +17,9 @@ struct TXmlObject;
 struct TXmlField {
     std::string name;
     std::string type;
-    std::string text;                      // numbers, strings, primitive arrays
-    const TXmlObject* object = nullptr;    // object types; null when empty
-    std::vector<const TXmlObject*> vals;   // arrays: one entry per "val", null when empty
+    std::string text;                     // numbers, strings, primitive arrays
+    const TXmlObject* object = nullptr;   // object types; null when empty
+    std::vector<const TXmlObject*> vals;  // arrays: one entry per "val", null when empty
     bool isArray = false;
 };
 
@@ -38,13 +38,13 @@ struct TXmlObject {
 // A parsed document. Refuses anything the format does not use: document type declarations
 // (so no entity can expand), entity references, unknown refs, nesting beyond a fixed depth.
 class TXmlGraph {
-public:
+  public:
     // Throws TProfileDataError naming the damaged place.
     void Parse(const std::string& latin1Text);
     const TXmlObject* Root() const { return root; }
     int Version() const { return version; }
 
-private:
+  private:
     TXmlObject* ReadObject(const void* element, int depth);
     void ReadField(TXmlObject& owner, const void* element, int depth);
     const TXmlObject* Lookup(const std::string& ref, const TXmlObject& owner) const;
@@ -57,7 +57,7 @@ private:
 };
 
 class TPersist {
-public:
+  public:
     static constexpr int BMO_VERSION = 5;
 
     static std::string ToXml(const TUserProfile& profile);

@@ -5,7 +5,9 @@
 #include "player/user_profile.h"
 
 namespace {
-std::string At(int64_t pos) { return " at byte " + std::to_string(pos); }
+std::string At(int64_t pos) {
+    return " at byte " + std::to_string(pos);
+}
 }  // namespace
 
 uint8_t TByteReader::ReadByte(const std::string& what) {
@@ -56,8 +58,8 @@ std::string TSavedGame::ReadRecord(TByteReader& reader) {
     const int64_t start = reader.Pos();
     const int32_t length = reader.ReadInt("the length of a profile record");
     if (length < 0 || length > reader.Remaining()) {
-        throw TProfileDataError("the profile record at byte " + std::to_string(start) +
-                                " claims " + std::to_string(length) + " bytes, but " +
+        throw TProfileDataError("the profile record at byte " + std::to_string(start) + " claims " +
+                                std::to_string(length) + " bytes, but " +
                                 std::to_string(reader.Remaining()) + " remain");
     }
     return reader.ReadBytes(length, "the profile record");
@@ -69,8 +71,7 @@ std::unique_ptr<TSavedGame> TSavedGame::Deserialize(TByteReader& reader) {
     graph.Parse(text);
     const TXmlObject* root = graph.Root();
     if (root->className != "TUserProfile") {
-        throw TProfileDataError("the record holds a " + root->className +
-                                ", not a TUserProfile");
+        throw TProfileDataError("the record holds a " + root->className + ", not a TUserProfile");
     }
     // Constructed first, as every stored object is, so its construction side effects happen
     // before the stored fields are filled in.

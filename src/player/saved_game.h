@@ -11,13 +11,13 @@ class TStream;
 
 // A profile record or file that cannot be read; the text names the damaged place.
 class TProfileDataError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 // Bounded reading over bytes held in memory: every read checks what is left first.
 class TByteReader {
-public:
+  public:
     explicit TByteReader(const std::string& bytes) : data(bytes) {}
     int64_t Pos() const { return pos; }
     int64_t Remaining() const { return int64_t(data.size()) - pos; }
@@ -26,13 +26,13 @@ public:
     int32_t ReadInt(const std::string& what);
     std::string ReadBytes(int64_t count, const std::string& what);
 
-private:
+  private:
     const std::string& data;
     int64_t pos = 0;
 };
 
 class TSavedGame {
-public:
+  public:
     virtual ~TSavedGame() = default;
 
     // The object's XML document (ISO 8859-1 text).

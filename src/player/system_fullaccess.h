@@ -9,7 +9,7 @@
 #include <string>
 
 class TSystemFullaccess {
-public:
+  public:
     // The data folder, found (and created) on the first call and kept for the run.
     static std::string GetPath();
     // Makes the data folder the per-user data folder + name (name ends with "/").

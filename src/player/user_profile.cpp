@@ -43,10 +43,16 @@ void Tell(const std::string& text) {
 }
 
 // Sums wrap like the 32-bit numbers they are, even for absurd values in a hand-made file.
-int32_t Plus(int32_t a, int32_t b) { return int32_t(uint32_t(a) + uint32_t(b)); }
-int32_t Minus(int32_t a, int32_t b) { return int32_t(uint32_t(a) - uint32_t(b)); }
+int32_t Plus(int32_t a, int32_t b) {
+    return int32_t(uint32_t(a) + uint32_t(b));
+}
+int32_t Minus(int32_t a, int32_t b) {
+    return int32_t(uint32_t(a) - uint32_t(b));
+}
 
-std::string LevelKey(int32_t level) { return std::to_string(level); }
+std::string LevelKey(int32_t level) {
+    return std::to_string(level);
+}
 
 // Level keys are decimal text; anything else counts as level 0, as the game always read it.
 int32_t LevelNumber(const std::string& key) {
@@ -61,8 +67,8 @@ TUserProfile::TUserProfile()
     if (current == nullptr) {
         current = this;
     }
-    const bool fullscreenDisplay = HasPlatform() && Platform().DisplayOpen() &&
-                                   TApplication::GetInstance().depth != 0;
+    const bool fullscreenDisplay =
+        HasPlatform() && Platform().DisplayOpen() && TApplication::GetInstance().depth != 0;
     settings.fullscreen = fullscreenDisplay ? 1 : 0;
 }
 
@@ -73,12 +79,16 @@ TUserProfile::~TUserProfile() {
     }
 }
 
-std::string TUserProfile::ToXml() const { return TPersist::ToXml(*this); }
+std::string TUserProfile::ToXml() const {
+    return TPersist::ToXml(*this);
+}
 
 // ---------------------------------------------------------------------------------------
 // The module
 
-std::string TUserProfile::GetFilename() { return TSystemFullaccess::GetPath() + FILE_NAME; }
+std::string TUserProfile::GetFilename() {
+    return TSystemFullaccess::GetPath() + FILE_NAME;
+}
 
 void TUserProfile::Init() {
     settings.musicVolume = 80;
@@ -145,8 +155,10 @@ bool TUserProfile::Save() {
         WriteProfileFile(current != nullptr ? current->id : 0, profiles, settings);
     const bool saved = ReplaceFileSafely(path, bytes, beforeReplace);
     if (!kept.empty()) {
-        Tell("The profile file could not be read, so the game started with new profiles. "
-             "The old file was kept as " + kept + ".");
+        Tell(
+            "The profile file could not be read, so the game started with new profiles. "
+            "The old file was kept as " +
+            kept + ".");
     }
     if (!saved && !state.toldSaveFailed) {
         state.toldSaveFailed = true;
@@ -221,8 +233,7 @@ int32_t TUserProfile::GetBestLevelTime(const std::string& island, int32_t level)
     int32_t best = 0;
     for (const auto& profile : profiles) {
         const TLevelData* record = profile->FindLevel(island, level);
-        if (record != nullptr && record->bestTime > 0 &&
-            (best == 0 || record->bestTime < best)) {
+        if (record != nullptr && record->bestTime > 0 && (best == 0 || record->bestTime < best)) {
             best = record->bestTime;
         }
     }

@@ -28,7 +28,7 @@ struct TProfileSettings {
 };
 
 class TUserProfile : public TSavedGame {
-public:
+  public:
     static constexpr int32_t LAN_GERMAN = 0;
     static constexpr int32_t LAN_ENGLISH = 1;
     static constexpr int32_t REVISION = 40;
@@ -98,7 +98,7 @@ public:
     uint8_t tutorialSmashHint = 1;
     std::vector<TAchievement> achievements;
 
-private:
+  private:
     TLevelData& LevelRecord(const std::string& island, int32_t level);
 
     static std::vector<std::unique_ptr<TUserProfile>> profiles;
