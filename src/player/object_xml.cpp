@@ -107,9 +107,19 @@ class TXmlWriter {
     static void Type(xmlNodePtr field, const char* type) { xmlNewProp(field, X("type"), X(type)); }
 
     static void Text(xmlNodePtr node, const std::string& latin1) {
-        if (!latin1.empty()) {
-            xmlAddChild(node, xmlNewText(X(Latin1ToUtf8(latin1).c_str())));
+        if (latin1.empty()) {
+            return;
         }
+        // Control characters other than tab and line ends cannot stand in XML at all, not
+        // even escaped; written raw they would make the whole profile unreadable.
+        std::string text = latin1;
+        for (char& c : text) {
+            const unsigned char code = static_cast<unsigned char>(c);
+            if (code < 0x20 && code != '\t' && code != '\n' && code != '\r') {
+                c = '?';
+            }
+        }
+        xmlAddChild(node, xmlNewText(X(Latin1ToUtf8(text).c_str())));
     }
 
     void IntField(xmlNodePtr object, const char* name, int32_t value) {

@@ -354,6 +354,15 @@ TEST_F(ObjectXmlTest, TextIsOneBytePerCharacterAndEscaped) {
     EXPECT_EQ(copy.name, profile.name);
     EXPECT_EQ(copy.levelsets.begin()->first, "\xc4quator & Co");
 
+    // Line ends and tabs survive; other control characters cannot be stored in XML and
+    // become "?" rather than making the whole profile unreadable.
+    profile.name = std::string("a\r\n\tb\x01\x1f", 7);
+    profile.levelsets.clear();
+    profile.AddLevelScore(std::string("I\x02", 2), 0, 5, 1, 1, 0, 0);
+    ReadBack(profile.ToXml(), copy);
+    EXPECT_EQ(copy.name, "a\r\n\tb??");
+    EXPECT_EQ(copy.levelsets.begin()->first, "I?");
+
     profile.name = "";
     const std::string empty = profile.ToXml();
     EXPECT_NE(empty.find("<field name=\"name\" type=\"string\"/>"), std::string::npos);
