@@ -17,6 +17,7 @@
 #include "app/profiler.h"
 #include "app/system_desktop.h"
 #include "app/util_application.h"
+#include "metrics/metrics.h"
 #include "platform/sdl_platform.h"
 #include "platform/stream.h"
 #include "platform/text_encoding.h"
@@ -63,6 +64,7 @@ int RunGame(const TCommandLine& options) {
     TUtilApplication::Requires(TUtilApplication::SYS_USER_PROFILES);
     TUtilApplication::Requires(TUtilApplication::SYS_METRICS);
     TUtilApplication::Requires(TUtilApplication::SYS_SOUNDFX);
+    TMetrics::SetVersion("msdev");
 
     // The current profile picks the language and, unless the command line says otherwise,
     // the display mode.
@@ -77,6 +79,7 @@ int RunGame(const TCommandLine& options) {
     const int desktopDepth = TSystemDesktop::GetDepth(0);
     TApplication::InitGraphics(800, 600, fullscreen ? (desktopDepth > 0 ? desktopDepth : 32) : 0,
                                60, 0);
+    TMetrics::Add("START_APP", "plattform=Linux&gfxDriver=" + platform.DriverName());
     TApplication& app = TApplication::GetInstance();
     platform.HideMouse();
 
