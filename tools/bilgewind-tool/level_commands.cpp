@@ -9,22 +9,15 @@
 #include <vector>
 
 #include "commands.h"
-#include "game/coin.h"
-#include "game/game.h"
 #include "game/game_event.h"
-#include "game/game_services.h"
-#include "game/item_delay.h"
 #include "game/level.h"
+#include "game/level_play.h"
 #include "game/level_set_file.h"
-#include "game/message_system.h"
-#include "game/score.h"
 #include "platform/sdl_platform.h"
 #include "platform/text_encoding.h"
 
 namespace {
 constexpr int EXIT_REFUSED = 2;
-// A move that keeps a tile sliding this long (arrows in a ring) never settles.
-constexpr int MAX_FRAMES_PER_MOVE = 100000;
 
 int Fail(const std::string& message, int code = 1) {
     std::cerr << "bilgewind-tool: " << message << "\n";
@@ -190,199 +183,32 @@ int Show(const std::vector<std::string>& args) {
     return 0;
 }
 
-// The headless game the play command runs in: a fresh profile state, the level set as the
-// current one, a score panel and a board.
-struct TPlaySession {
-    std::unique_ptr<TScore> panel;
-    std::unique_ptr<TLevel> level;
-
-    TPlaySession() {
-        if (!HasPlatform()) {
-            InstallSdlPlatform(true);
-        }
-        TTile::Init();
-        TLevel::editorMode = false;
-        GameResetProfileState();
-        TGameEventSystem::Init();
-        TMessageSystem::Init();
-        TItemDelay::Init();
-        TCoin::Init();
-        panel = std::make_unique<TScore>();
-        TLevel::SetScore(panel.get());
-        level = std::make_unique<TLevel>();
-    }
-    ~TPlaySession() {
-        level.reset();
-        TLevel::SetScore(nullptr);
-        TGameEventSystem::Reset();
-        TMessageSystem::Clear();
-    }
-
-    // What the game scene does with the events while the board runs.
-    void ProcessEvents() {
-        TGameEventSystem::Process([this](TGameEvent& event) {
-            switch (event.id) {
-                case TGameEvent::ADD_SCORE:
-                    level->AddScore(static_cast<TGameEventAddScore&>(event).score);
-                    break;
-                case TGameEvent::COIN_COLLECTED: level->coinsCollected += 1; break;
-                case TGameEvent::BANANA_COLLECTED: level->bananasCollected += 1; break;
-                case TGameEvent::BANANA_LAUNCHED: level->bananasLaunched += 1; break;
-                default: break;
-            }
-            return true;
-        });
-    }
-
-    bool Settle() {
-        for (int frame = 0; frame < MAX_FRAMES_PER_MOVE; ++frame) {
-            level->Update();
-            ProcessEvents();
-            level->UpdateScore();
-            if (level->IsSettled()) {
-                return true;
-            }
-        }
-        return false;
-    }
-};
-
-const char* RefusalText(TLevel::TMoveResult result) {
-    switch (result) {
-        case TLevel::MOVE_BUSY: return "the board is busy";
-        case TLevel::MOVE_NO_TILE: return "no tile there";
-        case TLevel::MOVE_NOT_MOVABLE: return "that tile cannot be moved";
-        case TLevel::MOVE_BLOCKED: return "no free neighbour in that direction";
-        case TLevel::MOVE_NOT_SELECTABLE: return "nothing selectable there";
-        default: return "refused";
-    }
-}
-
-bool ParseCell(const std::string& text, int& x, int& y) {
-    const size_t comma = text.find(',');
-    return comma != std::string::npos && ParseInt(text.substr(0, comma), x) &&
-           ParseInt(text.substr(comma + 1), y);
-}
-
-int Direction(const std::string& letter) {
-    if (letter == "L") return TLevelStates::DIR_LEFT;
-    if (letter == "R") return TLevelStates::DIR_RIGHT;
-    if (letter == "U") return TLevelStates::DIR_UP;
-    if (letter == "D") return TLevelStates::DIR_DOWN;
-    return 0;
-}
-
-// Plays one move; an empty answer when it was made, else why it was refused.
-std::string PlayMove(TLevel& level, const std::string& move, bool& syntaxError) {
-    syntaxError = false;
-    if (move == "undo") {
-        level.Undo();
-        return "";
-    }
-    if (move == "restart") {
-        level.Restart(false);
-        return "";
-    }
-    TLevel::TMoveResult result = TLevel::MOVE_STARTED;
-    int x = 0, y = 0, tx = 0, ty = 0;
-    const size_t arrow = move.find('>');
-    if (arrow != std::string::npos) {
-        if (!ParseCell(move.substr(0, arrow), x, y) || !ParseCell(move.substr(arrow + 1), tx, ty)) {
-            syntaxError = true;
-            return "not a move";
-        }
-        result = level.UseItem(x, y, tx, ty);
-    } else {
-        const size_t last = move.rfind(',');
-        const size_t first = move.find(',');
-        if (first != std::string::npos && last != first) {
-            const int direction = Direction(move.substr(last + 1));
-            if (direction == 0 || !ParseCell(move.substr(0, last), x, y)) {
-                syntaxError = true;
-                return "not a move";
-            }
-            result = level.StartMove(x, y, direction);
-        } else {
-            if (!ParseCell(move, x, y)) {
-                syntaxError = true;
-                return "not a move";
-            }
-            result = level.ClickTile(x, y);
-        }
-    }
-    return result == TLevel::MOVE_STARTED ? "" : RefusalText(result);
-}
-
-std::string PlayResult(const TLevel& level, const TScore& panel) {
-    std::ostringstream out;
-    out << "{\"levelscore\": " << level.levelscore + level.addLevelScore
-        << ", \"moves\": " << panel.moves << ", \"combo\": " << level.comboCounter
-        << ", \"coinsLeft\": " << level.noOfCoins
-        << ", \"goldenFields\": " << level.goldenFieldsCount
-        << ", \"completed\": " << (level.IsBoardClear() ? "true" : "false") << ", \"layers\": [";
-    for (int layer = 0; layer < TLevel::LAYERS; ++layer) {
-        out << (layer > 0 ? ", " : "") << "[";
-        for (int x = 0; x < TLevel::WIDTH; ++x) {
-            out << (x > 0 ? ", " : "") << "[";
-            for (int y = 0; y < TLevel::HEIGHT; ++y) {
-                out << (y > 0 ? ", " : "") << level.GetId(layer, x, y);
-            }
-            out << "]";
-        }
-        out << "]";
-    }
-    out << "]}\n";
-    return out.str();
-}
-
 int Play(const std::vector<std::string>& args) {
     int index = 0;
     if (args.size() < 2 || !ParseInt(args[1], index)) {
         return Fail("usage: level play FILE INDEX MOVE...", 2);
     }
-    const std::string& path = args[0];
-    TPlaySession session;
-    TLevelSetContents contents;
-    TLevel::editorMode = true;
-    const TLevelSetStatus status = ReadLevelSet(path, contents);
-    TLevel::editorMode = false;
-    TGameEventSystem::Reset();
-    if (status == LEVEL_SET_CANNOT_OPEN) {
-        return Fail("cannot read " + path);
+    if (!HasPlatform()) {
+        InstallSdlPlatform(true);
     }
-    if (index < 0 || index >= int(contents.levels.size())) {
-        if (status == LEVEL_SET_DAMAGED && index >= 0 &&
-            (contents.damagedLevel < 0 || index >= contents.damagedLevel)) {
-            return Fail(DamageText(contents) + " (" + path + ")");
-        }
-        return Fail("level " + args[1] + " is not in the set (" +
-                    std::to_string(contents.levels.size()) + " levels)");
+    TLevelPlay play;
+    std::string error;
+    if (!play.Open(args[0], index, error)) {
+        return Fail(error);
     }
-    TGame::Reset();
-    TGame::GetInstance().SetCurrentLevelset(path);
-    TGame::GetInstance().SetCurrentLevel(index);
-    TLevel& level = *session.level;
-    if (!level.InitAndLoad(index, true, false)) {
-        return Fail(DamageText(contents) + " (" + path + ")");
-    }
-    session.ProcessEvents();
     for (size_t n = 2; n < args.size(); ++n) {
-        const std::string& move = args[n];
-        bool syntaxError = false;
-        const std::string refusal = PlayMove(level, move, syntaxError);
-        const std::string name = "move " + std::to_string(n - 1) + " \"" + move + "\"";
-        if (syntaxError) {
-            return Fail(name + ": not a move (X,Y,D or X,Y or X,Y>TX,TY or undo or restart)",
-                        EXIT_REFUSED);
-        }
-        if (!refusal.empty()) {
-            return Fail(name + " refused: " + refusal, EXIT_REFUSED);
-        }
-        if (!session.Settle()) {
-            return Fail(name + " never comes to rest");
+        const std::string name = "move " + std::to_string(n - 1) + " \"" + args[n] + "\"";
+        std::string why;
+        switch (play.Play(args[n], why)) {
+            case TLevelPlay::PLAY_OK: break;
+            case TLevelPlay::PLAY_BAD_MOVE:
+                return Fail(name + ": not a move (X,Y,D or X,Y or X,Y>TX,TY or undo or restart)",
+                            EXIT_REFUSED);
+            case TLevelPlay::PLAY_REFUSED: return Fail(name + " refused: " + why, EXIT_REFUSED);
+            case TLevelPlay::PLAY_NEVER_SETTLES: return Fail(name + " " + why);
         }
     }
-    std::cout << PlayResult(level, *session.panel);
+    std::cout << play.ResultJson() << "\n";
     return 0;
 }
 }  // namespace
