@@ -48,4 +48,6 @@ int TScenePlaceholder::OnEnter() {
     return 0;
 }
 
-int TScenePlaceholder::OnLeave() { return 0; }
+int TScenePlaceholder::OnLeave() {
+    return 0;
+}
