@@ -314,29 +314,68 @@ struct TMixerAudio::TCore {
             }
             return n;
         }
-        for (; n < count; ++n) {
-            if (v->pos >= v->frames) {
+        if (ch == 1) {
+            return n + Resample<1>(v, out, count, done);
+        }
+        return n + Resample<2>(v, out, count, done);
+    }
+
+    // Linear interpolation at any step. The stretch that cannot reach the last frame runs
+    // without bounds checks; the edges go one frame at a time.
+    template <int CH>
+    static int Resample(TVoice* v, float* out, int count, bool& done) {
+        const float* data = v->data;
+        const int64_t frames = v->frames;
+        const double step = v->baseStep * v->mixRate;
+        int64_t pos = v->pos;
+        double frac = v->frac;
+        int n = 0;
+        while (n < count) {
+            if (pos >= frames) {
                 if (!v->loop) {
                     done = true;
                     break;
                 }
-                v->pos %= v->frames;
+                pos %= frames;
             }
-            int64_t following = v->pos + 1;
-            if (following >= v->frames) {
-                following = v->loop ? 0 : v->pos;
+            const double room = (double(frames - 1 - pos) - frac) / std::max(step, 1e-9);
+            const int safe = int(std::min<double>(count - n, std::max(0.0, room - 1.0)));
+            for (int k = 0; k < safe; ++k, ++n) {
+                const float f = float(frac);
+                for (int c = 0; c < CH; ++c) {
+                    const float a = data[pos * CH + c];
+                    const float b = data[(pos + 1) * CH + c];
+                    out[n * CH + c] = a + (b - a) * f;
+                }
+                frac += step;
+                const int whole = int(frac);
+                pos += whole;
+                frac -= whole;
             }
-            const float f = float(v->frac);
-            for (int c = 0; c < ch; ++c) {
-                const float a = v->data[v->pos * ch + c];
-                const float b = v->data[following * ch + c];
-                out[n * ch + c] = a + (b - a) * f;
+            if (n >= count) {
+                break;
             }
-            v->frac += step;
-            const double whole = std::floor(v->frac);
-            v->pos += int64_t(whole);
-            v->frac -= whole;
+            if (pos >= frames) {
+                continue;
+            }
+            int64_t following = pos + 1;
+            if (following >= frames) {
+                following = v->loop ? 0 : pos;
+            }
+            const float f = float(frac);
+            for (int c = 0; c < CH; ++c) {
+                const float a = data[pos * CH + c];
+                const float b = data[following * CH + c];
+                out[n * CH + c] = a + (b - a) * f;
+            }
+            ++n;
+            frac += step;
+            const int whole = int(frac);
+            pos += whole;
+            frac -= whole;
         }
+        v->pos = pos;
+        v->frac = frac;
         return n;
     }
 
