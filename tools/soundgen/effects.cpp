@@ -1,0 +1,6 @@
+#include <stdexcept>
+#include <string>
+#include "generators.h"
+namespace soundgen {
+TWave MakeEffect(std::string_view name, const TGenContext&) { throw std::runtime_error("todo " + std::string(name)); }
+}
