@@ -165,7 +165,9 @@ std::vector<TScenario> Scenarios() {
     };
 }
 
-void PrintTo(const TScenario& scenario, std::ostream* out) { *out << scenario.name; }
+void PrintTo(const TScenario& scenario, std::ostream* out) {
+    *out << scenario.name;
+}
 
 class MoveRulesTest : public BoardTest, public ::testing::WithParamInterface<TScenario> {};
 
