@@ -218,4 +218,16 @@ TEST_F(BoardTest, UndoStepsBackAndCountsAsAMove) {
     EXPECT_EQ(panel->moves, 3);
     EXPECT_EQ(level->undoCount, 1);
 }
+
+TEST_F(BoardTest, UndoBringsBackTheGoldenFieldsItRestores) {
+    Build({{G, 0, 0, 0}, {G, 0, 5, 2}, {G, 9, 5, 2}, {F, 9, 5, TTile::GOLDEN_FIELD}});
+    Play(0, 0, S::DIR_RIGHT);
+    Play(0, 5, S::DIR_RIGHT);
+    ASSERT_EQ(level->goldenFieldsCount, 0);
+    level->Undo();
+    EXPECT_EQ(level->GetId(F, 9, 5), TTile::GOLDEN_FIELD);
+    EXPECT_EQ(level->goldenFieldsCount, 1);
+    level->CheckForLevelCompleted();
+    EXPECT_FALSE(level->levelCompleted);
+}
 }  // namespace
