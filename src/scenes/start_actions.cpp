@@ -11,9 +11,9 @@
 // Each subsystem adds its line here as it arrives.
 // Still to come: SYS_PARTICLE_SYSTEM, SYS_GUI_SYSTEM, SYS_SOUNDFX.
 void RegisterStartActions() {
+    TUtilApplication::SetStartAction(TUtilApplication::SYS_USER_PROFILES, StartUserProfiles);
     TUtilApplication::SetStartAction(TUtilApplication::SYS_METRICS,
                                      [] { TMetrics::Start(TGameConfig::GetInstance().ini.get()); });
-    TUtilApplication::SetStartAction(TUtilApplication::SYS_USER_PROFILES, StartUserProfiles);
     TUtilApplication::SetStartAction(TUtilApplication::SYS_TILES, [] { TTile::Init(); });
     TUtilApplication::SetStartAction(TUtilApplication::SYS_EVENT, [] { TGameEventSystem::Init(); });
     TUtilApplication::SetStartAction(TUtilApplication::SYS_MESSAGE, [] { TMessageSystem::Init(); });
