@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <cmath>
 #include <vector>
 
@@ -260,6 +263,62 @@ TEST(HeadlessAudio, KeepsPaceWithTheVirtualClock) {
     platform.Flip(false);
     platform.Flip(false);
     EXPECT_FALSE(mixer.ChannelPlaying(channel));
+}
+
+}  // namespace
+
+namespace {
+
+// The device's side of the mixer, driven from a thread of the test.
+class ThreadedMixer : public TMixerAudio {
+public:
+    ThreadedMixer() : TMixerAudio(true) {}
+    using TMixerAudio::FillStreams;
+    using TMixerAudio::Mix;
+};
+
+TEST(ThreadedMixer, GameThreadPostsWhileAnotherThreadMixes) {
+    const std::string dir = MakeTempDir("threaded-mixer");
+    const std::string music = dir + "/music.ogg";
+    ASSERT_TRUE(WriteBytes(music, EncodeOgg(Sine(0.3, 220, 0.3f, 2, RATE), 2, RATE)));
+    ThreadedMixer mixer;
+    std::atomic<bool> quit{false};
+    std::atomic<int64_t> mixed{0};
+    std::thread device([&] {
+        std::vector<float> out(512 * 2);
+        while (!quit) {
+            mixer.FillStreams();
+            mixer.Mix(out.data(), 512);
+            mixed += 512;
+        }
+    });
+    const TSoundPtr click = mixer.CreateSound(Constant(200, 0.2f));
+    const TSoundPtr track = mixer.LoadSound(music, SOUND_STREAM | SOUND_LOOP);
+    ASSERT_NE(track, nullptr);
+    std::vector<int> channels;
+    for (int i = 0; i < 3000; ++i) {
+        const int channel = mixer.PlaySound(i % 100 == 0 ? track : click);
+        mixer.SetChannelVolume(channel, 0.5f);
+        mixer.SetChannelPan(channel, -0.5f);
+        if (i % 3 == 0 && i % 100 != 0) {
+            mixer.StopChannel(channel);
+        }
+        if (i % 100 == 0) {
+            channels.push_back(channel);
+        }
+    }
+    for (const int channel : channels) {
+        EXPECT_TRUE(mixer.ChannelPlaying(channel));  // looping tracks go on
+        mixer.StopChannel(channel);
+    }
+    // Everything drains once the device has mixed on.
+    for (int wait = 0; wait < 2000 && mixer.LiveChannels() > 0; ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    quit = true;
+    device.join();
+    EXPECT_EQ(mixer.LiveChannels(), 0);
+    EXPECT_GT(mixed.load(), 0);
 }
 
 }  // namespace
