@@ -48,7 +48,9 @@ int MemorySeek(void* source, ogg_int64_t offset, int whence) {
     return 0;
 }
 
-long MemoryTell(void* source) { return long(static_cast<TMemorySource*>(source)->pos); }
+long MemoryTell(void* source) {
+    return long(static_cast<TMemorySource*>(source)->pos);
+}
 
 size_t FileRead(void* ptr, size_t size, size_t count, void* source) {
     return std::fread(ptr, size, count, static_cast<FILE*>(source));
@@ -58,7 +60,9 @@ int FileSeek(void* source, ogg_int64_t offset, int whence) {
     return fseeko(static_cast<FILE*>(source), off_t(offset), whence);
 }
 
-long FileTell(void* source) { return long(ftello(static_cast<FILE*>(source))); }
+long FileTell(void* source) {
+    return long(ftello(static_cast<FILE*>(source)));
+}
 
 // Which decoded channels feed our left and right (-1: mono source).
 struct TChannelMap {
@@ -266,4 +270,6 @@ int TOggStreamDecoder::Read(float* out, int frames) {
     return int(got);
 }
 
-bool TOggStreamDecoder::Rewind() { return ov_pcm_seek(&state->file, 0) == 0; }
+bool TOggStreamDecoder::Rewind() {
+    return ov_pcm_seek(&state->file, 0) == 0;
+}

@@ -33,7 +33,7 @@ bool EndsWithCompleteOggPage(const uint8_t* data, size_t size);
 
 // Streams one Ogg Vorbis file: frames are decoded on demand, never the whole file.
 class TOggStreamDecoder {
-public:
+  public:
     // Null when the file is missing, not Ogg Vorbis or cut short.
     static std::unique_ptr<TOggStreamDecoder> Open(const std::string& path);
     ~TOggStreamDecoder();
@@ -47,7 +47,7 @@ public:
     int Read(float* out, int frames);
     bool Rewind();
 
-private:
+  private:
     TOggStreamDecoder() = default;
     struct TState;
     std::unique_ptr<TState> state;

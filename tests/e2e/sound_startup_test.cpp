@@ -18,9 +18,9 @@ TEST(SoundStartup, MissingSoundStopsTheGameWithItsName) {
         std::string removed;
         std::string message;
     };
-    for (const Case& c : {Case{"sfx/fx/hover.ogg", "sfx file not found: sfx/fx/hover.ogg"},
-                          Case{"sfx/music/title.ogg",
-                               "Music sfx/music/title.ogg + could not be loaded!"}}) {
+    for (const Case& c :
+         {Case{"sfx/fx/hover.ogg", "sfx file not found: sfx/fx/hover.ogg"},
+          Case{"sfx/music/title.ogg", "Music sfx/music/title.ogg + could not be loaded!"}}) {
         SCOPED_TRACE(c.removed);
         const std::string dir = MakeTempDir("sound-startup");
         const std::string root = dir + "/root";
@@ -28,8 +28,8 @@ TEST(SoundStartup, MissingSoundStopsTheGameWithItsName) {
         ASSERT_TRUE(std::filesystem::remove(root + "/" + c.removed));
         const std::string errors = dir + "/stderr.txt";
         const std::string command = std::string("\"") + BILGEWIND_GAME_BINARY + "\" --root \"" +
-                                    root + "\" --headless --frames 5 > /dev/null 2> \"" +
-                                    errors + "\"";
+                                    root + "\" --headless --frames 5 > /dev/null 2> \"" + errors +
+                                    "\"";
         const int status = std::system(command.c_str());
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 1);

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <thread>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 #include "audio/ogg_writer.h"
@@ -55,9 +55,9 @@ double Rms(const std::vector<float>& samples, size_t first = 0, size_t step = 1)
 }
 
 class MixerTest : public ::testing::Test {
-protected:
-    std::string WriteOgg(const std::string& name, const std::vector<float>& samples,
-                         int channels, int rate) {
+  protected:
+    std::string WriteOgg(const std::string& name, const std::vector<float>& samples, int channels,
+                         int rate) {
         const std::string path = dir + "/" + name;
         EXPECT_TRUE(WriteBytes(path, EncodeOgg(samples, channels, rate)));
         return path;
@@ -75,8 +75,8 @@ TEST_F(MixerTest, DecodesOggIntoMemoryAndPlaysItOnce) {
     };
     for (const Case c : {Case{1, 44100, false}, Case{2, 44100, false}, Case{1, 22050, false},
                          Case{2, 44100, true}, Case{1, 22050, true}}) {
-        SCOPED_TRACE(::testing::Message() << c.channels << " ch " << c.rate << " Hz"
-                                          << (c.stream ? " streamed" : ""));
+        SCOPED_TRACE(::testing::Message()
+                     << c.channels << " ch " << c.rate << " Hz" << (c.stream ? " streamed" : ""));
         const std::string path =
             WriteOgg("tone.ogg", Sine(0.5, 440, 0.5f, c.channels, c.rate), c.channels, c.rate);
         const TSoundPtr sound = mixer.LoadSound(path, c.stream ? SOUND_STREAM : 0);
@@ -139,10 +139,11 @@ TEST_F(MixerTest, PanIsConstantPowerAndVolumeScales) {
         float pan, volume, left, right;
     };
     const float c = 0.5f * float(M_SQRT2);
-    for (const Case k : {Case{0.0f, 1.0f, 0.5f, 0.5f}, Case{-1.0f, 1.0f, c, 0.0f},
-                         Case{1.0f, 1.0f, 0.0f, c}, Case{1.0f, 0.5f, 0.0f, c / 2},
-                         Case{-0.5f, 1.0f, c * std::cos(float(M_PI) / 8), c * std::sin(float(M_PI) / 8)},
-                         Case{0.0f, 0.25f, 0.125f, 0.125f}, Case{-3.0f, 1.0f, c, 0.0f}}) {
+    for (const Case k :
+         {Case{0.0f, 1.0f, 0.5f, 0.5f}, Case{-1.0f, 1.0f, c, 0.0f}, Case{1.0f, 1.0f, 0.0f, c},
+          Case{1.0f, 0.5f, 0.0f, c / 2},
+          Case{-0.5f, 1.0f, c * std::cos(float(M_PI) / 8), c * std::sin(float(M_PI) / 8)},
+          Case{0.0f, 0.25f, 0.125f, 0.125f}, Case{-3.0f, 1.0f, c, 0.0f}}) {
         SCOPED_TRACE(::testing::Message() << "pan " << k.pan << " volume " << k.volume);
         const int channel = mixer.CueSound(sound);
         mixer.SetChannelPan(channel, k.pan);
@@ -152,8 +153,7 @@ TEST_F(MixerTest, PanIsConstantPowerAndVolumeScales) {
         EXPECT_NEAR(out[4000], k.left, 1e-4);
         EXPECT_NEAR(out[4001], k.right, 1e-4);
         // Same power wherever the sound sits, scaled by the volume squared.
-        EXPECT_NEAR(out[4000] * out[4000] + out[4001] * out[4001], 0.5 * k.volume * k.volume,
-                    1e-4);
+        EXPECT_NEAR(out[4000] * out[4000] + out[4001] * out[4001], 0.5 * k.volume * k.volume, 1e-4);
         mixer.StopChannel(channel);
         PullFrames(mixer, 1024);
     }
@@ -195,7 +195,8 @@ TEST_F(MixerTest, RateResamples) {
                          Case{22050, 2.0f, 1.0}}) {
         SCOPED_TRACE(::testing::Message() << c.sourceRate << " Hz at rate " << c.rate);
         const int frames = 40000;
-        const int channel = mixer.CueSound(mixer.CreateSound(PositionRamp(frames, 0.9f, c.sourceRate)));
+        const int channel =
+            mixer.CueSound(mixer.CreateSound(PositionRamp(frames, 0.9f, c.sourceRate)));
         mixer.SetChannelRate(channel, c.rate);
         mixer.ResumeChannel(channel);
         EXPECT_FLOAT_EQ(mixer.ChannelRate(channel), c.rate);
@@ -271,7 +272,7 @@ namespace {
 
 // The device's side of the mixer, driven from a thread of the test.
 class ThreadedMixer : public TMixerAudio {
-public:
+  public:
     ThreadedMixer() : TMixerAudio(true) {}
     using TMixerAudio::FillStreams;
     using TMixerAudio::Mix;

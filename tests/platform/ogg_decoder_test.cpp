@@ -38,8 +38,8 @@ TEST(OggDecoder, RefusesEveryDamagedCorpusSample) {
 }
 
 TEST(OggDecoder, StopsAtTheFrameLimit) {
-    const std::filesystem::path good = std::filesystem::path(BILGEWIND_SOURCE_DIR) /
-                                       "fuzz/corpus/ogg_decoder_fuzz/good_mono.ogg";
+    const std::filesystem::path good =
+        std::filesystem::path(BILGEWIND_SOURCE_DIR) / "fuzz/corpus/ogg_decoder_fuzz/good_mono.ogg";
     std::ifstream in(good, std::ios::binary);
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                                      std::istreambuf_iterator<char>());
