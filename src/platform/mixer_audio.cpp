@@ -540,8 +540,8 @@ TSoundPtr TMixerAudio::LoadSound(const std::string& path, int flags) {
         const std::vector<uint8_t> bytes = file.ReadAll();
         TPcm pcm;
         const TOggResult result =
-            DecodeOggMemory(bytes.data(), bytes.size(), pcm, int64_t(MAX_MEMORY_SECONDS) * 200000);
-        if (result == OGG_OK && pcm.Frames() <= int64_t(MAX_MEMORY_SECONDS) * pcm.rate) {
+            DecodeOggMemory(bytes.data(), bytes.size(), pcm, MAX_MEMORY_SECONDS);
+        if (result == OGG_OK) {
             return std::make_shared<TMemorySound>(std::move(pcm), flags);
         }
         if (result == OGG_DAMAGED) {

@@ -126,7 +126,7 @@ bool EndsWithCompleteOggPage(const uint8_t* data, size_t size) {
     return false;
 }
 
-TOggResult DecodeOggMemory(const uint8_t* data, size_t size, TPcm& out, int64_t maxFrames) {
+TOggResult DecodeOggMemory(const uint8_t* data, size_t size, TPcm& out, double maxSeconds) {
     out = TPcm{};
     if (!EndsWithCompleteOggPage(data, size)) {
         return OGG_DAMAGED;
@@ -147,6 +147,7 @@ TOggResult DecodeOggMemory(const uint8_t* data, size_t size, TPcm& out, int64_t 
         const TChannelMap map = MapChannels(sourceChannels);
         out.channels = map.right < 0 ? 1 : 2;
         out.rate = int(sourceRate);
+        const int64_t maxFrames = int64_t(std::max(0.0, maxSeconds) * double(sourceRate));
         // Reserve from the stated length only when it is plausible for the input's size.
         const ogg_int64_t stated = ov_pcm_total(&file, -1);
         if (stated > 0 && stated <= maxFrames && stated <= ogg_int64_t(size) * 256) {

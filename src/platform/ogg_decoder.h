@@ -22,11 +22,11 @@ struct TPcm {
 enum TOggResult {
     OGG_OK = 0,
     OGG_DAMAGED = 1,   // not Ogg Vorbis, truncated or broken inside
-    OGG_TOO_LONG = 2,  // longer than the frame limit given
+    OGG_TOO_LONG = 2,  // longer than the limit given
 };
 
-// Decodes a whole Ogg Vorbis file held in memory, at most maxFrames frames.
-TOggResult DecodeOggMemory(const uint8_t* data, size_t size, TPcm& out, int64_t maxFrames);
+// Decodes a whole Ogg Vorbis file held in memory, at most maxSeconds of it.
+TOggResult DecodeOggMemory(const uint8_t* data, size_t size, TPcm& out, double maxSeconds);
 
 // True when the bytes end exactly with a complete Ogg page (a cut file does not).
 bool EndsWithCompleteOggPage(const uint8_t* data, size_t size);

@@ -98,6 +98,20 @@ TEST_F(MixerTest, DecodesOggIntoMemoryAndPlaysItOnce) {
     }
 }
 
+TEST_F(MixerTest, SoundsTooLongForMemoryAreStreamed) {
+    const int rate = 8000;
+    const std::string path = dir + "/long.ogg";
+    ASSERT_TRUE(WriteBytes(
+        path,
+        EncodeOgg(Sine(TMixerAudio::MAX_MEMORY_SECONDS + 1, 200, 0.3f, 1, rate), 1, rate, 0.0f)));
+    const TSoundPtr sound = mixer.LoadSound(path);
+    ASSERT_NE(sound, nullptr);
+    EXPECT_NE(sound->Flags() & SOUND_STREAM, 0);
+    EXPECT_NEAR(sound->DurationSeconds(), TMixerAudio::MAX_MEMORY_SECONDS + 1, 0.01);
+    mixer.PlaySound(sound);
+    EXPECT_NEAR(Rms(PullFrames(mixer, 4410)), 0.3 / std::sqrt(2.0), 0.03);
+}
+
 TEST_F(MixerTest, RefusesMissingAndDamagedFiles) {
     const std::vector<uint8_t> good = EncodeOgg(Sine(0.3, 440, 0.5f, 1, RATE), 1, RATE);
     ASSERT_GT(good.size(), 200u);
