@@ -17,6 +17,7 @@
 #include "app/profiler.h"
 #include "app/util_application.h"
 #include "audio/bilgewind_sound_manager.h"
+#include "metrics/metrics.h"
 #include "platform/sdl_platform.h"
 #include "platform/stream.h"
 #include "platform/text_encoding.h"
@@ -59,6 +60,7 @@ int RunGame(const TCommandLine& options) {
     TUtilApplication::Requires(TUtilApplication::SYS_USER_PROFILES);
     TUtilApplication::Requires(TUtilApplication::SYS_METRICS);
     TUtilApplication::Requires(TUtilApplication::SYS_SOUNDFX);
+    TMetrics::SetVersion("msdev");
 
     // The current profile's language id picks the language once profiles exist:
     // LAN_ENGLISH (1) -> TLocalization::ENGLISH_FILE, LAN_GERMAN (0) -> GERMAN_FILE,
@@ -66,6 +68,7 @@ int RunGame(const TCommandLine& options) {
 
     const bool fullscreen = options.windowMode == 2;
     TApplication::InitGraphics(800, 600, fullscreen ? 32 : 0, 60, 0);
+    TMetrics::Add("START_APP", "plattform=Linux&gfxDriver=" + platform.DriverName());
     TApplication& app = TApplication::GetInstance();
     platform.HideMouse();
 

@@ -1,13 +1,17 @@
 #include "scenes/start_actions.h"
 
+#include "app/game_config.h"
 #include "app/util_application.h"
 #include "audio/bilgewind_sound_manager.h"
+#include "metrics/metrics.h"
 
 // Each subsystem adds its line here as it arrives, e.g.
 //   TUtilApplication::SetStartAction(TUtilApplication::SYS_TILES, [] { TTile::Init(); });
 // Still to come: SYS_TILES, SYS_EVENT, SYS_MESSAGE, SYS_USER_PROFILES, SYS_PARTICLE_SYSTEM,
-// SYS_GUI_SYSTEM, SYS_METRICS (session, product "bilgewind", endpoint, sending off).
+// SYS_GUI_SYSTEM.
 void RegisterStartActions() {
+    TUtilApplication::SetStartAction(TUtilApplication::SYS_METRICS,
+                                     [] { TMetrics::Start(TGameConfig::GetInstance().ini.get()); });
     TUtilApplication::SetStartAction(TUtilApplication::SYS_SOUNDFX,
                                      [] { TBilgewindSoundManager::GetInstance().PreloadAllSFX(); });
 }
