@@ -242,6 +242,17 @@ TEST_F(MixerTest, StreamedLoopPlaysWithoutGapsAndLoopsAround) {
         ASSERT_GT(Rms(part), 0.25) << "gap at frame " << window;
     }
     EXPECT_TRUE(mixer.ChannelPlaying(channel));
+
+    // Sample for sample the file over and over: nothing dropped or doubled at the seam.
+    const std::vector<uint8_t> bytes = EncodeOgg(Sine(0.25, 330, 0.5f, 2, RATE), 2, RATE);
+    TPcm whole;
+    ASSERT_EQ(DecodeOggMemory(bytes.data(), bytes.size(), whole, 1.0), OGG_OK);
+    const size_t frames = size_t(whole.Frames());
+    int mismatches = 0;
+    for (size_t i = 0; i < size_t(2 * RATE); ++i) {
+        mismatches += std::fabs(out[2 * i] - whole.samples[2 * (i % frames)]) > 1e-6f ? 1 : 0;
+    }
+    EXPECT_EQ(mismatches, 0);
 }
 
 TEST_F(MixerTest, ManyLoudChannelsDoNotClip) {
