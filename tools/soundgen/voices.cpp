@@ -28,11 +28,11 @@ constexpr TLine LINES[] = {
     {"vshipahoy.ogg", "Ship ahoy!", 150, 40, 0.86f},               // get ready
     {"vmap.ogg", "Follow the map, matey!", 165, 38, 0.86f},        // get ready
     {"vyoho.ogg", "Yo ho ho!", 140, 45, 0.86f},                    // get ready
-    {"varr.ogg", "Arrrh!", 120, 35, 0.84f},                        // get ready
+    {"varr.ogg", "Arr!", 100, 35, 0.84f},                        // get ready
     {"vhiscore.ogg", "A new high score!", 155, 40, 0.86f},          // the highscore table
     {"vlife.ogg", "Extra life!", 150, 44, 0.86f},                  // a combo of six
     {"vtreasure.ogg", "Treasure!", 140, 46, 0.86f},                // a combo of three
-    {"vtitle.ogg", "Captain Bilgewind!", 145, 40, 0.86f},          // the main menu
+    {"vtitle.ogg", "Captain Bilge-wind!", 145, 40, 0.86f},          // the main menu
     {"vready.ogg", "Get ready, ye scallywags!", 165, 40, 0.86f},   // get ready
     {"vlaughter.ogg", "Har har har har!", 170, 50, 0.84f},
     {"vlaughter2.ogg", "Ha ha ha haaar!", 190, 58, 0.84f},
@@ -41,8 +41,8 @@ constexpr TLine LINES[] = {
 
 TWave Speak(const TLine& line, const TGenContext& context) {
     const std::string wav = context.scratch + ".wav";
-    // en-gb with the "croak" variant: a rough, older male voice.
-    RunProgram({"espeak-ng", "-v", "en-gb+croak", "-s", std::to_string(line.speed), "-p", std::to_string(line.pitch),
+    // American English rolls its r (a pirate needs his "Arr"); "croak" roughens it.
+    RunProgram({"espeak-ng", "-v", "en-us+croak", "-s", std::to_string(line.speed), "-p", std::to_string(line.pitch),
                 "-a", "160", "-w", wav, std::string(line.text)});
     int rate = 0;
     TWave spoken = ReadWav(wav, rate);
