@@ -157,7 +157,7 @@ void Arpeggio(TSong& song, TTrack& track, const std::vector<TChordSpan>& harmony
 TWave Title(const TGenContext& context) {
     TSong song(168.0, 6, 8, 101);
     const std::uint32_t bar = song.Bar();
-    TTrack& whistle = song.AddTrack(0, gm::WHISTLE, 96, 70);
+    TTrack& whistle = song.AddTrack(0, gm::RECORDER, 96, 70);
     TTrack& fiddle = song.AddTrack(1, gm::FIDDLE, 92, 50);
     TTrack& accordion = song.AddTrack(2, gm::ACCORDION, 70, 78);
     TTrack& bass = song.AddTrack(3, gm::ACOUSTIC_BASS, 100, 64);
@@ -291,7 +291,7 @@ TWave Ingame(const TGenContext& context) {
     const std::uint32_t bar = song.Bar();
     TTrack& marimba = song.AddTrack(0, gm::MARIMBA, 84, 52);
     TTrack& accordion = song.AddTrack(1, gm::ACCORDION, 66, 76);
-    TTrack& whistle = song.AddTrack(2, gm::WHISTLE, 72, 70);
+    TTrack& whistle = song.AddTrack(2, gm::RECORDER, 72, 70);
     TTrack& fiddle = song.AddTrack(3, gm::FIDDLE, 74, 48);
     TTrack& guitar = song.AddTrack(4, gm::NYLON_GUITAR, 70, 34);
     TTrack& bass = song.AddTrack(5, gm::ACOUSTIC_BASS, 96, 64);
