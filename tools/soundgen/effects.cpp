@@ -103,7 +103,7 @@ TWave Finish(TSig s, float trimDb = 0.0f) {
     Fade(s, Frames(0.0005), Frames(0.004));
     TWave wave;
     wave.left = std::move(s);
-    NormaliseLoudness(wave, EFFECT_LOUDNESS_DB + trimDb, PEAK_CEILING_DB);
+    NormaliseLoudness(wave, EFFECT_LOUDNESS_DB + trimDb, PEAK_CEILING_DB, EFFECT_LIMIT_DB);
     return wave;
 }
 

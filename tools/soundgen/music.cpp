@@ -526,7 +526,6 @@ TWave OnTheShip() {
     return wave;
 }
 
-// Music sits a little below the effects; the game plays it at full volume under them.
 void LevelMusic(TWave& wave, float rmsDb) {
     float rms = std::max(Rms(wave.left), Rms(wave.right));
     float peak = std::max(Peak(wave.left), Peak(wave.right));
@@ -550,7 +549,8 @@ TWave MakeMusic(std::string_view name, const TGenContext& context) {
     } else {
         throw std::runtime_error("no music is composed for " + std::string(name));
     }
-    LevelMusic(wave, name == "ingame.ogg" || name == "map.ogg" ? -20.0f : -18.0f);
+    // The tunes the player hears longest sit lowest.
+    LevelMusic(wave, name == "ingame.ogg" || name == "map.ogg" ? -22.0f : -20.0f);
     return wave;
 }
 
