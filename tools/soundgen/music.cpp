@@ -461,15 +461,19 @@ void AddCreak(std::vector<float>& out, TRandom& random, std::size_t at, double s
     std::vector<float> creak(n, 0.0f);
     const float base = random.Range(280.0f, 520.0f);
     for (float ratio : {1.0f, 2.3f, 3.9f}) {
-        TBiquad resonance = TBiquad::BandPass(base * ratio, 18.0f);
+        TBiquad resonance = TBiquad::BandPass(base * ratio, 10.0f);
         for (std::size_t i = 0; i < n; ++i) {
             creak[i] += resonance.Process(pulses[i]) / ratio;
         }
     }
+    TBiquad soft = TBiquad::LowPass(2200.0f, 0.7f);
+    soft.Run(creak);
+    // Narrow resonances pass little of a pulse; level the creak by its own peak.
+    const float gain = level / std::max(Peak(creak), 1e-6f);
     for (std::size_t i = 0; i < n; ++i) {
         float x = static_cast<float>(i) / static_cast<float>(n);
         float envelope = std::sin(x * PI);
-        creak[i] *= envelope * envelope * level;
+        creak[i] *= envelope * envelope * gain;
     }
     MixInto(out, creak, at, 1.0f);
 }
@@ -486,9 +490,9 @@ void AddGroan(std::vector<float>& out, TRandom& random, std::size_t at, double s
         phase += (freq * (1.0f + 0.15f * std::sin(x * PI * 1.5f))) / SAMPLE_RATE;
         float saw = static_cast<float>(2.0 * (phase - std::floor(phase)) - 1.0);
         float s = body.Process(saw + 0.3f * random.Noise());
-        groan[i] = s * std::pow(std::sin(x * PI), 3.0f) * level;
+        groan[i] = s * std::pow(std::sin(x * PI), 3.0f);
     }
-    MixInto(out, groan, at, 1.0f);
+    MixInto(out, groan, at, level / std::max(Peak(groan), 1e-6f));
 }
 
 TWave OnTheShip() {
@@ -501,12 +505,14 @@ TWave OnTheShip() {
     TRandom random(505);
     AddWaves(wave.left, random, loopSeconds + fadeSeconds);
     AddWaves(wave.right, random, loopSeconds + fadeSeconds);
-    // Creaks and groans at irregular places, none straddling the loop point.
+    // Creaks and groans at irregular places, none straddling the loop point, each about
+    // as loud as the swell of the waves.
+    const float sea = std::max(Peak(wave.left), Peak(wave.right));
     double t = 1.0;
     while (t < loopSeconds - 3.0) {
         double length = random.Range(0.6f, 1.8f);
         float pan = random.Range(0.15f, 0.85f);
-        float level = random.Range(0.05f, 0.11f);
+        float level = random.Range(0.7f, 1.1f) * sea;
         std::vector<float> creak;
         creak.assign(Frames(length) + 1, 0.0f);
         AddCreak(creak, random, 0, length, level);
@@ -514,7 +520,7 @@ TWave OnTheShip() {
         MixInto(wave.right, creak, Frames(t), std::sqrt(pan));
         if (random.Uniform() < 0.3f) {
             std::vector<float> groan(Frames(2.5) + 1, 0.0f);
-            AddGroan(groan, random, 0, 2.5, 0.05f);
+            AddGroan(groan, random, 0, 2.5, 0.6f * sea);
             MixInto(wave.left, groan, Frames(t + 0.3), 0.7f);
             MixInto(wave.right, groan, Frames(t + 0.3), 0.7f);
         }
