@@ -381,7 +381,7 @@ TWave MonkeyBeat(const TGenContext& context) {
     TSong song(128.0, 4, 4, 404);
     const std::uint32_t bar = song.Bar();
     TTrack& drums = song.AddTrack(DRUMS, 0, 100, 64);
-    TTrack& xylo = song.AddTrack(0, gm::XYLOPHONE, 78, 80);
+    TTrack& xylo = song.AddTrack(0, gm::XYLOPHONE, 110, 80);
     TTrack& bass = song.AddTrack(1, gm::ACOUSTIC_BASS, 90, 64);
     for (int i = 0; i < 8; ++i) {
         std::uint32_t b = static_cast<std::uint32_t>(i) * bar;
@@ -390,7 +390,7 @@ TWave MonkeyBeat(const TGenContext& context) {
         song.Drums(drums, b, perc::LOW_BONGO, fill ? "..o...x........." : "..o...x...o...x.");
         song.Drums(drums, b, perc::LOW_CONGA, "X......x..X.....");
         song.Drums(drums, b, perc::OPEN_CONGA, ".....x.......x..");
-        song.Drums(drums, b, perc::SHAKER, "xoxoxoxoxoxoxoxo");
+        song.Drums(drums, b, perc::SHAKER, "o.o.o.o.o.o.o.oo");
         song.Drums(drums, b, perc::COWBELL, i % 2 == 1 ? "o.......o...o..." : "o.......o.......");
         song.Drums(drums, b, perc::LOW_TOM, fill ? "X.........x.x.X." : "X.........x.....");
     }
