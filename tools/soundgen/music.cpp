@@ -22,7 +22,7 @@ struct TChordSpan {
     std::vector<int> intervals;
 };
 
-std::vector<TChordSpan> Harmony(std::uint32_t start, std::string_view text, std::uint32_t unit) {
+std::vector<TChordSpan> Harmony(std::uint32_t start, std::string_view text, std::uint32_t unit, int transpose = 0) {
     std::vector<TChordSpan> spans;
     std::uint32_t tick = start;
     std::uint32_t length = 16;
@@ -59,7 +59,7 @@ std::vector<TChordSpan> Harmony(std::uint32_t start, std::string_view text, std:
         } else if (!quality.empty()) {
             throw std::runtime_error("bad chord " + token);
         }
-        spans.push_back({tick, length * unit, root % 12, intervals});
+        spans.push_back({tick, length * unit, (root + transpose + 120) % 12, intervals});
         tick += length * unit;
     }
     return spans;
@@ -283,8 +283,8 @@ TWave Map(const TGenContext& context) {
 }
 
 // ---------------------------------------------------------------------------------------
-// In game: eight sections, each with its own lead, so that twenty minutes of puzzling do
-// not hear the same bar too often. Counted in sixteenths, 4/4, A minor and C major.
+// In game: sixteen sections, each with its own lead, so that twenty minutes of puzzling
+// do not hear the same bar too often. Counted in sixteenths, 4/4, A minor, then D minor.
 
 TWave Ingame(const TGenContext& context) {
     TSong song(94.0, 4, 4, 303);
@@ -297,6 +297,7 @@ TWave Ingame(const TGenContext& context) {
     TTrack& bass = song.AddTrack(5, gm::ACOUSTIC_BASS, 96, 64);
     TTrack& pizz = song.AddTrack(6, gm::PIZZICATO, 66, 90);
     TTrack& reed = song.AddTrack(7, gm::REED_ORGAN, 60, 64);
+    TTrack& banjo = song.AddTrack(8, gm::BANJO, 58, 30);
     TTrack& drums = song.AddTrack(DRUMS, 0, 64, 64);
 
     const char* p1 = "Am:16 G:16 F:16 E:16 Am:16 G:16 F:16 E:16";
@@ -318,15 +319,20 @@ TWave Ingame(const TGenContext& context) {
         " f5:4 e5:4 d5:4 a4:4 | b4:8 g#4:8 |";
     const char* longTones = "a4:16 | b4:16 | c5:16 | b4:8 g#4:8 | e5:16 | d5:16 | c5:16 | b4:16 |";
 
-    std::uint32_t s[9];
-    for (int i = 0; i < 9; ++i) {
+    // Sixteen sections of eight bars: the second half retells the first in D minor with
+    // the leads handed round and a clave under it.
+    std::uint32_t s[17];
+    for (int i = 0; i < 17; ++i) {
         s[i] = static_cast<std::uint32_t>(i) * 8 * bar;
     }
     const char* chords[8] = {p1, p1, p2, p1, p1, p2, p3, p1};
+    const int down = -7;  // A minor to D minor, a fifth lower for the leads
     std::vector<TChordSpan> harmony;
-    for (int i = 0; i < 8; ++i) {
-        auto h = Harmony(s[i], chords[i], SIXTEENTH);
-        harmony.insert(harmony.end(), h.begin(), h.end());
+    for (int half = 0; half < 2; ++half) {
+        for (int i = 0; i < 8; ++i) {
+            auto h = Harmony(s[half * 8 + i], chords[i], SIXTEENTH, half == 0 ? 0 : down);
+            harmony.insert(harmony.end(), h.begin(), h.end());
+        }
     }
     auto section = [&](int from, int to) {
         std::vector<TChordSpan> part;
@@ -348,19 +354,34 @@ TWave Ingame(const TGenContext& context) {
     song.Phrase(reed, s[6], tuneD, 80);
     song.Phrase(pizz, s[7], tuneA, 76);
     song.Phrase(marimba, s[7], tuneA2, 56);
+    song.SetTranspose(down);
+    song.Phrase(accordion, s[9], tuneA, 80);
+    song.Phrase(fiddle, s[10], tuneB, 76);
+    song.Phrase(marimba, s[11], tuneA2, 86);
+    song.Phrase(accordion, s[13], tuneB, 74);
+    song.Phrase(marimba, s[14], tuneD, 84);
+    song.Phrase(fiddle, s[15], tuneA, 74);
+    song.SetTranspose(down + 12);
+    song.Phrase(whistle, s[12], longTones, 70);
+    song.Phrase(whistle, s[13], tuneB, 62);
+    song.Phrase(marimba, s[15], tuneA2, 54);
+    song.SetTranspose(0);
 
-    // The band under it, thinned out in the calm fifth section.
+    // The band under it, thinned out in the calm sections.
     const int S = static_cast<int>(SIXTEENTH);
-    for (auto [from, to] : {std::pair{0, 4}, std::pair{5, 8}}) {
-        Comp(song, guitar, section(from, to), {2 * S, 6 * S, 10 * S, 14 * S}, bar, SIXTEENTH + 30, 57, 66);
+    for (auto [from, to] : {std::pair{0, 4}, std::pair{5, 12}, std::pair{13, 16}}) {
+        Comp(song, from >= 8 ? banjo : guitar, section(from, to), {2 * S, 6 * S, 10 * S, 14 * S}, bar,
+             SIXTEENTH + 30, 57, from >= 8 ? 58 : 66);
     }
-    Bass(song, bass, section(0, 8), {{0, 0}, {6 * S, 7}, {8 * S, 7}, {14 * S, 12}}, bar, 2 * SIXTEENTH, 33, 84);
+    Bass(song, bass, section(0, 16), {{0, 0}, {6 * S, 7}, {8 * S, 7}, {14 * S, 12}}, bar, 2 * SIXTEENTH, 33, 84);
     Pad(song, accordion, section(4, 5), 57, 50);
+    Pad(song, reed, section(12, 13), 57, 48);
     Arpeggio(song, pizz, section(6, 7), 2 * SIXTEENTH, 60, 54);
+    Arpeggio(song, pizz, section(14, 15), 2 * SIXTEENTH, 60, 50);
 
-    for (std::uint32_t b = 0; b < s[8]; b += bar) {
+    for (std::uint32_t b = 0; b < s[16]; b += bar) {
         const int bars = static_cast<int>(b / bar);
-        const bool calm = b >= s[4] && b < s[5];
+        const bool calm = (b >= s[4] && b < s[5]) || (b >= s[12] && b < s[13]);
         const bool fill = bars % 8 == 7;
         song.Drums(drums, b, perc::SHAKER, calm ? "o...o...o...o..." : "x.o.x.o.x.o.x.oo");
         if (!calm) {
@@ -370,8 +391,11 @@ TWave Ingame(const TGenContext& context) {
         if (b >= s[2] && !calm) {
             song.Drums(drums, b, perc::KICK, "o.......o.......");
         }
+        if (b >= s[9] && !calm) {
+            song.Drums(drums, b, perc::CLAVES, bars % 2 == 0 ? "x..x..x........." : "....x...x.......");
+        }
     }
-    return song.RenderLoop(context.soundfont, context.scratch, s[8], 0.6f);
+    return song.RenderLoop(context.soundfont, context.scratch, s[16], 0.6f);
 }
 
 // ---------------------------------------------------------------------------------------
