@@ -115,6 +115,9 @@ void TLevel::TakeOut(int layer, int x, int y) {
 }
 
 void TLevel::PutInto(int layer, TTilePtr tile) {
+    if (!tile || !IsPositionAvailable(tile->posX, tile->posY)) {
+        return;
+    }
     const int x = tile->posX;
     const int y = tile->posY;
     TakeOut(layer, x, y);
