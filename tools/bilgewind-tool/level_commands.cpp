@@ -13,7 +13,6 @@
 #include "game/level.h"
 #include "game/level_play.h"
 #include "game/level_set_file.h"
-#include "platform/sdl_platform.h"
 #include "platform/text_encoding.h"
 
 namespace {
@@ -197,9 +196,6 @@ int Play(const std::vector<std::string>& args) {
     int index = 0;
     if (args.size() < 2 || !ParseInt(args[1], index)) {
         return Fail("usage: level play FILE INDEX MOVE...", 2);
-    }
-    if (!HasPlatform()) {
-        InstallSdlPlatform(true);
     }
     TLevelPlay play;
     std::string error;
