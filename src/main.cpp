@@ -1,6 +1,7 @@
 // Captain Bilgewind: the entry point builds the whole game and hands over to the main loop.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -84,11 +85,11 @@ int RunGame(const TCommandLine& options) {
     TApplication& app = TApplication::GetInstance();
     platform.HideMouse();
 
-    // Volumes from the settings; until profiles exist, their defaults (music 80, effects
-    // 100). The title music starts at full volume without a fade.
+    // Volumes from the settings (a fresh installation has music 80, effects 100); the title
+    // music starts at full volume without a fade.
     TBilgewindSoundManager& sound = TBilgewindSoundManager::GetInstance();
-    sound.globalMusicVolume = 80 / 100.0f;
-    sound.globalSfxVolume = 100 / 100.0f;
+    sound.globalMusicVolume = float(std::clamp(TUserProfile::Settings().musicVolume, 0, 100)) / 100;
+    sound.globalSfxVolume = float(std::clamp(TUserProfile::Settings().sfxVolume, 0, 100)) / 100;
     sound.LoadAndPlayMusic(MUSIC_TITLE, 1.0f).SetFadespeed(1.0f).ResetFadespeed();
 
     app.AddFader(std::make_unique<TFaderBrightness>());

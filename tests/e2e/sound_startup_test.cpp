@@ -27,9 +27,9 @@ TEST(SoundStartup, MissingSoundStopsTheGameWithItsName) {
         std::filesystem::copy(BILGEWIND_TEST_ROOT, root, std::filesystem::copy_options::recursive);
         ASSERT_TRUE(std::filesystem::remove(root + "/" + c.removed));
         const std::string errors = dir + "/stderr.txt";
-        const std::string command = std::string("\"") + BILGEWIND_GAME_BINARY + "\" --root \"" +
-                                    root + "\" --headless --frames 5 > /dev/null 2> \"" + errors +
-                                    "\"";
+        const std::string command =
+            std::string("\"") + BILGEWIND_GAME_BINARY + "\" --root \"" + root + "\" --data-dir \"" +
+            dir + "/data\" --headless --frames 5 > /dev/null 2> \"" + errors + "\"";
         const int status = std::system(command.c_str());
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 1);
