@@ -4,6 +4,7 @@
 
 #include "app/input_controller_mouse.h"
 #include "platform/platform.h"
+#include "player/achievement_mgr.h"
 
 namespace {
 struct TProfileState {
@@ -70,8 +71,8 @@ void GameProfileAddLevelScore(const std::string&, int, int, int, int, int, int) 
 bool GameProfileHighQuality() { return true; }
 void GameResetProfileState() { Profile() = TProfileState(); }
 
-void GameReportMatch(int) {}
-void GameReportTripleCombo() {}
+void GameReportMatch(int count) { TAchievementMgr::GetInstance().ReportMatch(count); }
+void GameReportTripleCombo() { TAchievementMgr::GetInstance().ReportTripleCombo(); }
 
 int GameLaunchParticle(const std::string&, float, float) { return 0; }
 void GameSoftKillParticle(int) {}
@@ -94,8 +95,19 @@ void GameDrawTextCentered(int font, const std::string& text, float x, float y) {
     platform.DrawText(text, x - float(width) / 2.0f, y - float(height) / 2.0f);
 }
 
-std::string GameAchievementsSerialize() { return std::string(); }
-void GameAchievementsDeSerialize(const std::string&) {}
+std::string GameAchievementsSerialize() {
+    TByteStream stream;
+    TAchievementMgr::GetInstance().Serialize(stream);
+    return stream.Data();
+}
+
+void GameAchievementsDeSerialize(const std::string& bytes) {
+    TByteStream stream(bytes);
+    TAchievementMgr::GetInstance().DeSerialize(stream);
+}
+
 std::string GameProfileName() { return std::string(); }
 
-void GameReportGameCompleted(TGameEventPtr event) { TGameEventSystem::PushEvent(std::move(event)); }
+void GameReportGameCompleted(TGameEventPtr event) {
+    TAchievementMgr::GetInstance().ReportGameCompleted(std::move(event));
+}
