@@ -109,9 +109,9 @@ void BM_LevelPlayTwentyMovesInProcess(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(play.ResultJson());
     }
-    state.counters["ms_per_game"] = benchmark::Counter(
-        double(state.iterations()) / 1000.0,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ms_per_game"] =
+        benchmark::Counter(double(state.iterations()) / 1000.0,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_LevelPlayTwentyMovesInProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -130,9 +130,9 @@ void BM_LevelPlayTwentyMoves(benchmark::State& state) {
             break;
         }
     }
-    state.counters["ms_per_game"] = benchmark::Counter(
-        double(state.iterations()) / 1000.0,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ms_per_game"] =
+        benchmark::Counter(double(state.iterations()) / 1000.0,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_LevelPlayTwentyMoves)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace

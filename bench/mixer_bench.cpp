@@ -70,7 +70,9 @@ void MixWithEffects(benchmark::State& state, bool resampled) {
         state.iterations() > 0 ? 100.0 * cpuSeconds / double(state.iterations()) : 0.0;
 }
 
-void BM_Mixer32EffectsAndStreamedMusic(benchmark::State& state) { MixWithEffects(state, false); }
+void BM_Mixer32EffectsAndStreamedMusic(benchmark::State& state) {
+    MixWithEffects(state, false);
+}
 void BM_Mixer32ResampledEffectsAndStreamedMusic(benchmark::State& state) {
     MixWithEffects(state, true);
 }

@@ -36,23 +36,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!contents.levels.empty()) {
         TLevel& level = *contents.levels.front();
         level.InitGoldenFieldsCount();
+        // Play a few moves, clicks and item drops, chosen by the input's own bytes.
         const int directions[] = {TLevelStates::DIR_LEFT, TLevelStates::DIR_RIGHT,
                                   TLevelStates::DIR_UP, TLevelStates::DIR_DOWN};
-        for (int x = 0; x < TLevel::WIDTH; ++x) {
-            for (int y = 0; y < TLevel::HEIGHT; ++y) {
-                for (int direction : directions) {
-                    if (level.StartMove(x, y, direction) != TLevel::MOVE_STARTED) {
-                        continue;
-                    }
-                    // Arrows in a ring keep a tile sliding for ever; stop looking then.
-                    for (int frame = 0; frame < 3000 && !level.IsSettled(); ++frame) {
-                        level.Update();
-                    }
-                    goto played;
-                }
+        for (int turn = 0; turn < 8; ++turn) {
+            const uint8_t pick = size > 0 ? data[(size_t(turn) * 131) % size] : uint8_t(turn);
+            bool played = false;
+            for (int cell = 0; cell < 100 && !played; ++cell) {
+                const int at = (cell + pick) % 100;
+                const int x = at / 10;
+                const int y = at % 10;
+                played =
+                    level.StartMove(x, y, directions[(pick + turn) % 4]) == TLevel::MOVE_STARTED ||
+                    level.ClickTile(x, y) == TLevel::MOVE_STARTED ||
+                    level.UseItem(x, y, (x + pick) % 10, (y + turn) % 10) == TLevel::MOVE_STARTED;
+            }
+            // Arrows in a ring keep a tile sliding for ever; stop looking then.
+            for (int frame = 0; frame < 3000 && !level.IsSettled(); ++frame) {
+                level.Update();
+                level.UpdateScore();
+            }
+            if (turn == 5) {
+                level.Undo();
             }
         }
-    played:;
     }
     TGameEventSystem::Reset();
     TMessageSystem::Clear();

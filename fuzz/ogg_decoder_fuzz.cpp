@@ -7,7 +7,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TPcm pcm;
-    if (DecodeOggMemory(data, size, pcm, 10 * 48000) == OGG_OK) {
+    if (DecodeOggMemory(data, size, pcm, 10.0) == OGG_OK) {
         if (pcm.channels < 1 || pcm.channels > 2 || pcm.Frames() <= 0) {
             __builtin_trap();
         }

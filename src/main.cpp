@@ -17,6 +17,7 @@
 #include "app/profiler.h"
 #include "app/system_desktop.h"
 #include "app/util_application.h"
+#include "audio/bilgewind_sound_manager.h"
 #include "metrics/metrics.h"
 #include "platform/sdl_platform.h"
 #include "platform/stream.h"
@@ -83,9 +84,17 @@ int RunGame(const TCommandLine& options) {
     TApplication& app = TApplication::GetInstance();
     platform.HideMouse();
 
+    // Volumes from the settings; until profiles exist, their defaults (music 80, effects
+    // 100). The title music starts at full volume without a fade.
+    TBilgewindSoundManager& sound = TBilgewindSoundManager::GetInstance();
+    sound.globalMusicVolume = 80 / 100.0f;
+    sound.globalSfxVolume = 100 / 100.0f;
+    sound.LoadAndPlayMusic(MUSIC_TITLE, 1.0f).SetFadespeed(1.0f).ResetFadespeed();
+
     app.AddFader(std::make_unique<TFaderBrightness>());
     app.AddScene(std::make_unique<TScenePlaceholder>(), "loading");
     app.Run();
+    TBilgewindSoundManager::Shutdown();
     platform.CloseDisplay();
     return 0;
 }

@@ -73,8 +73,8 @@ int main(int argc, char** argv) {
     if (pages.size() >= 2) {
         const TPage& headers = pages[1];
         Save(dir, "headers_only.ogg",
-             Bytes(mono.begin(), mono.begin() + long(headers.start + headers.headerLength +
-                                                     headers.bodyLength)));
+             Bytes(mono.begin(),
+                   mono.begin() + long(headers.start + headers.headerLength + headers.bodyLength)));
     }
 
     Bytes flipped = mono;

@@ -27,12 +27,15 @@ TPointer::TPointer() : pointer(Platform().LoadImage(IMAGE_FILE)) {
     mouse = &TInputControllerMouse::GetInstance();
     if (pointer) {
         pointer->SetHandle(2, 5);  // the tip of the hook
+    } else {
+        // Without its picture the game cannot draw a pointer: never leave the player with none.
+        Platform().ShowMouse();
     }
 }
 
 int TPointer::CustomPointer(bool flag) {
     renderCustomPointer = flag;
-    if (flag) {
+    if (flag && pointer) {
         Platform().HideMouse();
     } else {
         Platform().ShowMouse();

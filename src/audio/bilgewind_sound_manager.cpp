@@ -34,10 +34,12 @@ const std::initializer_list<const std::string*> SWOOSHES = {&SFX_SWOOSH1, &SFX_S
 const std::initializer_list<const std::string*> LAUGHTER = {&SFX_VLAUGHTER, &SFX_VLAUGHTER2,
                                                             &SFX_VLAUGHTER3};
 const std::initializer_list<const std::string*> VOICES = {
-    &SFX_VLANDAHOY, &SFX_VPLANK, &SFX_VJOLLY,    &SFX_VSHIPAHOY, &SFX_VMAP,   &SFX_VYOHO,
-    &SFX_VARR,      &SFX_VHISCORE, &SFX_VLIFE, &SFX_VTREASURE, &SFX_VTITLE, &SFX_VREADY};
+    &SFX_VLANDAHOY, &SFX_VPLANK,   &SFX_VJOLLY, &SFX_VSHIPAHOY, &SFX_VMAP,   &SFX_VYOHO,
+    &SFX_VARR,      &SFX_VHISCORE, &SFX_VLIFE,  &SFX_VTREASURE, &SFX_VTITLE, &SFX_VREADY};
 
-float RandomBetween(float low, float high) { return float(Platform().Rnd(low, high)); }
+float RandomBetween(float low, float high) {
+    return float(Platform().Rnd(low, high));
+}
 
 }  // namespace
 
@@ -49,23 +51,61 @@ TBilgewindSoundManager& TBilgewindSoundManager::GetInstance() {
     return *instance;
 }
 
-void TBilgewindSoundManager::Shutdown() { Instance().reset(); }
+void TBilgewindSoundManager::Shutdown() {
+    Instance().reset();
+}
 
 const std::vector<std::string>& TBilgewindSoundManager::AllSfx() {
-    static const std::vector<std::string> all = {
-        SFX_ACHIEVEMENT1,   SFX_ACHIEVEMENT2,   SFX_CLICK1,          SFX_CLICK2,
-        SFX_CLICK3,         SFX_EXPLOSION1,     SFX_EXPLOSION2,      SFX_EXPLOSION3,
-        SFX_EXPLOSION4,     SFX_EXPLOSION5,     SFX_TICK1,           SFX_TICK2,
-        SFX_COINS,          SFX_COINS2,         SFX_HOVER,           SFX_REQUESTER_OPEN,
-        SFX_REQUESTER_CLOSE, SFX_OPEN_HINTWINDOW, SFX_ICEBREAK,      SFX_BANANA_COLLECT,
-        SFX_ROTATE_ARROW,   SFX_BEAMER,         SFX_SWOOSH1,         SFX_SWOOSH2,
-        SFX_SWOOSH3,        SFX_CHECKBOX,       SFX_COLLISION,       SFX_HAMMER,
-        SFX_HAMMER_DESTROY, SFX_RECOLOUR_BRUSH, SFX_RECOLOUR_HIT,    SFX_FLASH,
-        SFX_WOODBANG,       SFX_VLANDAHOY,      SFX_VPLANK,          SFX_VJOLLY,
-        SFX_VLAUGHTER,      SFX_VLAUGHTER2,     SFX_VLAUGHTER3,      SFX_VSHIPAHOY,
-        SFX_VMAP,           SFX_VYOHO,          SFX_VARR,            SFX_VHISCORE,
-        SFX_VLIFE,          SFX_VTREASURE,      SFX_VTITLE,          SFX_VREADY,
-        SFX_PARROT1,        SFX_PARROT2};
+    static const std::vector<std::string> all = {SFX_ACHIEVEMENT1,
+                                                 SFX_ACHIEVEMENT2,
+                                                 SFX_CLICK1,
+                                                 SFX_CLICK2,
+                                                 SFX_CLICK3,
+                                                 SFX_EXPLOSION1,
+                                                 SFX_EXPLOSION2,
+                                                 SFX_EXPLOSION3,
+                                                 SFX_EXPLOSION4,
+                                                 SFX_EXPLOSION5,
+                                                 SFX_TICK1,
+                                                 SFX_TICK2,
+                                                 SFX_COINS,
+                                                 SFX_COINS2,
+                                                 SFX_HOVER,
+                                                 SFX_REQUESTER_OPEN,
+                                                 SFX_REQUESTER_CLOSE,
+                                                 SFX_OPEN_HINTWINDOW,
+                                                 SFX_ICEBREAK,
+                                                 SFX_BANANA_COLLECT,
+                                                 SFX_ROTATE_ARROW,
+                                                 SFX_BEAMER,
+                                                 SFX_SWOOSH1,
+                                                 SFX_SWOOSH2,
+                                                 SFX_SWOOSH3,
+                                                 SFX_CHECKBOX,
+                                                 SFX_COLLISION,
+                                                 SFX_HAMMER,
+                                                 SFX_HAMMER_DESTROY,
+                                                 SFX_RECOLOUR_BRUSH,
+                                                 SFX_RECOLOUR_HIT,
+                                                 SFX_FLASH,
+                                                 SFX_WOODBANG,
+                                                 SFX_VLANDAHOY,
+                                                 SFX_VPLANK,
+                                                 SFX_VJOLLY,
+                                                 SFX_VLAUGHTER,
+                                                 SFX_VLAUGHTER2,
+                                                 SFX_VLAUGHTER3,
+                                                 SFX_VSHIPAHOY,
+                                                 SFX_VMAP,
+                                                 SFX_VYOHO,
+                                                 SFX_VARR,
+                                                 SFX_VHISCORE,
+                                                 SFX_VLIFE,
+                                                 SFX_VTREASURE,
+                                                 SFX_VTITLE,
+                                                 SFX_VREADY,
+                                                 SFX_PARROT1,
+                                                 SFX_PARROT2};
     return all;
 }
 
@@ -75,7 +115,9 @@ const std::vector<std::string>& TBilgewindSoundManager::AllMusic() {
     return all;
 }
 
-void TBilgewindSoundManager::PreloadAllSFX() { PreloadSoundEffects(AllSfx()); }
+void TBilgewindSoundManager::PreloadAllSFX() {
+    PreloadSoundEffects(AllSfx());
+}
 
 int TBilgewindSoundManager::PlaySfx(const std::string& path, float volume, float pan, int) {
     float v = RandomBetween(0.4f, 0.5f) * volume;
@@ -150,4 +192,6 @@ void TBilgewindSoundManager::PlayHighscoreMusic() {
     LoadAndPlayMusic(ATMO_ONTHESHIP, 0.5f);
 }
 
-void TBilgewindSoundManager::PlayAchievementsScreenMusic() { PlayHighscoreMusic(); }
+void TBilgewindSoundManager::PlayAchievementsScreenMusic() {
+    PlayHighscoreMusic();
+}

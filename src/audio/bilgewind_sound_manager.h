@@ -73,7 +73,7 @@ inline const std::string SFX_CLICK1COPY = "click1copy.ogg";
 inline const std::string SFX_CLICK2COPY = "click2copy.ogg";
 
 class TBilgewindSoundManager : public TSoundManager {
-public:
+  public:
     static TBilgewindSoundManager& GetInstance();
     static void Shutdown();
 

@@ -91,7 +91,9 @@ void TMusicChannel::SetVolume(float v) {
     }
 }
 
-void TMusicChannel::UpdateVolume() { SetVolume(volume); }
+void TMusicChannel::UpdateVolume() {
+    SetVolume(volume);
+}
 
 void TMusicChannel::FadeOut(bool pauseAtEnd) {
     if (!Playing()) {

@@ -7,7 +7,7 @@
 #include "platform/audio.h"
 
 class TMusicChannel {
-public:
+  public:
     static constexpr int FADE_IN = 0;
     static constexpr int FADE_OUT = 1;
     static constexpr int CH_PLAYING = 2;
@@ -40,7 +40,7 @@ public:
     bool pause = false;
     float volumeFactor = 0;
 
-private:
+  private:
     bool Playing() const;
     void DropChannel();
 

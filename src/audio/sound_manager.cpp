@@ -19,9 +19,13 @@ TSoundManager& TSoundManager::GetInstance() {
     return *instance;
 }
 
-void TSoundManager::Shutdown() { Instance().reset(); }
+void TSoundManager::Shutdown() {
+    Instance().reset();
+}
 
-TSoundManager::~TSoundManager() { FreeAll(); }
+TSoundManager::~TSoundManager() {
+    FreeAll();
+}
 
 void TSoundManager::PreloadSoundEffects(const std::vector<std::string>& paths) {
     for (const std::string& path : paths) {
@@ -94,9 +98,13 @@ void TSoundManager::UpdateVolume() {
     }
 }
 
-void TSoundManager::FreeMusic() { musicChannels.clear(); }
+void TSoundManager::FreeMusic() {
+    musicChannels.clear();
+}
 
-void TSoundManager::FreeSfx() { sfxSounds.clear(); }
+void TSoundManager::FreeSfx() {
+    sfxSounds.clear();
+}
 
 void TSoundManager::FreeAll() {
     FreeMusic();

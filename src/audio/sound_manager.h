@@ -11,7 +11,7 @@
 #include "platform/audio.h"
 
 class TSoundManager {
-public:
+  public:
     static TSoundManager& GetInstance();
     static void Shutdown();  // drops the instance (tests, end of the program)
 
@@ -44,7 +44,7 @@ public:
     float globalMusicVolume = 0;
     float globalSfxVolume = 0;
 
-protected:
+  protected:
     std::map<std::string, std::unique_ptr<TMusicChannel>> musicChannels;
     std::map<std::string, TSoundPtr> sfxSounds;
 };

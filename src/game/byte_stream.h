@@ -6,7 +6,7 @@
 #include <string>
 
 class TByteStream {
-public:
+  public:
     TByteStream() = default;
     explicit TByteStream(std::string bytes) : data(std::move(bytes)) {}
 
@@ -26,7 +26,7 @@ public:
     void WriteInt(int32_t value);
     void WriteString(const std::string& text) { data += text; }
 
-private:
+  private:
     std::string data;
     size_t pos = 0;
     bool failed = false;

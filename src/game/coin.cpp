@@ -11,7 +11,9 @@ std::vector<std::unique_ptr<TCoin>>& TCoin::List() {
     return list;
 }
 
-void TCoin::Init() { List().clear(); }
+void TCoin::Init() {
+    List().clear();
+}
 
 void TCoin::Create(float x, float y, TImagePtr image) {
     auto coin = std::make_unique<TCoin>();
@@ -85,4 +87,6 @@ void TCoin::RenderAll() {
     }
 }
 
-size_t TCoin::Count() { return List().size(); }
+size_t TCoin::Count() {
+    return List().size();
+}

@@ -8,7 +8,7 @@
 #include "platform/image.h"
 
 class TCoin {
-public:
+  public:
     static constexpr float ROTATING_SPEED = 0.5f;
     static constexpr float GROW_SPEED = 0.05f;
     static constexpr float GRAVITATION = 0.15f;
@@ -27,6 +27,6 @@ public:
     TImagePtr img;
     float x = 0, y = 0, frame = 0, zoom = 0, alpha = 0, dy = 0;
 
-private:
+  private:
     static std::vector<std::unique_ptr<TCoin>>& List();
 };

@@ -8,10 +8,12 @@ std::vector<std::unique_ptr<TLQExplosion>>& TLQExplosion::List() {
     return list;
 }
 
-void TLQExplosion::Init() { List().clear(); }
+void TLQExplosion::Init() {
+    List().clear();
+}
 
 void TLQExplosion::Create(int x, int y, TImagePtr image) {
-    if (GameProfileHighQuality()) {
+    if (!GameWantsExplosionSprites()) {
         return;  // particle effects are shown instead
     }
     auto sprite = std::make_unique<TLQExplosion>();
@@ -58,4 +60,6 @@ void TLQExplosion::RenderAll() {
     Platform().SetColor(255, 255, 255);
 }
 
-size_t TLQExplosion::Count() { return List().size(); }
+size_t TLQExplosion::Count() {
+    return List().size();
+}

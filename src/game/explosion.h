@@ -7,7 +7,7 @@
 #include "platform/image.h"
 
 class TLQExplosion {
-public:
+  public:
     static void Init();
     static void Create(int x, int y, TImagePtr image);
     static void UpdateAll();
@@ -21,6 +21,6 @@ public:
     float frame = 0;
     TImagePtr IMG;
 
-private:
+  private:
     static std::vector<std::unique_ptr<TLQExplosion>>& List();
 };

@@ -17,7 +17,9 @@ TGame& TGame::GetInstance() {
     return *instance;
 }
 
-void TGame::Reset() { Instance() = std::make_unique<TGame>(); }
+void TGame::Reset() {
+    Instance() = std::make_unique<TGame>();
+}
 
 int TGame::GetCurrentLevel() {
     if (currentLevel >= noLevels) {

@@ -4,7 +4,7 @@
 #include <string>
 
 class TGame {
-public:
+  public:
     static TGame& GetInstance();
     // Back to a freshly created state (tests and tools).
     static void Reset();

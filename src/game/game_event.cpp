@@ -27,7 +27,9 @@ TGameEventPtr TGameEventCoinCollected::Create(int x, int y) {
     return event;
 }
 
-TGameEventPtr TGameEventLevelCompleted::Create() { return Make<TGameEventLevelCompleted>(); }
+TGameEventPtr TGameEventLevelCompleted::Create() {
+    return Make<TGameEventLevelCompleted>();
+}
 
 TGameEventPtr TGameEventTalk::Create(int loop) {
     auto event = Make<TGameEventTalk>();
@@ -42,7 +44,9 @@ TGameEventPtr TGameEventBananaCollected::Create(int x, int y) {
     return event;
 }
 
-TGameEventPtr TGameEventFlashPlayfield::Create() { return Make<TGameEventFlashPlayfield>(); }
+TGameEventPtr TGameEventFlashPlayfield::Create() {
+    return Make<TGameEventFlashPlayfield>();
+}
 
 TGameEventPtr TGameEventAddScore::Create(int score) {
     auto event = Make<TGameEventAddScore>();
@@ -50,12 +54,24 @@ TGameEventPtr TGameEventAddScore::Create(int score) {
     return event;
 }
 
-TGameEventPtr TGameEventGoToNextLevel::Create() { return Make<TGameEventGoToNextLevel>(); }
-TGameEventPtr TGameEventBananaLaunched::Create() { return Make<TGameEventBananaLaunched>(); }
-TGameEventPtr TGameEventReplayLevel::Create() { return Make<TGameEventReplayLevel>(); }
-TGameEventPtr TGameEventGoToMap::Create() { return Make<TGameEventGoToMap>(); }
-TGameEventPtr TGameEventLeaveGame::Create() { return Make<TGameEventLeaveGame>(); }
-TGameEventPtr TGameEventGameOver::Create() { return Make<TGameEventGameOver>(); }
+TGameEventPtr TGameEventGoToNextLevel::Create() {
+    return Make<TGameEventGoToNextLevel>();
+}
+TGameEventPtr TGameEventBananaLaunched::Create() {
+    return Make<TGameEventBananaLaunched>();
+}
+TGameEventPtr TGameEventReplayLevel::Create() {
+    return Make<TGameEventReplayLevel>();
+}
+TGameEventPtr TGameEventGoToMap::Create() {
+    return Make<TGameEventGoToMap>();
+}
+TGameEventPtr TGameEventLeaveGame::Create() {
+    return Make<TGameEventLeaveGame>();
+}
+TGameEventPtr TGameEventGameOver::Create() {
+    return Make<TGameEventGameOver>();
+}
 
 TGameEventPtr TGameEventHintArrow::Create(int X, int Y, int duration, TTile* connectedTile) {
     auto event = Make<TGameEventHintArrow>();
@@ -69,7 +85,9 @@ TGameEventPtr TGameEventHintArrow::Create(int X, int Y, int duration, TTile* con
 TGameEventPtr TGameEventGetReadyVoiceOver::Create() {
     return Make<TGameEventGetReadyVoiceOver>();
 }
-TGameEventPtr TGameEventStopLevelTimer::Create() { return Make<TGameEventStopLevelTimer>(); }
+TGameEventPtr TGameEventStopLevelTimer::Create() {
+    return Make<TGameEventStopLevelTimer>();
+}
 TGameEventPtr TGameEventRestartLevelTimer::Create() {
     return Make<TGameEventRestartLevelTimer>();
 }
@@ -79,8 +97,12 @@ std::deque<TGameEventPtr>& TGameEventSystem::Queue() {
     return queue;
 }
 
-void TGameEventSystem::Init() { Queue().clear(); }
-void TGameEventSystem::Reset() { Queue().clear(); }
+void TGameEventSystem::Init() {
+    Queue().clear();
+}
+void TGameEventSystem::Reset() {
+    Queue().clear();
+}
 
 void TGameEventSystem::PushEvent(TGameEventPtr event) {
     if (event) {
@@ -104,9 +126,13 @@ TGameEventPtr TGameEventSystem::TakeEvent(TGameEvent* event) {
     return taken;
 }
 
-void TGameEventSystem::DeleteEvent(TGameEvent* event) { TakeEvent(event); }
+void TGameEventSystem::DeleteEvent(TGameEvent* event) {
+    TakeEvent(event);
+}
 
-size_t TGameEventSystem::Count() { return Queue().size(); }
+size_t TGameEventSystem::Count() {
+    return Queue().size();
+}
 
 void TGameEventSystem::Process(const std::function<bool(TGameEvent&)>& handler) {
     while (TGameEvent* event = PullEvent()) {

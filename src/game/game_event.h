@@ -12,7 +12,7 @@ class TGameEvent;
 using TGameEventPtr = std::unique_ptr<TGameEvent>;
 
 class TGameEvent {
-public:
+  public:
     static constexpr int REQUESTER = 0;
     static constexpr int COIN_COLLECTED = 1;
     static constexpr int LEVEL_COMPLETED = 2;
@@ -40,95 +40,95 @@ public:
 };
 
 class TGameEventRequester : public TGameEvent {
-public:
+  public:
     static constexpr int MESSAGE = 0;
     static constexpr int ACHIEVEMENT = 1;
     TGameEventRequester() : TGameEvent(REQUESTER) {}
-    static TGameEventPtr Create(const std::string& MSG, int kind, const std::string& achievementName,
-                                TGameEventPtr onCompleteEvent);
+    static TGameEventPtr Create(const std::string& MSG, int kind,
+                                const std::string& achievementName, TGameEventPtr onCompleteEvent);
     std::string MSG;
     int requesterId = MESSAGE;  // the requester kind; the event kind stays REQUESTER
     std::string achievementName;
 };
 
 class TGameEventCoinCollected : public TGameEvent {
-public:
+  public:
     TGameEventCoinCollected() : TGameEvent(COIN_COLLECTED) {}
     static TGameEventPtr Create(int x, int y);
     int x = 0, y = 0;
 };
 
 class TGameEventLevelCompleted : public TGameEvent {
-public:
+  public:
     TGameEventLevelCompleted() : TGameEvent(LEVEL_COMPLETED) {}
     static TGameEventPtr Create();
 };
 
 class TGameEventTalk : public TGameEvent {
-public:
+  public:
     TGameEventTalk() : TGameEvent(TALK) {}
     static TGameEventPtr Create(int loop);
     int loop = 0;
 };
 
 class TGameEventBananaCollected : public TGameEvent {
-public:
+  public:
     TGameEventBananaCollected() : TGameEvent(BANANA_COLLECTED) {}
     static TGameEventPtr Create(int x, int y);
     int x = 0, y = 0;
 };
 
 class TGameEventFlashPlayfield : public TGameEvent {
-public:
+  public:
     TGameEventFlashPlayfield() : TGameEvent(FLASH_PLAYFIELD) {}
     static TGameEventPtr Create();
 };
 
 class TGameEventAddScore : public TGameEvent {
-public:
+  public:
     TGameEventAddScore() : TGameEvent(ADD_SCORE) {}
     static TGameEventPtr Create(int score);
     int score = 0;
 };
 
 class TGameEventGoToNextLevel : public TGameEvent {
-public:
+  public:
     TGameEventGoToNextLevel() : TGameEvent(GO_TO_NEXT_LEVEL) {}
     static TGameEventPtr Create();
 };
 
 class TGameEventBananaLaunched : public TGameEvent {
-public:
+  public:
     TGameEventBananaLaunched() : TGameEvent(BANANA_LAUNCHED) {}
     static TGameEventPtr Create();
 };
 
 class TGameEventReplayLevel : public TGameEvent {
-public:
+  public:
     TGameEventReplayLevel() : TGameEvent(REPLAY_LEVEL) {}
     static TGameEventPtr Create();
 };
 
 class TGameEventGoToMap : public TGameEvent {
-public:
+  public:
     TGameEventGoToMap() : TGameEvent(GO_TO_MAP) {}
     static TGameEventPtr Create();
 };
 
 class TGameEventLeaveGame : public TGameEvent {
-public:
+  public:
     TGameEventLeaveGame() : TGameEvent(LEAVE_GAME) {}
     static TGameEventPtr Create();
 };
 
 class TGameEventGameOver : public TGameEvent {
-public:
+  public:
     TGameEventGameOver() : TGameEvent(GAME_OVER) {}
     static TGameEventPtr Create();
 };
 
 class TGameEventHintArrow : public TGameEvent {
-public:
+  public:
     TGameEventHintArrow() : TGameEvent(HINT_ARROW) {}
     static TGameEventPtr Create(int X, int Y, int duration, TTile* connectedTile);
     int duration = 0;
@@ -137,25 +137,25 @@ public:
 };
 
 class TGameEventGetReadyVoiceOver : public TGameEvent {
-public:
+  public:
     TGameEventGetReadyVoiceOver() : TGameEvent(GET_READY_VOICEOVER) {}
     static TGameEventPtr Create();
 };
 
 class TGameEventStopLevelTimer : public TGameEvent {
-public:
+  public:
     TGameEventStopLevelTimer() : TGameEvent(STOP_LEVEL_TIMER) {}
     static TGameEventPtr Create();
 };
 
 class TGameEventRestartLevelTimer : public TGameEvent {
-public:
+  public:
     TGameEventRestartLevelTimer() : TGameEvent(RESTART_LEVEL_TIMER) {}
     static TGameEventPtr Create();
 };
 
 class TGameEventSystem {
-public:
+  public:
     static void Init();
     static void Reset();
     static void PushEvent(TGameEventPtr event);
@@ -174,6 +174,6 @@ public:
     // A board clears its connected tiles before they die, so no event outlives its tile.
     static void ForgetTile(const TTile* tile);
 
-private:
+  private:
     static std::deque<TGameEventPtr>& Queue();
 };

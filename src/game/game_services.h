@@ -2,7 +2,8 @@
 // player's profile, achievements, particle effects and the mouse. The rules call only
 // these, so they run the same in the game, in the tools and in the tests; each function
 // forwards to its service and does nothing (or answers the neutral value) where the
-// service is not there, as in the headless tools.
+// service is not started, as in the headless tools: no sound manager, no language, no
+// current profile (then a fresh profile's state stands in, and nothing is saved).
 #pragma once
 
 #include <map>
@@ -35,9 +36,12 @@ bool GameProfileSmashHint();
 void GameProfileClearSmashHint();
 int GameProfileGameScore(const std::string& island, int level);
 int GameLevelBestMoves(const std::string& island, int level);
-void GameProfileAddLevelScore(const std::string& island, int level, int score, int time,
-                              int moves, int coins, int bananas);
-bool GameProfileHighQuality();
+void GameProfileAddLevelScore(const std::string& island, int level, int score, int time, int moves,
+                              int coins, int bananas);
+// Explosion sprites stand in for particle effects: only with a profile loaded whose
+// high-quality option is off.
+bool GameWantsExplosionSprites();
+void GameProfileSave();
 // Back to the state of a fresh profile (tools and tests).
 void GameResetProfileState();
 

@@ -11,7 +11,9 @@ std::vector<std::unique_ptr<THintArrow>>& THintArrow::List() {
     return list;
 }
 
-void THintArrow::Init() { List().clear(); }
+void THintArrow::Init() {
+    List().clear();
+}
 
 THintArrow* THintArrow::Add(int x, int y, int endTime, TImagePtr image) {
     auto arrow = std::make_unique<THintArrow>();
@@ -34,9 +36,9 @@ void THintArrow::Remove(const THintArrow* arrow) {
 void THintArrow::UpdateAll() {
     const int now = GameMillisecs();
     auto& list = List();
-    list.erase(std::remove_if(list.begin(), list.end(),
-                              [now](const auto& a) { return a->endTime < now; }),
-               list.end());
+    list.erase(
+        std::remove_if(list.begin(), list.end(), [now](const auto& a) { return a->endTime < now; }),
+        list.end());
 }
 
 void THintArrow::render() const {
@@ -60,4 +62,6 @@ void THintArrow::RenderAll() {
     Platform().SetAlpha(1);
 }
 
-size_t THintArrow::Count() { return List().size(); }
+size_t THintArrow::Count() {
+    return List().size();
+}

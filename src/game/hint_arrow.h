@@ -7,7 +7,7 @@
 #include "platform/image.h"
 
 class THintArrow {
-public:
+  public:
     static void Init();
     static THintArrow* Add(int x, int y, int endTime, TImagePtr image);
     static void Remove(const THintArrow* arrow);
@@ -20,6 +20,6 @@ public:
     int endTime = 0;
     int X = 0, Y = 0;
 
-private:
+  private:
     static std::vector<std::unique_ptr<THintArrow>>& List();
 };

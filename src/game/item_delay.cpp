@@ -11,7 +11,9 @@ void TItemDelay::Destroy(TTile* tile, int delay, const std::string& effectName) 
     List().push_back(TItemDelay{delay, tile, effectName});
 }
 
-void TItemDelay::Init() { List().clear(); }
+void TItemDelay::Init() {
+    List().clear();
+}
 
 void TItemDelay::Forget(const TTile* tile) {
     auto& list = List();

@@ -7,7 +7,7 @@
 class TTile;
 
 class TItemDelay {
-public:
+  public:
     static void Destroy(TTile* tile, int delay, const std::string& effectName);
     static void Init();
     static std::vector<TItemDelay>& List();

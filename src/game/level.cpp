@@ -61,7 +61,9 @@ bool TLevel::IsPointerOverPlayfield() const {
     return x > 47 && x < 427 && y > 122 && y < 502;
 }
 
-bool TLevel::IsPositionAvailable(int x, int y) { return x >= 0 && x < WIDTH && y >= 0 && y < HEIGHT; }
+bool TLevel::IsPositionAvailable(int x, int y) {
+    return x >= 0 && x < WIDTH && y >= 0 && y < HEIGHT;
+}
 
 bool TLevel::IsItPossibleToMoveItemTo(int x, int y) const {
     return IsPositionAvailable(x, y) && !playfield[LAYER_GAME][size_t(x)][size_t(y)];
@@ -113,6 +115,9 @@ void TLevel::TakeOut(int layer, int x, int y) {
 }
 
 void TLevel::PutInto(int layer, TTilePtr tile) {
+    if (!tile || !IsPositionAvailable(tile->posX, tile->posY)) {
+        return;
+    }
     const int x = tile->posX;
     const int y = tile->posY;
     TakeOut(layer, x, y);
@@ -191,11 +196,20 @@ void TLevel::Render() {
         }
         if (arrows) {
             switch (arrowDirection) {
-                case TLevelStates::DIR_RIGHT: platform.DrawImage(*arrows, x + 38, y, 2); break;
-                case TLevelStates::DIR_LEFT: platform.DrawImage(*arrows, x - 43, y, 0); break;
-                case TLevelStates::DIR_DOWN: platform.DrawImage(*arrows, x, y + 39, 3); break;
-                case TLevelStates::DIR_UP: platform.DrawImage(*arrows, x, y - 43, 1); break;
-                default: break;
+                case TLevelStates::DIR_RIGHT:
+                    platform.DrawImage(*arrows, x + 38, y, 2);
+                    break;
+                case TLevelStates::DIR_LEFT:
+                    platform.DrawImage(*arrows, x - 43, y, 0);
+                    break;
+                case TLevelStates::DIR_DOWN:
+                    platform.DrawImage(*arrows, x, y + 39, 3);
+                    break;
+                case TLevelStates::DIR_UP:
+                    platform.DrawImage(*arrows, x, y - 43, 1);
+                    break;
+                default:
+                    break;
             }
         }
         if (state == STATE_USE_SPECIAL_ITEM && IsPointerOverPlayfield()) {
@@ -285,6 +299,8 @@ void TLevel::RenderSpecialItem() {
     }
 }
 
-void TLevel::RenderMonkey() { monkey.Render(); }
+void TLevel::RenderMonkey() {
+    monkey.Render();
+}
 
 void TLevel::RenderBananas() {}

@@ -17,7 +17,7 @@ class TByteStream;
 class TScore;
 
 class TLevel {
-public:
+  public:
     static constexpr int WIDTH = 10;
     static constexpr int HEIGHT = 10;
     static constexpr int LAYERS = 3;
@@ -31,11 +31,11 @@ public:
     // Why a move started from code was refused.
     enum TMoveResult {
         MOVE_STARTED = 0,
-        MOVE_BUSY,          // the board is not waiting for a move
-        MOVE_NO_TILE,       // nothing on the game layer there
-        MOVE_NOT_MOVABLE,   // the tile cannot be slid (or stands on ice)
-        MOVE_BLOCKED,       // no free neighbour in that direction
-        MOVE_NOT_SELECTABLE // a click found nothing to open or set off
+        MOVE_BUSY,           // the board is not waiting for a move
+        MOVE_NO_TILE,        // nothing on the game layer there
+        MOVE_NOT_MOVABLE,    // the tile cannot be slid (or stands on ice)
+        MOVE_BLOCKED,        // no free neighbour in that direction
+        MOVE_NOT_SELECTABLE  // a click found nothing to open or set off
     };
 
     TLevel();
@@ -194,7 +194,7 @@ public:
     int playTickSound = 0;
     bool skipNextSaveState = false;
 
-private:
+  private:
     // Takes a tile out of its cell. The tile that is moving, in flight or carried stays alive
     // off the board until the board lets go of it; any other tile is destroyed.
     void TakeOut(int layer, int x, int y);

@@ -12,8 +12,12 @@
 #include "game/score.h"
 
 namespace {
-int CentreX(const TTile& tile) { return tile.GetScreenX() + 19; }
-int CentreY(const TTile& tile) { return tile.GetScreenY() + 19; }
+int CentreX(const TTile& tile) {
+    return tile.GetScreenX() + 19;
+}
+int CentreY(const TTile& tile) {
+    return tile.GetScreenY() + 19;
+}
 }  // namespace
 
 // ---------------------------------------------------------------- items
@@ -165,8 +169,7 @@ TLevel::TMoveResult TLevel::UseItem(int x, int y, int tx, int ty) {
 // ---------------------------------------------------------------- clicks
 
 TLevel::TMoveResult TLevel::ClickTile(int x, int y) {
-    if (state != STATE_WAITING_FOR_PLAYERS_NEXT_MOVE || !TItemDelay::List().empty() ||
-        teleporter) {
+    if (state != STATE_WAITING_FOR_PLAYERS_NEXT_MOVE || !TItemDelay::List().empty() || teleporter) {
         return MOVE_BUSY;
     }
     TTile* tile = GetTile(LAYER_GAME, x, y);
@@ -372,9 +375,13 @@ void TLevel::Restart(bool clearEffects) {
     InitAndLoad(id, clearEffects, false);
 }
 
-void TLevel::ResetAchievements() { GameAchievementsDeSerialize(achievementsAtStart); }
+void TLevel::ResetAchievements() {
+    GameAchievementsDeSerialize(achievementsAtStart);
+}
 
-void TLevel::SnapshotAchievements() { achievementsAtStart = GameAchievementsSerialize(); }
+void TLevel::SnapshotAchievements() {
+    achievementsAtStart = GameAchievementsSerialize();
+}
 
 // ---------------------------------------------------------------- the life of a level
 
@@ -464,7 +471,7 @@ bool TLevel::InitAndLoad(int levelIndex, bool clearEffects, bool showGetReady) {
 }
 
 void TLevel::CreateGetReadyMessageVoiceOver() {
-    static const char* const voices[] = {"vready.ogg", "varr.ogg",       "vyoho.ogg",
+    static const char* const voices[] = {"vready.ogg",    "varr.ogg",   "vyoho.ogg",
                                          "vshipahoy.ogg", "vjolly.ogg", "vmap.ogg"};
     const int pick = GameRand(0, 5);
     GamePlaySfx(voices[pick]);
@@ -485,7 +492,9 @@ void TLevel::ClearStaticParticles() {
     particlesStatic.clear();
 }
 
-void TLevel::CompleteAndGoToNextLevel() { InitAndLoad(id + 1, true, true); }
+void TLevel::CompleteAndGoToNextLevel() {
+    InitAndLoad(id + 1, true, true);
+}
 
 void TLevel::FinishLevel() {
     timer = GameMillisecs() - timer;
@@ -499,5 +508,6 @@ void TLevel::FinishLevel() {
     const int moves = scorePanel != nullptr ? scorePanel->moves : 0;
     GameProfileAddLevelScore(game.GetIslandName(), id, levelscore, timer, moves, coinsCollected,
                              bananasCollected);
+    GameProfileSave();
     game.SetCurrentLevel(id + 1);
 }

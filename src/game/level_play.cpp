@@ -31,21 +31,31 @@ bool ParseCell(const std::string& text, int& x, int& y) {
 }
 
 int Direction(const std::string& letter) {
-    if (letter == "L") return TLevelStates::DIR_LEFT;
-    if (letter == "R") return TLevelStates::DIR_RIGHT;
-    if (letter == "U") return TLevelStates::DIR_UP;
-    if (letter == "D") return TLevelStates::DIR_DOWN;
+    if (letter == "L")
+        return TLevelStates::DIR_LEFT;
+    if (letter == "R")
+        return TLevelStates::DIR_RIGHT;
+    if (letter == "U")
+        return TLevelStates::DIR_UP;
+    if (letter == "D")
+        return TLevelStates::DIR_DOWN;
     return 0;
 }
 
 const char* RefusalText(TLevel::TMoveResult result) {
     switch (result) {
-        case TLevel::MOVE_BUSY: return "the board is busy";
-        case TLevel::MOVE_NO_TILE: return "no tile there";
-        case TLevel::MOVE_NOT_MOVABLE: return "that tile cannot be moved";
-        case TLevel::MOVE_BLOCKED: return "no free neighbour in that direction";
-        case TLevel::MOVE_NOT_SELECTABLE: return "nothing selectable there";
-        default: return "refused";
+        case TLevel::MOVE_BUSY:
+            return "the board is busy";
+        case TLevel::MOVE_NO_TILE:
+            return "no tile there";
+        case TLevel::MOVE_NOT_MOVABLE:
+            return "that tile cannot be moved";
+        case TLevel::MOVE_BLOCKED:
+            return "no free neighbour in that direction";
+        case TLevel::MOVE_NOT_SELECTABLE:
+            return "nothing selectable there";
+        default:
+            return "refused";
     }
 }
 
@@ -116,10 +126,17 @@ void TLevelPlay::ProcessEvents() {
             case TGameEvent::ADD_SCORE:
                 level->AddScore(static_cast<TGameEventAddScore&>(event).score);
                 break;
-            case TGameEvent::COIN_COLLECTED: level->coinsCollected += 1; break;
-            case TGameEvent::BANANA_COLLECTED: level->bananasCollected += 1; break;
-            case TGameEvent::BANANA_LAUNCHED: level->bananasLaunched += 1; break;
-            default: break;
+            case TGameEvent::COIN_COLLECTED:
+                level->coinsCollected += 1;
+                break;
+            case TGameEvent::BANANA_COLLECTED:
+                level->bananasCollected += 1;
+                break;
+            case TGameEvent::BANANA_LAUNCHED:
+                level->bananasLaunched += 1;
+                break;
+            default:
+                break;
         }
         return true;
     });

@@ -10,15 +10,15 @@
 #include "game/score.h"
 
 class TLevelPlay {
-public:
+  public:
     // A move that keeps a tile sliding this long (arrows in a ring) never settles.
     static constexpr int MAX_FRAMES_PER_MOVE = 100000;
 
     enum TResult {
         PLAY_OK = 0,
-        PLAY_REFUSED,      // the rules refuse the move; the board is as before it
-        PLAY_BAD_MOVE,     // not a move at all
-        PLAY_NEVER_SETTLES // the board did not come to rest
+        PLAY_REFUSED,       // the rules refuse the move; the board is as before it
+        PLAY_BAD_MOVE,      // not a move at all
+        PLAY_NEVER_SETTLES  // the board did not come to rest
     };
 
     TLevelPlay();
@@ -39,7 +39,7 @@ public:
     TLevel& Level() { return *level; }
     TScore& Panel() { return *panel; }
 
-private:
+  private:
     void ProcessEvents();
 
     std::unique_ptr<TScore> panel;

@@ -16,11 +16,16 @@ using S = TLevelStates;
 
 int ArrowDirection(int id) {
     switch (id) {
-        case TTile::LEFT_ARROW: return S::DIR_LEFT;
-        case TTile::RIGHT_ARROW: return S::DIR_RIGHT;
-        case TTile::UP_ARROW: return S::DIR_UP;
-        case TTile::DOWN_ARROW: return S::DIR_DOWN;
-        default: return S::DIR_NONE;
+        case TTile::LEFT_ARROW:
+            return S::DIR_LEFT;
+        case TTile::RIGHT_ARROW:
+            return S::DIR_RIGHT;
+        case TTile::UP_ARROW:
+            return S::DIR_UP;
+        case TTile::DOWN_ARROW:
+            return S::DIR_DOWN;
+        default:
+            return S::DIR_NONE;
     }
 }
 
@@ -29,8 +34,12 @@ bool IsDirection(int direction) {
            direction == S::DIR_DOWN;
 }
 
-int CellCentreX(int x) { return x * TTile::CELL_WIDTH + TTile::PLAYFIELD_OFFSET_X + 19; }
-int CellCentreY(int y) { return y * TTile::CELL_HEIGHT + TTile::PLAYFIELD_OFFSET_Y + 19; }
+int CellCentreX(int x) {
+    return x * TTile::CELL_WIDTH + TTile::PLAYFIELD_OFFSET_X + 19;
+}
+int CellCentreY(int y) {
+    return y * TTile::CELL_HEIGHT + TTile::PLAYFIELD_OFFSET_Y + 19;
+}
 }  // namespace
 
 void TLevel::UpdateScore() {
@@ -174,8 +183,7 @@ void TLevel::BeginMove(int direction) {
 }
 
 TLevel::TMoveResult TLevel::StartMove(int x, int y, int direction) {
-    if (state != STATE_WAITING_FOR_PLAYERS_NEXT_MOVE || !TItemDelay::List().empty() ||
-        teleporter) {
+    if (state != STATE_WAITING_FOR_PLAYERS_NEXT_MOVE || !TItemDelay::List().empty() || teleporter) {
         return MOVE_BUSY;
     }
     TTile* tile = GetTile(LAYER_GAME, x, y);
@@ -341,10 +349,9 @@ void TLevel::ApplySpecialTiles(TTile* tile) {
                 particlesDynamic.push_back(effect);
             }
             const TTile* target = GetTile(LAYER_SPECIALS, tx, ty);
-            teleporter = TTeleporter::Create(float(tile->GetScreenX()), float(tile->GetScreenY()),
-                                             float(target->GetScreenX()),
-                                             float(target->GetScreenY()), effect, tile, tx, ty,
-                                             moveDirection, sparksImage);
+            teleporter = TTeleporter::Create(
+                float(tile->GetScreenX()), float(tile->GetScreenY()), float(target->GetScreenX()),
+                float(target->GetScreenY()), effect, tile, tx, ty, moveDirection, sparksImage);
             RemoveTile(x, y, 0);
             moveDirection = S::WAITING;
         } else if (floor->id == TTile::PAINT_POT) {
@@ -553,9 +560,9 @@ void TLevel::RemoveMatches() {
     }
     comboCounter += 1;
     if (comboCounter > 1) {
-        TMessageSystem::Create(GameText("ingameMessages", "combo",
-                                        {{"multiplier", std::to_string(comboCounter)}}),
-                               "", false, false);
+        TMessageSystem::Create(
+            GameText("ingameMessages", "combo", {{"multiplier", std::to_string(comboCounter)}}), "",
+            false, false);
     }
     if (comboCounter > 2) {
         GameReportTripleCombo();
@@ -611,8 +618,8 @@ void TLevel::CheckForLevelCompleted() {
     if (goldenFieldsCount > 0) {
         levelCompleted = false;
         TGameEventSystem::PushEvent(TGameEventRequester::Create(
-            GameText("dialogs", "matchOnGoldenPlatesToCompleteLevel"),
-            TGameEventRequester::MESSAGE, "", TGameEventHintArrow::Create(500, 385, 7000, nullptr)));
+            GameText("dialogs", "matchOnGoldenPlatesToCompleteLevel"), TGameEventRequester::MESSAGE,
+            "", TGameEventHintArrow::Create(500, 385, 7000, nullptr)));
     }
 }
 

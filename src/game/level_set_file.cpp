@@ -65,8 +65,7 @@ TLevelSetStatus ReadLevelSet(const std::string& path, TLevelSetContents& out) {
     return out.damaged ? LEVEL_SET_DAMAGED : LEVEL_SET_OK;
 }
 
-std::string LevelSetBytes(const std::string& islandName,
-                          const std::vector<const TLevel*>& levels) {
+std::string LevelSetBytes(const std::string& islandName, const std::vector<const TLevel*>& levels) {
     TByteStream stream;
     stream.WriteInt(int32_t(islandName.size()));
     stream.WriteString(islandName);

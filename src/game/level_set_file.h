@@ -23,7 +23,7 @@ int CountLevelRecords(TByteStream& stream, int levelCount, bool& damaged);
 
 struct TLevelSetContents {
     std::string islandName;
-    int declaredLevels = 0;                      // the count the file states
+    int declaredLevels = 0;                       // the count the file states
     std::vector<std::unique_ptr<TLevel>> levels;  // every whole record, in order
     bool damaged = false;
     int damagedLevel = -1;  // index of the damaged record; -1 when the header is damaged

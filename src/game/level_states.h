@@ -2,7 +2,7 @@
 #pragma once
 
 class TLevelStates {
-public:
+  public:
     static constexpr int DIR_NONE = 1;
     static constexpr int DIR_LEFT = 2;
     static constexpr int DIR_RIGHT = 4;
@@ -21,11 +21,16 @@ public:
     }
     static int Opposite(int direction) {
         switch (direction) {
-            case DIR_LEFT: return DIR_RIGHT;
-            case DIR_RIGHT: return DIR_LEFT;
-            case DIR_UP: return DIR_DOWN;
-            case DIR_DOWN: return DIR_UP;
-            default: return direction;
+            case DIR_LEFT:
+                return DIR_RIGHT;
+            case DIR_RIGHT:
+                return DIR_LEFT;
+            case DIR_UP:
+                return DIR_DOWN;
+            case DIR_DOWN:
+                return DIR_UP;
+            default:
+                return direction;
         }
     }
 };

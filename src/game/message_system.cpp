@@ -16,7 +16,9 @@ TMessageQueue& Messages() {
     return messages;
 }
 
-float SinDeg(float degrees) { return std::sin(degrees * 3.14159265358979f / 180.0f); }
+float SinDeg(float degrees) {
+    return std::sin(degrees * 3.14159265358979f / 180.0f);
+}
 }  // namespace
 
 void TGameMessage::AutoCalculateDuration() {
@@ -93,7 +95,9 @@ TGameMessage* TMessageSystem::Create(const std::string& text, const std::string&
     return created;
 }
 
-void TMessageSystem::Init() { Clear(); }
+void TMessageSystem::Init() {
+    Clear();
+}
 
 void TMessageSystem::Clear() {
     Messages().queue.clear();
@@ -130,5 +134,9 @@ void TMessageSystem::Render() {
     }
 }
 
-TGameMessage* TMessageSystem::Current() { return Messages().current; }
-size_t TMessageSystem::Count() { return Messages().queue.size(); }
+TGameMessage* TMessageSystem::Current() {
+    return Messages().current;
+}
+size_t TMessageSystem::Count() {
+    return Messages().queue.size();
+}

@@ -9,7 +9,7 @@
 #include "game/game_event.h"
 
 class TGameMessage {
-public:
+  public:
     static constexpr int FLY_IN = 0;
     static constexpr int ACTIVE = 1;
     static constexpr int FLY_OUT = 2;
@@ -34,7 +34,7 @@ public:
 };
 
 class TMessageSystem {
-public:
+  public:
     // Queues a new message and returns it (the queue owns it).
     static TGameMessage* Create(const std::string& text, const std::string& subText,
                                 bool interruptGame, bool skippable);

@@ -52,10 +52,9 @@ void TMonkey::Update() {
         dx = -dx;
     }
     if (x <= float(X_LEFT)) {
-        TMessageSystem::Create(
-            GameText("ingameMessages", "bananasCollected",
-                     {{"amount", std::to_string(bananasCaught)}}),
-            GameText("ingameMessages", "bananasCollectedSubText"), false, false);
+        TMessageSystem::Create(GameText("ingameMessages", "bananasCollected",
+                                        {{"amount", std::to_string(bananasCaught)}}),
+                               GameText("ingameMessages", "bananasCollectedSubText"), false, false);
         state = STOPPED;
         GamePlayIngameMusic();
     }
@@ -73,7 +72,9 @@ void TMonkey::Render() const {
     }
 }
 
-void TMonkey::Clear() { state = STOPPED; }
+void TMonkey::Clear() {
+    state = STOPPED;
+}
 
 void TMonkey::PopUpDontClickMessage() {
     TGameEventSystem::PushEvent(TGameEventRequester::Create(

@@ -4,7 +4,7 @@
 #include "platform/image.h"
 
 class TMonkey {
-public:
+  public:
     static constexpr int X_LEFT = 386;
     static constexpr int X_RIGHT = 709;
     static constexpr int Y = 398;

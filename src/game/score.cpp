@@ -16,7 +16,7 @@ TScore::TScore() {
             }
         }
     }
-    UpdateName("");
+    UpdateName(GameProfileName());
     UpdateScore(0);
     UpdatePar(0);
     UpdateMoves(0);

@@ -8,7 +8,7 @@
 #include "platform/image.h"
 
 class TScore {
-public:
+  public:
     TScore();
 
     void SetParrotImage(TImagePtr image) { parrotImg = std::move(image); }

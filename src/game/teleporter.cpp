@@ -8,13 +8,17 @@
 #include "platform/platform.h"
 
 namespace {
-float SinDeg(float degrees) { return std::sin(degrees * 3.14159265358979f / 180.0f); }
-float CosDeg(float degrees) { return std::cos(degrees * 3.14159265358979f / 180.0f); }
+float SinDeg(float degrees) {
+    return std::sin(degrees * 3.14159265358979f / 180.0f);
+}
+float CosDeg(float degrees) {
+    return std::cos(degrees * 3.14159265358979f / 180.0f);
+}
 }  // namespace
 
-std::unique_ptr<TTeleporter> TTeleporter::Create(float x0, float y0, float x1, float y1,
-                                                 int effect, TTile* tile, int mapDX, int mapDY,
-                                                 int direction, TImagePtr sparks) {
+std::unique_ptr<TTeleporter> TTeleporter::Create(float x0, float y0, float x1, float y1, int effect,
+                                                 TTile* tile, int mapDX, int mapDY, int direction,
+                                                 TImagePtr sparks) {
     auto flight = std::make_unique<TTeleporter>();
     flight->x = x0;
     flight->y = y0;
@@ -40,7 +44,9 @@ bool TTeleporter::DestinationReached() const {
     return state == S_FORWARD ? steps < 1 : stepsDone < 1;
 }
 
-void TTeleporter::RandomizeCurve() { curveWidth = 25 * GameRand(3, 5); }
+void TTeleporter::RandomizeCurve() {
+    curveWidth = 25 * GameRand(3, 5);
+}
 
 float TTeleporter::GetAccFactor() const {
     return 1.0f + SinDeg(float(stepsDone) * curveStep + 275.0f);

@@ -8,7 +8,7 @@
 class TTile;
 
 class TTeleporter {
-public:
+  public:
     static constexpr int S_FORWARD = 0;
     static constexpr int S_REVERSE = 1;
 

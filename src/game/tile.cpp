@@ -60,7 +60,9 @@ const std::vector<int>* GroupOf(int id) {
 }
 }  // namespace
 
-void TTile::Init() { Tables() = BuildTables(); }
+void TTile::Init() {
+    Tables() = BuildTables();
+}
 
 std::unique_ptr<TTile> TTile::Create(int id, int posX, int posY) {
     auto tile = std::make_unique<TTile>();
@@ -96,32 +98,69 @@ void TTile::Ink() {
 void TTile::Rotate() {
     int turned = -1;
     switch (id) {
-        case RIGHT_ARROW: turned = DOWN_ARROW; break;
-        case DOWN_ARROW: turned = LEFT_ARROW; break;
-        case LEFT_ARROW: turned = UP_ARROW; break;
-        case UP_ARROW: turned = RIGHT_ARROW; break;
-        default: return;
+        case RIGHT_ARROW:
+            turned = DOWN_ARROW;
+            break;
+        case DOWN_ARROW:
+            turned = LEFT_ARROW;
+            break;
+        case LEFT_ARROW:
+            turned = UP_ARROW;
+            break;
+        case UP_ARROW:
+            turned = RIGHT_ARROW;
+            break;
+        default:
+            return;
     }
     GamePlaySfx("rotate_arrow.ogg");
     id = turned;
 }
 
-int TTile::GetScreenX() const { return posX * CELL_WIDTH + offX + PLAYFIELD_OFFSET_X; }
-int TTile::GetScreenY() const { return posY * CELL_HEIGHT + offY + PLAYFIELD_OFFSET_Y; }
+int TTile::GetScreenX() const {
+    return posX * CELL_WIDTH + offX + PLAYFIELD_OFFSET_X;
+}
+int TTile::GetScreenY() const {
+    return posY * CELL_HEIGHT + offY + PLAYFIELD_OFFSET_Y;
+}
 
-bool TTile::MoveableId(int id) { return Lookup(Tables().movable, id); }
-bool TTile::SelectableId(int id) { return Lookup(Tables().selectable, id); }
-bool TTile::DestroyableId(int id) { return Lookup(Tables().destroyable, id); }
-bool TTile::DestroyableByBombId(int id) { return id == MOVABLE_BLOCK || DestroyableId(id); }
-bool TTile::DestroyedRequiredId(int id) { return Lookup(Tables().destroyedRequired, id); }
-bool TTile::UsableId(int id) { return Lookup(Tables().usable, id); }
+bool TTile::MoveableId(int id) {
+    return Lookup(Tables().movable, id);
+}
+bool TTile::SelectableId(int id) {
+    return Lookup(Tables().selectable, id);
+}
+bool TTile::DestroyableId(int id) {
+    return Lookup(Tables().destroyable, id);
+}
+bool TTile::DestroyableByBombId(int id) {
+    return id == MOVABLE_BLOCK || DestroyableId(id);
+}
+bool TTile::DestroyedRequiredId(int id) {
+    return Lookup(Tables().destroyedRequired, id);
+}
+bool TTile::UsableId(int id) {
+    return Lookup(Tables().usable, id);
+}
 
-bool TTile::IsMoveable() const { return MoveableId(id); }
-bool TTile::IsSelectable() const { return SelectableId(id); }
-bool TTile::IsDestroyable() const { return DestroyableId(id); }
-bool TTile::IsDestroyableByBomb() const { return DestroyableByBombId(id); }
-bool TTile::IsDestroyedRequired() const { return DestroyedRequiredId(id); }
-bool TTile::IsUsable() const { return UsableId(id); }
+bool TTile::IsMoveable() const {
+    return MoveableId(id);
+}
+bool TTile::IsSelectable() const {
+    return SelectableId(id);
+}
+bool TTile::IsDestroyable() const {
+    return DestroyableId(id);
+}
+bool TTile::IsDestroyableByBomb() const {
+    return DestroyableByBombId(id);
+}
+bool TTile::IsDestroyedRequired() const {
+    return DestroyedRequiredId(id);
+}
+bool TTile::IsUsable() const {
+    return UsableId(id);
+}
 
 int TTile::LayerOfId(int id) {
     if (id == COIN) {

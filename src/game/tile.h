@@ -10,7 +10,7 @@
 class THintArrow;
 
 class TTile {
-public:
+  public:
     static constexpr int PLAYFIELD_OFFSET_X = 47;
     static constexpr int PLAYFIELD_OFFSET_Y = 122;
     static constexpr int CELL_WIDTH = 38;

@@ -26,25 +26,25 @@ constexpr float LIMIT = 0.98f;  // the mix never leaves ±LIMIT, so it never cli
 const float RELEASE = std::exp(-1.0f / (0.15f * float(TMixerAudio::SAMPLE_RATE)));
 
 class TMemorySound : public TSound {
-public:
+  public:
     TMemorySound(TPcm pcm_, int flags_) : pcm(std::move(pcm_)), flags(flags_) {}
     double DurationSeconds() const override { return double(pcm.Frames()) / pcm.rate; }
     int Flags() const override { return flags; }
     const TPcm pcm;
 
-private:
+  private:
     int flags;
 };
 
 class TStreamSound : public TSound {
-public:
+  public:
     TStreamSound(std::string path_, int flags_, int rate_, int64_t frames_)
         : path(std::move(path_)), flags(flags_), rate(rate_), frames(frames_) {}
     double DurationSeconds() const override { return frames > 0 ? double(frames) / rate : 0; }
     int Flags() const override { return flags; }
     const std::string path;
 
-private:
+  private:
     int flags;
     int rate;
     int64_t frames;
@@ -204,10 +204,17 @@ struct TMixerAudio::TCore {
             return;
         }
         switch (kind) {
-            case CMD_VOLUME: voice->volume = value; break;
-            case CMD_PAN: voice->pan = value; break;
-            case CMD_RATE: voice->rate = value; break;
-            default: break;
+            case CMD_VOLUME:
+                voice->volume = value;
+                break;
+            case CMD_PAN:
+                voice->pan = value;
+                break;
+            case CMD_RATE:
+                voice->rate = value;
+                break;
+            default:
+                break;
         }
         Post({kind, id, value, nullptr});
     }
@@ -283,12 +290,25 @@ struct TMixerAudio::TCore {
                         Release(v);
                     }
                     break;
-                case CMD_PAUSE: v->paused = true; break;
-                case CMD_RESUME: v->paused = false; break;
-                case CMD_VOLUME: v->mixVolume = c.value; Regain(v); break;
-                case CMD_PAN: v->mixPan = c.value; Regain(v); break;
-                case CMD_RATE: v->mixRate = c.value; break;
-                default: break;
+                case CMD_PAUSE:
+                    v->paused = true;
+                    break;
+                case CMD_RESUME:
+                    v->paused = false;
+                    break;
+                case CMD_VOLUME:
+                    v->mixVolume = c.value;
+                    Regain(v);
+                    break;
+                case CMD_PAN:
+                    v->mixPan = c.value;
+                    Regain(v);
+                    break;
+                case CMD_RATE:
+                    v->mixRate = c.value;
+                    break;
+                default:
+                    break;
             }
         }
     }
@@ -519,9 +539,9 @@ TSoundPtr TMixerAudio::LoadSound(const std::string& path, int flags) {
         }
         const std::vector<uint8_t> bytes = file.ReadAll();
         TPcm pcm;
-        const TOggResult result = DecodeOggMemory(bytes.data(), bytes.size(), pcm,
-                                                  int64_t(MAX_MEMORY_SECONDS) * 200000);
-        if (result == OGG_OK && pcm.Frames() <= int64_t(MAX_MEMORY_SECONDS) * pcm.rate) {
+        const TOggResult result =
+            DecodeOggMemory(bytes.data(), bytes.size(), pcm, MAX_MEMORY_SECONDS);
+        if (result == OGG_OK) {
             return std::make_shared<TMemorySound>(std::move(pcm), flags);
         }
         if (result == OGG_DAMAGED) {
@@ -599,9 +619,13 @@ void TMixerAudio::StopChannel(int channel) {
     core->Post({TCore::CMD_STOP, channel, 0, nullptr});
 }
 
-void TMixerAudio::PauseChannel(int channel) { core->PostTo(channel, TCore::CMD_PAUSE, 0); }
+void TMixerAudio::PauseChannel(int channel) {
+    core->PostTo(channel, TCore::CMD_PAUSE, 0);
+}
 
-void TMixerAudio::ResumeChannel(int channel) { core->PostTo(channel, TCore::CMD_RESUME, 0); }
+void TMixerAudio::ResumeChannel(int channel) {
+    core->PostTo(channel, TCore::CMD_RESUME, 0);
+}
 
 void TMixerAudio::SetChannelVolume(int channel, float volume) {
     core->PostTo(channel, TCore::CMD_VOLUME, Sane(volume, 0.0f, 1.0f, 0.0f));
@@ -685,6 +709,10 @@ void TMixerAudio::Pull(int16_t* stereo, int frames) {
     }
 }
 
-void TMixerAudio::Mix(float* stereo, int frames) { core->Mix(stereo, frames); }
+void TMixerAudio::Mix(float* stereo, int frames) {
+    core->Mix(stereo, frames);
+}
 
-void TMixerAudio::FillStreams() { core->FillStreams(); }
+void TMixerAudio::FillStreams() {
+    core->FillStreams();
+}

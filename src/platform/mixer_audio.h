@@ -15,7 +15,7 @@
 #include "platform/ogg_decoder.h"
 
 class TMixerAudio : public TAudio {
-public:
+  public:
     static constexpr int SAMPLE_RATE = 44100;
     // Longer sounds are streamed even when loaded without SOUND_STREAM.
     static constexpr int MAX_MEMORY_SECONDS = 60;
@@ -53,13 +53,13 @@ public:
     float ChannelRate(int channel);
     int LiveChannels();
 
-protected:
+  protected:
     // The consumer: applies posted commands and writes `frames` mixed stereo frames.
     void Mix(float* stereo, int frames);
     // Tops up the decode-ahead buffers of streamed channels.
     void FillStreams();
 
-private:
+  private:
     struct TCore;
     std::unique_ptr<TCore> core;
 };

@@ -48,7 +48,9 @@ int MemorySeek(void* source, ogg_int64_t offset, int whence) {
     return 0;
 }
 
-long MemoryTell(void* source) { return long(static_cast<TMemorySource*>(source)->pos); }
+long MemoryTell(void* source) {
+    return long(static_cast<TMemorySource*>(source)->pos);
+}
 
 size_t FileRead(void* ptr, size_t size, size_t count, void* source) {
     return std::fread(ptr, size, count, static_cast<FILE*>(source));
@@ -58,7 +60,9 @@ int FileSeek(void* source, ogg_int64_t offset, int whence) {
     return fseeko(static_cast<FILE*>(source), off_t(offset), whence);
 }
 
-long FileTell(void* source) { return long(ftello(static_cast<FILE*>(source))); }
+long FileTell(void* source) {
+    return long(ftello(static_cast<FILE*>(source)));
+}
 
 // Which decoded channels feed our left and right (-1: mono source).
 struct TChannelMap {
@@ -122,7 +126,7 @@ bool EndsWithCompleteOggPage(const uint8_t* data, size_t size) {
     return false;
 }
 
-TOggResult DecodeOggMemory(const uint8_t* data, size_t size, TPcm& out, int64_t maxFrames) {
+TOggResult DecodeOggMemory(const uint8_t* data, size_t size, TPcm& out, double maxSeconds) {
     out = TPcm{};
     if (!EndsWithCompleteOggPage(data, size)) {
         return OGG_DAMAGED;
@@ -143,6 +147,7 @@ TOggResult DecodeOggMemory(const uint8_t* data, size_t size, TPcm& out, int64_t 
         const TChannelMap map = MapChannels(sourceChannels);
         out.channels = map.right < 0 ? 1 : 2;
         out.rate = int(sourceRate);
+        const int64_t maxFrames = int64_t(std::max(0.0, maxSeconds) * double(sourceRate));
         // Reserve from the stated length only when it is plausible for the input's size.
         const ogg_int64_t stated = ov_pcm_total(&file, -1);
         if (stated > 0 && stated <= maxFrames && stated <= ogg_int64_t(size) * 256) {
@@ -266,4 +271,6 @@ int TOggStreamDecoder::Read(float* out, int frames) {
     return int(got);
 }
 
-bool TOggStreamDecoder::Rewind() { return ov_pcm_seek(&state->file, 0) == 0; }
+bool TOggStreamDecoder::Rewind() {
+    return ov_pcm_seek(&state->file, 0) == 0;
+}

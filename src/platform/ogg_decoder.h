@@ -22,18 +22,18 @@ struct TPcm {
 enum TOggResult {
     OGG_OK = 0,
     OGG_DAMAGED = 1,   // not Ogg Vorbis, truncated or broken inside
-    OGG_TOO_LONG = 2,  // longer than the frame limit given
+    OGG_TOO_LONG = 2,  // longer than the limit given
 };
 
-// Decodes a whole Ogg Vorbis file held in memory, at most maxFrames frames.
-TOggResult DecodeOggMemory(const uint8_t* data, size_t size, TPcm& out, int64_t maxFrames);
+// Decodes a whole Ogg Vorbis file held in memory, at most maxSeconds of it.
+TOggResult DecodeOggMemory(const uint8_t* data, size_t size, TPcm& out, double maxSeconds);
 
 // True when the bytes end exactly with a complete Ogg page (a cut file does not).
 bool EndsWithCompleteOggPage(const uint8_t* data, size_t size);
 
 // Streams one Ogg Vorbis file: frames are decoded on demand, never the whole file.
 class TOggStreamDecoder {
-public:
+  public:
     // Null when the file is missing, not Ogg Vorbis or cut short.
     static std::unique_ptr<TOggStreamDecoder> Open(const std::string& path);
     ~TOggStreamDecoder();
@@ -47,7 +47,7 @@ public:
     int Read(float* out, int frames);
     bool Rewind();
 
-private:
+  private:
     TOggStreamDecoder() = default;
     struct TState;
     std::unique_ptr<TState> state;

@@ -12,7 +12,7 @@
 namespace {
 
 class TDeviceAudio : public TMixerAudio {
-public:
+  public:
     TDeviceAudio() : TMixerAudio(true) {}
 
     ~TDeviceAudio() override {
@@ -59,7 +59,7 @@ public:
         return true;
     }
 
-private:
+  private:
     static void Callback(void* user, Uint8* stream, int length) {
         auto* self = static_cast<TDeviceAudio*>(user);
         self->Mix(reinterpret_cast<float*>(stream), length / int(2 * sizeof(float)));

@@ -10,7 +10,7 @@
 
 template <typename T>
 class TSpscRing {
-public:
+  public:
     explicit TSpscRing(size_t capacity) : items(capacity + 1) {}
 
     size_t Capacity() const { return items.size() - 1; }
@@ -84,7 +84,7 @@ public:
         readPos.store((r + count) % items.size(), std::memory_order_release);
     }
 
-private:
+  private:
     size_t Next(size_t i) const { return i + 1 == items.size() ? 0 : i + 1; }
 
     std::vector<T> items;

@@ -366,8 +366,8 @@ void ReadAchievement(const TXmlObject& object, TAchievement& achievement) {
     }
 }
 
-void ReadLevelsets(const TXmlObject* map, const TXmlObject& owner, TLevelsetMap& levelsets) {
-    TMapReader reader;
+void ReadLevelsets(const TXmlObject* map, const TXmlObject& owner, TMapReader& reader,
+                   TLevelsetMap& levelsets) {
     const std::string where = owner.Describe() + " field \"levelsets\"";
     reader.Collect(map, where, [&](const std::string& island, const TXmlObject* islandMap) {
         if (levelsets.count(island) != 0) {
@@ -627,6 +627,8 @@ std::string TPersist::ToXml(const TUserProfile& profile) {
 
 void TPersist::FromGraph(const TXmlObject& object, TUserProfile& profile) {
     ExpectClass(&object, "TUserProfile", "the document");
+    // One reader for the whole profile, so a map reached from two fields is read only once.
+    TMapReader mapReader;
     for (const TXmlField& field : object.fields) {
         if (field.name == "id") {
             profile.id = IntOf(field, object);
@@ -634,7 +636,7 @@ void TPersist::FromGraph(const TXmlObject& object, TUserProfile& profile) {
             profile.name = field.text;
         } else if (field.name == "levelsets") {
             TLevelsetMap levelsets;
-            ReadLevelsets(field.object, object, levelsets);
+            ReadLevelsets(field.object, object, mapReader, levelsets);
             profile.levelsets = std::move(levelsets);
         } else if (field.name == "lanId") {
             profile.lanId = IntOf(field, object);

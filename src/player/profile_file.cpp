@@ -1,6 +1,7 @@
 #include "player/profile_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -81,6 +82,14 @@ bool ReplaceFileSafely(const std::string& path, const std::string& data,
             return false;
         }
     }
+    // The file is as private as its folder: only the player in a private folder; readable
+    // and writable by the group that shares a folder set up for all accounts.
+    const size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    struct stat folderInfo {};
+    if (stat(folder.c_str(), &folderInfo) == 0) {
+        chmod(temp.c_str(), 0600 | (folderInfo.st_mode & 0064));
+    }
     if (beforeReplace) {
         beforeReplace();
     }
@@ -89,8 +98,6 @@ bool ReplaceFileSafely(const std::string& path, const std::string& data,
         return false;
     }
     // The rename itself reaches the disk only with its folder.
-    const size_t slash = path.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
     const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
     if (dir >= 0) {
         fsync(dir);

@@ -10,7 +10,7 @@
 #include "test_support.h"
 
 class SoundTest : public HeadlessTest {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 
@@ -25,6 +25,6 @@ protected:
     TBilgewindSoundManager* sound = nullptr;
     std::string root;
 
-private:
+  private:
     std::string previousDir;
 };

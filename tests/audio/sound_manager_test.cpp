@@ -53,8 +53,8 @@ TEST_F(MusicTest, StopDuringFadeInTurnsBackFromWhereItWas) {
 
 TEST_F(MusicTest, FadeSpeedOneJumpsToFullVolume) {
     // The title at start-up: full volume at once, later fades at the usual speed.
-    TMusicChannel& title = sound->LoadAndPlayMusic(MUSIC_TITLE, 1.0f).SetFadespeed(1.0f)
-                               .ResetFadespeed();
+    TMusicChannel& title =
+        sound->LoadAndPlayMusic(MUSIC_TITLE, 1.0f).SetFadespeed(1.0f).ResetFadespeed();
     EXPECT_EQ(title.state, TMusicChannel::CH_PLAYING);
     EXPECT_EQ(title.volume, 1.0f);
     EXPECT_EQ(title.fadespeed, TMusicChannel::DEFAULT_FADESPEED);
@@ -108,8 +108,8 @@ TEST_F(MusicTest, PausedTrackResumesWhereItWas) {
     EXPECT_TRUE(mixer->ChannelPlaying(channel));  // paused, not stopped
     double left = 0, right = 0;
     Frame(left, right);
-    EXPECT_EQ(left, 0.0);           // the in-game track is silent...
-    EXPECT_GT(right, 0.3);          // ...while the monkey drums
+    EXPECT_EQ(left, 0.0);   // the in-game track is silent...
+    EXPECT_GT(right, 0.3);  // ...while the monkey drums
 
     sound->PlayIngameMusic();
     Frames(101);

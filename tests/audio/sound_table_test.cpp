@@ -11,7 +11,7 @@
 namespace {
 
 class SoundTableTest : public SoundTest {
-protected:
+  protected:
     void SetUp() override {
         SoundTest::SetUp();
         sound->PreloadAllSFX();
@@ -37,7 +37,9 @@ TEST_F(SoundTableTest, PreloadsTheFiftyEffectsButNoAlias) {
     EXPECT_EQ(sound->Sfx(SFX_CLICK1COPY), nullptr);
     EXPECT_EQ(sound->Sfx(SFX_CLICK2COPY), nullptr);
     EXPECT_EQ(std::set<std::string>(TBilgewindSoundManager::AllSfx().begin(),
-                                    TBilgewindSoundManager::AllSfx().end()).size(), 50u);
+                                    TBilgewindSoundManager::AllSfx().end())
+                  .size(),
+              50u);
 }
 
 TEST_F(SoundTableTest, FamiliesPlayRandomVariantsAtTheirVolume) {
@@ -54,7 +56,8 @@ TEST_F(SoundTableTest, FamiliesPlayRandomVariantsAtTheirVolume) {
         {SFX_ACHIEVEMENT1, {SFX_ACHIEVEMENT1, SFX_ACHIEVEMENT2}, 0.4f, 0.5f},
         {SFX_EXPLOSION3,
          {SFX_EXPLOSION1, SFX_EXPLOSION2, SFX_EXPLOSION3, SFX_EXPLOSION4, SFX_EXPLOSION5},
-         0.65f, 0.65f},
+         0.65f,
+         0.65f},
         {SFX_SWOOSH1, {SFX_SWOOSH1, SFX_SWOOSH2, SFX_SWOOSH3}, 0.5f, 0.5f},
         {SFX_VLAUGHTER2, {SFX_VLAUGHTER, SFX_VLAUGHTER2, SFX_VLAUGHTER3}, 0.6f, 0.7f},
         {SFX_VPLANK, {SFX_VPLANK}, 1.0f, 1.0f},

@@ -33,6 +33,7 @@ void BoardTest::TearDown() {
 
 void BoardTest::Build(const std::vector<TPlace>& places, bool parrot) {
     level->Init(0, true, false);
+    level->addLevelScore = 0;  // Init keeps score still counting up from before
     for (const TPlace& p : places) {
         level->SetTile(p.layer, p.x, p.y, p.id, p.key);
         if (p.id == TTile::COIN) {

@@ -16,7 +16,7 @@ struct TPlace {
 };
 
 class BoardTest : public HeadlessTest {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 

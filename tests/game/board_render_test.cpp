@@ -52,15 +52,15 @@ int FrameAt(const TPixmap& frame, int x, int y) {
 TEST_F(BoardTest, DrawsTheLayersInOrder) {
     level->SetTilesImage(platform->CreateImageFromPixmap(TileStrip(), 36, 36, TTile::NO_TILES));
     Build({{G, 1, 1, 3},
-           {F, 1, 1, TTile::GOLDEN_FIELD},    // under a game tile: hidden
-           {F, 2, 2, TTile::GOLDEN_FIELD},    // alone: seen
+           {F, 1, 1, TTile::GOLDEN_FIELD},  // under a game tile: hidden
+           {F, 2, 2, TTile::GOLDEN_FIELD},  // alone: seen
            {G, 3, 3, 5},
-           {F, 3, 3, TTile::ICE},             // drawn over the game tile
-           {C, 4, 4, TTile::COIN},            // the coins layer is never drawn
+           {F, 3, 3, TTile::ICE},   // drawn over the game tile
+           {C, 4, 4, TTile::COIN},  // the coins layer is never drawn
            {G, 5, 5, 7},
-           {F, 5, 5, TTile::SPIKE_ACTIVATED}, // covered spike: drawn as a base (piece 7 is clear)
-           {F, 6, 6, TTile::SPIKE_ACTIVATED}, // uncovered on the floor: its own frame
-           {G, 7, 7, TTile::SPIKE_ACTIVATED}, // risen: an obstacle
+           {F, 5, 5, TTile::SPIKE_ACTIVATED},  // covered spike: drawn as a base (piece 7 is clear)
+           {F, 6, 6, TTile::SPIKE_ACTIVATED},  // uncovered on the floor: its own frame
+           {G, 7, 7, TTile::SPIKE_ACTIVATED},  // risen: an obstacle
            {G, 8, 8, TTile::WALL}});
     platform->SetClsColor(0, 0, 0);
     platform->Cls();
@@ -68,9 +68,15 @@ TEST_F(BoardTest, DrawsTheLayersInOrder) {
     const TPixmap frame = platform->GrabFrame();
     const struct {
         int x, y, seen;
-    } cells[] = {{1, 1, 3},  {2, 2, TTile::GOLDEN_FIELD},    {3, 3, TTile::ICE}, {4, 4, -1},
-                 {5, 5, TTile::SPIKE_BASE},  {6, 6, TTile::SPIKE_ACTIVATED}, {7, 7, TTile::SPIKE_ACTIVATED},
-                 {8, 8, TTile::WALL}, {0, 9, -1}};
+    } cells[] = {{1, 1, 3},
+                 {2, 2, TTile::GOLDEN_FIELD},
+                 {3, 3, TTile::ICE},
+                 {4, 4, -1},
+                 {5, 5, TTile::SPIKE_BASE},
+                 {6, 6, TTile::SPIKE_ACTIVATED},
+                 {7, 7, TTile::SPIKE_ACTIVATED},
+                 {8, 8, TTile::WALL},
+                 {0, 9, -1}};
     for (const auto& c : cells) {
         EXPECT_EQ(FrameAt(frame, c.x, c.y), c.seen) << c.x << "," << c.y;
     }
@@ -90,7 +96,7 @@ TEST_F(BoardTest, SlidingTileIsDrawnAtItsPixelOffset) {
     platform->Cls();
     level->Render();
     const TPixmap frame = platform->GrabFrame();
-    const uint8_t* left = frame.At(47 + 20, 122 + 18);   // left of the tile now: empty
+    const uint8_t* left = frame.At(47 + 20, 122 + 18);  // left of the tile now: empty
     const uint8_t* moved = frame.At(47 + 26 + 30, 122 + 18);
     EXPECT_EQ(left[0] + left[1] + left[2], 0);
     uint8_t r, g, b;

@@ -20,8 +20,12 @@ void Mouse(float x, float y, bool down, bool hit = false, bool up = false) {
     mouse.buttonUp[0] = up ? 1 : 0;
 }
 
-float CellX(int x) { return float(x * 38 + 47 + 19); }
-float CellY(int y) { return float(y * 38 + 122 + 19); }
+float CellX(int x) {
+    return float(x * 38 + 47 + 19);
+}
+float CellY(int y) {
+    return float(y * 38 + 122 + 19);
+}
 
 struct TDrag {
     const char* name;
@@ -70,7 +74,9 @@ TEST_F(BoardTest, DragDirectionFollowsCellsThenPixels) {
 }
 
 TEST_F(BoardTest, TilesOnIceAndFixedTilesAreNotHovered) {
-    Build({{G, 1, 1, 0}, {TLevel::LAYER_SPECIALS, 1, 1, TTile::ICE}, {G, 2, 2, TTile::WALL},
+    Build({{G, 1, 1, 0},
+           {TLevel::LAYER_SPECIALS, 1, 1, TTile::ICE},
+           {G, 2, 2, TTile::WALL},
            {G, 3, 3, TTile::SKULL}});
     const struct {
         int x, y;

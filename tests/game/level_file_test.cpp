@@ -45,8 +45,12 @@ std::string Header(const std::string& name, int count) {
 }
 
 TEST_F(BoardTest, SaveThenLoadGivesTheSameIdsKeysAndParrot) {
-    Build({{C, 2, 3, TTile::COIN}, {G, 0, 0, 5}, {G, 9, 9, TTile::HINT_TILE, "h1"},
-           {G, 4, 4, TTile::WALL, "odd"}, {F, 1, 2, TTile::TELEPORTER}, {F, 4, 4, TTile::ICE}},
+    Build({{C, 2, 3, TTile::COIN},
+           {G, 0, 0, 5},
+           {G, 9, 9, TTile::HINT_TILE, "h1"},
+           {G, 4, 4, TTile::WALL, "odd"},
+           {F, 1, 2, TTile::TELEPORTER},
+           {F, 4, 4, TTile::ICE}},
           true);
     TByteStream saved;
     level->Save(saved);
@@ -168,10 +172,10 @@ TEST_F(BoardTest, DamagedSetsAreBoundedAndReported) {
     const std::vector<TDamage> cases = {
         {"count larger than the records", Header("A", 5) + goodRecord + goodRecord, 2, false, -1},
         {"negative count", Header("A", -3) + goodRecord, 0, false, -1},
-        {"cut inside the second record",
-         Header("A", 2) + goodRecord + goodRecord.substr(0, 700), 1, true, 1},
-        {"cut before the parrot byte",
-         Header("A", 1) + goodRecord.substr(0, goodRecord.size() - 1), 0, true, 0},
+        {"cut inside the second record", Header("A", 2) + goodRecord + goodRecord.substr(0, 700), 1,
+         true, 1},
+        {"cut before the parrot byte", Header("A", 1) + goodRecord.substr(0, goodRecord.size() - 1),
+         0, true, 0},
         {"key longer than the file", Header("A", 1) + hugeKey.bytes.Data(), 0, true, 0},
         {"key over the sane bound", Header("A", 1) + longKey.Finish(), 0, true, 0},
         {"ids out of range leave cells empty", Header("A", 1) + badIdRecord, 1, false, -1},

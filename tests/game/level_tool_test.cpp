@@ -46,7 +46,7 @@ int JsonInt(const std::string& json, const std::string& key) {
 }
 
 class LevelToolTest : public BoardTest {
-protected:
+  protected:
     // Writes the boards as one level set and returns its path.
     std::string WriteSet(const std::vector<std::vector<TPlace>>& boards,
                          const std::string& island = "Test Isle") {
@@ -68,9 +68,19 @@ protected:
 
 TEST_F(LevelToolTest, PlayReproducesTheScoringExamples) {
     const std::string path = WriteSet({
-        {{G, 0, 0, 0}, {G, 8, 0, 0}, {G, 9, 0, 0}, {G, 0, 3, 2}, {G, 9, 3, 2},
-         {G, 0, 5, 4}, {G, 9, 5, 4}, {F, 9, 5, TTile::GOLDEN_FIELD}, {G, 0, 7, 6},
-         {G, 6, 7, 6}, {G, 7, 7, 6}, {G, 8, 7, 6}, {G, 9, 7, 6}},
+        {{G, 0, 0, 0},
+         {G, 8, 0, 0},
+         {G, 9, 0, 0},
+         {G, 0, 3, 2},
+         {G, 9, 3, 2},
+         {G, 0, 5, 4},
+         {G, 9, 5, 4},
+         {F, 9, 5, TTile::GOLDEN_FIELD},
+         {G, 0, 7, 6},
+         {G, 6, 7, 6},
+         {G, 7, 7, 6},
+         {G, 8, 7, 6},
+         {G, 9, 7, 6}},
     });
     // Three in a row (225), then a 2-match at combo 1 (factor 4: 200) over nothing, then a
     // 2-match at combo 2 over a golden field (factor 6: 300 + 420), then 5 at combo 3.
@@ -84,10 +94,55 @@ TEST_F(LevelToolTest, PlayReproducesTheScoringExamples) {
     EXPECT_NE(run.out.find("\"layers\": [[[-1, -1"), std::string::npos);
 }
 
+TEST_F(LevelToolTest, PlayCoversClicksItemsAndFloorMarkings) {
+    const struct {
+        const char* name;
+        std::vector<TPlace> board;
+        const char* moves;
+        int score;
+        const char* gameColumn0;  // the game layer's column 0 in the printed board
+    } cases[] = {
+        {"stopper",
+         {{G, 0, 5, 0}, {G, 0, 8, TTile::STOPPER}},
+         "0,5,D",
+         6,
+         "[-1, -1, -1, -1, -1, -1, -1, 0, -1, -1]"},
+        {"blocked teleporter exit",
+         {{G, 0, 2, 0},
+          {F, 0, 4, TTile::TELEPORTER},
+          {F, 5, 5, TTile::TELEPORTER},
+          {G, 5, 6, TTile::WALL}},
+         "0,2,D",
+         0,
+         "[0, -1, -1, -1, -1, -1, -1, -1, -1, -1]"},
+        {"skull click",
+         {{G, 0, 0, TTile::SKULL}, {G, 0, 1, 4}, {G, 1, 1, 4}},
+         "0,0",
+         3 * 12,  // the skull and both pieces, each blasted at half the tile score
+         "[-1, -1, -1, -1, -1, -1, -1, -1, -1, -1]"},
+        {"hammer",
+         {{G, 0, 9, TTile::HAMMER}, {G, 0, 3, 4}},
+         "0,9>0,3",
+         6,
+         "[-1, -1, -1, -1, -1, -1, -1, -1, -1, -1]"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = WriteSet({c.board});
+        const TRun run = Tool("level play \"" + path + "\" 0 '" + c.moves + "'");
+        ASSERT_EQ(run.code, 0) << c.name << ": " << run.out;
+        EXPECT_EQ(JsonInt(run.out, "levelscore"), c.score) << c.name;
+        const size_t game = run.out.find("], [[") + 4;  // start of layer 1
+        EXPECT_EQ(run.out.compare(game, std::string(c.gameColumn0).size(), c.gameColumn0), 0)
+            << c.name << ": " << run.out;
+    }
+}
+
 TEST_F(LevelToolTest, PlayReportsTheBoardInFileOrder) {
-    const std::string path =
-        WriteSet({{{G, 0, 0, 0}, {C, 5, 0, TTile::COIN}, {C, 1, 1, TTile::COIN},
-                   {F, 3, 0, TTile::DOWN_ARROW}, {G, 3, 9, TTile::WALL}}});
+    const std::string path = WriteSet({{{G, 0, 0, 0},
+                                        {C, 5, 0, TTile::COIN},
+                                        {C, 1, 1, TTile::COIN},
+                                        {F, 3, 0, TTile::DOWN_ARROW},
+                                        {G, 3, 9, TTile::WALL}}});
     const TRun run = Tool("level play \"" + path + "\" 0 0,0,R");
     ASSERT_EQ(run.code, 0) << run.out;
     EXPECT_EQ(JsonInt(run.out, "coinsLeft"), 2);
@@ -129,9 +184,9 @@ TEST_F(LevelToolTest, UndoAndRestartGoBackToTheStart) {
 }
 
 TEST_F(LevelToolTest, InfoAndShowDescribeTheSet) {
-    const std::string path = WriteSet({{{G, 0, 0, 0}, {G, 1, 0, 0}, {C, 2, 2, TTile::COIN}},
-                                       {{F, 9, 9, TTile::ICE}}},
-                                      "Isla \xe9");
+    const std::string path =
+        WriteSet({{{G, 0, 0, 0}, {G, 1, 0, 0}, {C, 2, 2, TTile::COIN}}, {{F, 9, 9, TTile::ICE}}},
+                 "Isla \xe9");
     TRun run = Tool("level info \"" + path + "\" --json");
     ASSERT_EQ(run.code, 0) << run.out;
     EXPECT_EQ(run.out,

@@ -30,115 +30,143 @@ std::vector<TScenario> Scenarios() {
          {{G, 0, 0, 0}, {G, 8, 0, 0}, {G, 9, 0, 0}},
          {{0, 0, S::DIR_RIGHT}},
          {{G, 7, 0, -1}, {G, 8, 0, -1}, {G, 9, 0, -1}, {G, 0, 0, -1}},
-         225, 1},
+         225,
+         1},
         {"four-match counts the whole line ahead",
          {{G, 0, 0, 2}, {G, 7, 0, 2}, {G, 8, 0, 2}, {G, 9, 0, 2}, {G, 0, 1, 2}},
          {{0, 0, S::DIR_RIGHT}},
          {{G, 6, 0, -1}, {G, 9, 0, -1}, {G, 0, 1, 2}},
-         400, 1},
+         400,
+         1},
         {"match stops at the first different piece",
          {{G, 0, 4, 2}, {G, 7, 4, 2}, {G, 8, 4, 3}, {G, 9, 4, 2}},
          {{0, 4, S::DIR_RIGHT}},
          {{G, 6, 4, -1}, {G, 7, 4, -1}, {G, 8, 4, 3}, {G, 9, 4, 2}},
-         100, 1},
+         100,
+         1},
         {"combo factor with a golden field",
          {{G, 0, 0, 0}, {G, 9, 0, 0}, {G, 0, 5, 4}, {G, 9, 5, 4}, {F, 9, 5, TTile::GOLDEN_FIELD}},
          {{0, 0, S::DIR_RIGHT}, {0, 5, S::DIR_RIGHT}},
          {{G, 9, 5, -1}, {F, 9, 5, -1}},
-         100 + 200 + 280, 2},
+         100 + 200 + 280,
+         2},
         {"a block keeps the combo",
          {{G, 0, 0, 0}, {G, 9, 0, 0}, {G, 0, 3, TTile::MOVABLE_BLOCK}, {G, 0, 9, 6}},
          {{0, 0, S::DIR_RIGHT}, {0, 3, S::DIR_RIGHT}},
          {{G, 9, 3, TTile::MOVABLE_BLOCK}},
-         100, 1},
+         100,
+         1},
         {"a matchless piece resets the combo",
          {{G, 0, 0, 0}, {G, 9, 0, 0}, {G, 0, 3, 6}, {G, 0, 9, 6}},
          {{0, 0, S::DIR_RIGHT}, {0, 3, S::DIR_RIGHT}},
          {{G, 9, 3, 6}},
-         100, 0},
+         100,
+         0},
         {"two equal pieces across the move do not match",
          {{G, 0, 0, 0}, {G, 5, 1, 0}},
          {{0, 0, S::DIR_RIGHT}},
          {{G, 9, 0, 0}, {G, 5, 1, 0}},
-         0, 0},
+         0,
+         0},
         {"an arrow turns the tile",
          {{G, 0, 0, 0}, {F, 3, 0, TTile::DOWN_ARROW}},
          {{0, 0, S::DIR_RIGHT}},
          {{G, 3, 9, 0}, {F, 3, 0, TTile::DOWN_ARROW}},
-         0, 0},
+         0,
+         0},
         {"a down arrow in the bottom row stops the tile there",
          {{G, 0, 9, 0}, {F, 4, 9, TTile::DOWN_ARROW}},
          {{0, 9, S::DIR_RIGHT}},
          {{G, 4, 9, 0}},
-         0, 0},
+         0,
+         0},
         {"teleporter with an open exit",
          {{G, 0, 0, 0}, {F, 3, 0, TTile::TELEPORTER}, {F, 5, 5, TTile::TELEPORTER}},
          {{0, 0, S::DIR_RIGHT}},
          {{G, 9, 5, 0}, {G, 3, 0, -1}, {G, 5, 5, -1}},
-         0, 0},
+         0,
+         0},
         {"teleporter exit holding the same piece",
-         {{G, 0, 0, 0}, {F, 3, 0, TTile::TELEPORTER}, {F, 5, 5, TTile::TELEPORTER},
-          {G, 6, 5, 0}},
+         {{G, 0, 0, 0}, {F, 3, 0, TTile::TELEPORTER}, {F, 5, 5, TTile::TELEPORTER}, {G, 6, 5, 0}},
          {{0, 0, S::DIR_RIGHT}},
          {{G, 5, 5, -1}, {G, 6, 5, -1}, {F, 5, 5, TTile::TELEPORTER}},
-         100, 1},
+         100,
+         1},
         {"teleporter with a blocked exit brings the tile back",
-         {{G, 1, 0, 0}, {F, 3, 0, TTile::TELEPORTER}, {F, 5, 5, TTile::TELEPORTER},
+         {{G, 1, 0, 0},
+          {F, 3, 0, TTile::TELEPORTER},
+          {F, 5, 5, TTile::TELEPORTER},
           {G, 6, 5, TTile::WALL}},
          {{1, 0, S::DIR_RIGHT}},
          {{G, 0, 0, 0}, {G, 3, 0, -1}, {G, 5, 5, -1}, {G, 6, 5, TTile::WALL}},
-         0, 0},
+         0,
+         0},
         {"paint pot with a free next cell",
          {{G, 0, 0, 0}, {F, 3, 0, TTile::PAINT_POT}},
          {{0, 0, S::DIR_RIGHT}},
          {{G, 3, 0, 1}, {F, 3, 0, -1}},
-         0, 0},
+         0,
+         0},
         {"paint pot with a blocked next cell still matches",
          {{G, 0, 0, 0}, {F, 3, 0, TTile::PAINT_POT}, {G, 4, 0, 1}},
          {{0, 0, S::DIR_RIGHT}},
          {{G, 3, 0, -1}, {G, 4, 0, -1}, {F, 3, 0, -1}},
-         100, 1},
+         100,
+         1},
         {"a crossed spike rises once its cell is empty",
          {{G, 0, 0, 0}, {F, 3, 0, TTile::SPIKE_BASE}},
          {{0, 0, S::DIR_RIGHT}},
          {{G, 9, 0, 0}, {G, 3, 0, TTile::SPIKE_ACTIVATED}, {F, 3, 0, -1}},
-         0, 0},
+         0,
+         0},
         {"a covered spike stays down",
          {{G, 0, 0, 0}, {F, 3, 0, TTile::SPIKE_BASE}, {G, 4, 0, TTile::WALL}},
          {{0, 0, S::DIR_RIGHT}},
          {{G, 3, 0, 0}, {F, 3, 0, TTile::SPIKE_ACTIVATED}},
-         0, 0},
+         0,
+         0},
         {"a monkey is pushed exactly one cell",
          {{G, 0, 0, 0}, {G, 5, 0, TTile::MONKEY_TILE}},
          {{0, 0, S::DIR_RIGHT}},
          {{G, 4, 0, 0}, {G, 5, 0, -1}, {G, 6, 0, TTile::MONKEY_TILE}},
-         0, 0},
+         0,
+         0},
         {"a pushed monkey does not push another monkey",
          {{G, 0, 0, 0}, {G, 5, 0, TTile::MONKEY_TILE}, {G, 7, 0, TTile::MONKEY_TILE}},
          {{0, 0, S::DIR_RIGHT}},
          {{G, 4, 0, 0}, {G, 6, 0, -1}, {G, 7, 0, -1}},
-         100, 1},
+         100,
+         1},
         {"a stopper breaks for 6 without a match",
          {{G, 0, 0, 0}, {G, 5, 0, TTile::STOPPER}, {G, 6, 0, 0}},
          {{0, 0, S::DIR_RIGHT}},
          {{G, 4, 0, 0}, {G, 5, 0, -1}, {G, 6, 0, 0}},
-         6, 0},
+         6,
+         0},
         {"parrot levels recolour on collision",
          {{G, 0, 0, 0}, {G, 9, 0, 3}},
          {{0, 0, S::DIR_RIGHT}},
          {{G, 8, 0, 1}, {G, 9, 0, 2}},
-         0, 0, true},
+         0,
+         0,
+         true},
         {"coins are uncovered on the way",
          {{G, 0, 0, 0}, {C, 3, 0, TTile::COIN}, {C, 9, 0, TTile::COIN}, {C, 4, 4, TTile::COIN}},
          {{0, 0, S::DIR_RIGHT}},
          {{C, 3, 0, -1}, {C, 9, 0, -1}, {C, 4, 4, TTile::COIN}},
-         0, 0},
+         0,
+         0},
         {"a match on ice breaks the ice and keeps the tiles",
          {{G, 0, 0, 0}, {G, 9, 0, 0}, {F, 9, 0, TTile::ICE}},
          {{0, 0, S::DIR_RIGHT}},
          {{G, 8, 0, -1}, {G, 9, 0, 0}, {F, 9, 0, -1}},
-         50, 1},
+         50,
+         1},
     };
+}
+
+void PrintTo(const TScenario& scenario, std::ostream* out) {
+    *out << scenario.name;
 }
 
 class MoveRulesTest : public BoardTest, public ::testing::WithParamInterface<TScenario> {};
@@ -194,8 +222,13 @@ TEST_F(BoardTest, TileCoversThirteenPixelsAFrameAndSnapsOnAnArrow) {
 }
 
 TEST_F(BoardTest, CompletedMoveTakesOneSnapshotButStopperAndIceTakeNone) {
-    Build({{G, 0, 0, 0}, {G, 9, 0, 2}, {G, 0, 2, 4}, {G, 5, 2, TTile::STOPPER},
-           {G, 0, 4, 6}, {G, 9, 4, 6}, {F, 9, 4, TTile::ICE}});
+    Build({{G, 0, 0, 0},
+           {G, 9, 0, 2},
+           {G, 0, 2, 4},
+           {G, 5, 2, TTile::STOPPER},
+           {G, 0, 4, 6},
+           {G, 9, 4, 6},
+           {F, 9, 4, TTile::ICE}});
     Play(0, 0, S::DIR_RIGHT);
     EXPECT_EQ(level->levelStates.size(), 1u);
     Play(0, 2, S::DIR_RIGHT);
@@ -206,8 +239,8 @@ TEST_F(BoardTest, CompletedMoveTakesOneSnapshotButStopperAndIceTakeNone) {
 }
 
 TEST_F(BoardTest, RefusedMovesLeaveTheBoardAlone) {
-    Build({{G, 0, 0, 0}, {G, 1, 0, 2}, {G, 5, 5, TTile::WALL}, {G, 3, 3, 4},
-           {F, 3, 3, TTile::ICE}});
+    Build(
+        {{G, 0, 0, 0}, {G, 1, 0, 2}, {G, 5, 5, TTile::WALL}, {G, 3, 3, 4}, {F, 3, 3, TTile::ICE}});
     EXPECT_EQ(level->StartMove(0, 0, S::DIR_RIGHT), TLevel::MOVE_BLOCKED);
     EXPECT_EQ(level->StartMove(0, 0, S::DIR_LEFT), TLevel::MOVE_BLOCKED);
     EXPECT_EQ(level->StartMove(4, 4, S::DIR_LEFT), TLevel::MOVE_NO_TILE);
@@ -304,8 +337,8 @@ TEST_F(BoardTest, GeometryMapsScreenToCells) {
         int screen;
         bool bounded;
         int cell;
-    } cases[] = {{47, true, 0}, {426, true, 9}, {427, true, -1}, {46, true, -1},
-                 {30, false, 0}, {85, true, 1}, {500, false, 11}};
+    } cases[] = {{47, true, 0},  {426, true, 9}, {427, true, -1}, {46, true, -1},
+                 {30, false, 0}, {85, true, 1},  {500, false, 11}};
     for (const auto& c : cases) {
         EXPECT_EQ(TLevel::GetPosXFromScreenX(c.screen, c.bounded), c.cell) << c.screen;
         EXPECT_EQ(TLevel::GetPosYFromScreenY(c.screen + 75, c.bounded), c.cell) << c.screen;
@@ -319,7 +352,7 @@ TEST_F(BoardTest, InkAndRotateFollowTheKindTables) {
     struct {
         int id, inked;
         bool inkable;
-    } inks[] = {{7, 6, true}, {6, 7, true}, {0, 1, true}, {23, 22, true},
+    } inks[] = {{7, 6, true},    {6, 7, true},    {0, 1, true},   {23, 22, true},
                 {24, 24, false}, {25, 25, false}, {26, 26, false}};
     for (const auto& c : inks) {
         auto tile = TTile::Create(c.id, 0, 0);
@@ -328,8 +361,7 @@ TEST_F(BoardTest, InkAndRotateFollowTheKindTables) {
         EXPECT_EQ(tile->id, c.inked) << c.id;
     }
     auto arrow = TTile::Create(TTile::RIGHT_ARROW, 0, 0);
-    const int order[] = {TTile::DOWN_ARROW, TTile::LEFT_ARROW, TTile::UP_ARROW,
-                         TTile::RIGHT_ARROW};
+    const int order[] = {TTile::DOWN_ARROW, TTile::LEFT_ARROW, TTile::UP_ARROW, TTile::RIGHT_ARROW};
     for (int expected : order) {
         arrow->Rotate();
         EXPECT_EQ(arrow->id, expected);

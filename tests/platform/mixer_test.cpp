@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 #include "audio/ogg_writer.h"
@@ -52,9 +55,9 @@ double Rms(const std::vector<float>& samples, size_t first = 0, size_t step = 1)
 }
 
 class MixerTest : public ::testing::Test {
-protected:
-    std::string WriteOgg(const std::string& name, const std::vector<float>& samples,
-                         int channels, int rate) {
+  protected:
+    std::string WriteOgg(const std::string& name, const std::vector<float>& samples, int channels,
+                         int rate) {
         const std::string path = dir + "/" + name;
         EXPECT_TRUE(WriteBytes(path, EncodeOgg(samples, channels, rate)));
         return path;
@@ -72,8 +75,8 @@ TEST_F(MixerTest, DecodesOggIntoMemoryAndPlaysItOnce) {
     };
     for (const Case c : {Case{1, 44100, false}, Case{2, 44100, false}, Case{1, 22050, false},
                          Case{2, 44100, true}, Case{1, 22050, true}}) {
-        SCOPED_TRACE(::testing::Message() << c.channels << " ch " << c.rate << " Hz"
-                                          << (c.stream ? " streamed" : ""));
+        SCOPED_TRACE(::testing::Message()
+                     << c.channels << " ch " << c.rate << " Hz" << (c.stream ? " streamed" : ""));
         const std::string path =
             WriteOgg("tone.ogg", Sine(0.5, 440, 0.5f, c.channels, c.rate), c.channels, c.rate);
         const TSoundPtr sound = mixer.LoadSound(path, c.stream ? SOUND_STREAM : 0);
@@ -93,6 +96,20 @@ TEST_F(MixerTest, DecodesOggIntoMemoryAndPlaysItOnce) {
         EXPECT_EQ(Rms(PullFrames(mixer, 1024)), 0.0);
         EXPECT_EQ(mixer.LiveChannels(), 0);
     }
+}
+
+TEST_F(MixerTest, SoundsTooLongForMemoryAreStreamed) {
+    const int rate = 8000;
+    const std::string path = dir + "/long.ogg";
+    ASSERT_TRUE(WriteBytes(
+        path,
+        EncodeOgg(Sine(TMixerAudio::MAX_MEMORY_SECONDS + 1, 200, 0.3f, 1, rate), 1, rate, 0.0f)));
+    const TSoundPtr sound = mixer.LoadSound(path);
+    ASSERT_NE(sound, nullptr);
+    EXPECT_NE(sound->Flags() & SOUND_STREAM, 0);
+    EXPECT_NEAR(sound->DurationSeconds(), TMixerAudio::MAX_MEMORY_SECONDS + 1, 0.01);
+    mixer.PlaySound(sound);
+    EXPECT_NEAR(Rms(PullFrames(mixer, 4410)), 0.3 / std::sqrt(2.0), 0.03);
 }
 
 TEST_F(MixerTest, RefusesMissingAndDamagedFiles) {
@@ -136,10 +153,11 @@ TEST_F(MixerTest, PanIsConstantPowerAndVolumeScales) {
         float pan, volume, left, right;
     };
     const float c = 0.5f * float(M_SQRT2);
-    for (const Case k : {Case{0.0f, 1.0f, 0.5f, 0.5f}, Case{-1.0f, 1.0f, c, 0.0f},
-                         Case{1.0f, 1.0f, 0.0f, c}, Case{1.0f, 0.5f, 0.0f, c / 2},
-                         Case{-0.5f, 1.0f, c * std::cos(float(M_PI) / 8), c * std::sin(float(M_PI) / 8)},
-                         Case{0.0f, 0.25f, 0.125f, 0.125f}, Case{-3.0f, 1.0f, c, 0.0f}}) {
+    for (const Case k :
+         {Case{0.0f, 1.0f, 0.5f, 0.5f}, Case{-1.0f, 1.0f, c, 0.0f}, Case{1.0f, 1.0f, 0.0f, c},
+          Case{1.0f, 0.5f, 0.0f, c / 2},
+          Case{-0.5f, 1.0f, c * std::cos(float(M_PI) / 8), c * std::sin(float(M_PI) / 8)},
+          Case{0.0f, 0.25f, 0.125f, 0.125f}, Case{-3.0f, 1.0f, c, 0.0f}}) {
         SCOPED_TRACE(::testing::Message() << "pan " << k.pan << " volume " << k.volume);
         const int channel = mixer.CueSound(sound);
         mixer.SetChannelPan(channel, k.pan);
@@ -149,8 +167,7 @@ TEST_F(MixerTest, PanIsConstantPowerAndVolumeScales) {
         EXPECT_NEAR(out[4000], k.left, 1e-4);
         EXPECT_NEAR(out[4001], k.right, 1e-4);
         // Same power wherever the sound sits, scaled by the volume squared.
-        EXPECT_NEAR(out[4000] * out[4000] + out[4001] * out[4001], 0.5 * k.volume * k.volume,
-                    1e-4);
+        EXPECT_NEAR(out[4000] * out[4000] + out[4001] * out[4001], 0.5 * k.volume * k.volume, 1e-4);
         mixer.StopChannel(channel);
         PullFrames(mixer, 1024);
     }
@@ -192,7 +209,8 @@ TEST_F(MixerTest, RateResamples) {
                          Case{22050, 2.0f, 1.0}}) {
         SCOPED_TRACE(::testing::Message() << c.sourceRate << " Hz at rate " << c.rate);
         const int frames = 40000;
-        const int channel = mixer.CueSound(mixer.CreateSound(PositionRamp(frames, 0.9f, c.sourceRate)));
+        const int channel =
+            mixer.CueSound(mixer.CreateSound(PositionRamp(frames, 0.9f, c.sourceRate)));
         mixer.SetChannelRate(channel, c.rate);
         mixer.ResumeChannel(channel);
         EXPECT_FLOAT_EQ(mixer.ChannelRate(channel), c.rate);
@@ -224,6 +242,17 @@ TEST_F(MixerTest, StreamedLoopPlaysWithoutGapsAndLoopsAround) {
         ASSERT_GT(Rms(part), 0.25) << "gap at frame " << window;
     }
     EXPECT_TRUE(mixer.ChannelPlaying(channel));
+
+    // Sample for sample the file over and over: nothing dropped or doubled at the seam.
+    const std::vector<uint8_t> bytes = EncodeOgg(Sine(0.25, 330, 0.5f, 2, RATE), 2, RATE);
+    TPcm whole;
+    ASSERT_EQ(DecodeOggMemory(bytes.data(), bytes.size(), whole, 1.0), OGG_OK);
+    const size_t frames = size_t(whole.Frames());
+    int mismatches = 0;
+    for (size_t i = 0; i < size_t(2 * RATE); ++i) {
+        mismatches += std::fabs(out[2 * i] - whole.samples[2 * (i % frames)]) > 1e-6f ? 1 : 0;
+    }
+    EXPECT_EQ(mismatches, 0);
 }
 
 TEST_F(MixerTest, ManyLoudChannelsDoNotClip) {
@@ -260,6 +289,62 @@ TEST(HeadlessAudio, KeepsPaceWithTheVirtualClock) {
     platform.Flip(false);
     platform.Flip(false);
     EXPECT_FALSE(mixer.ChannelPlaying(channel));
+}
+
+}  // namespace
+
+namespace {
+
+// The device's side of the mixer, driven from a thread of the test.
+class ThreadedMixer : public TMixerAudio {
+  public:
+    ThreadedMixer() : TMixerAudio(true) {}
+    using TMixerAudio::FillStreams;
+    using TMixerAudio::Mix;
+};
+
+TEST(ThreadedMixer, GameThreadPostsWhileAnotherThreadMixes) {
+    const std::string dir = MakeTempDir("threaded-mixer");
+    const std::string music = dir + "/music.ogg";
+    ASSERT_TRUE(WriteBytes(music, EncodeOgg(Sine(0.3, 220, 0.3f, 2, RATE), 2, RATE)));
+    ThreadedMixer mixer;
+    std::atomic<bool> quit{false};
+    std::atomic<int64_t> mixed{0};
+    std::thread device([&] {
+        std::vector<float> out(512 * 2);
+        while (!quit) {
+            mixer.FillStreams();
+            mixer.Mix(out.data(), 512);
+            mixed += 512;
+        }
+    });
+    const TSoundPtr click = mixer.CreateSound(Constant(200, 0.2f));
+    const TSoundPtr track = mixer.LoadSound(music, SOUND_STREAM | SOUND_LOOP);
+    ASSERT_NE(track, nullptr);
+    std::vector<int> channels;
+    for (int i = 0; i < 3000; ++i) {
+        const int channel = mixer.PlaySound(i % 100 == 0 ? track : click);
+        mixer.SetChannelVolume(channel, 0.5f);
+        mixer.SetChannelPan(channel, -0.5f);
+        if (i % 3 == 0 && i % 100 != 0) {
+            mixer.StopChannel(channel);
+        }
+        if (i % 100 == 0) {
+            channels.push_back(channel);
+        }
+    }
+    for (const int channel : channels) {
+        EXPECT_TRUE(mixer.ChannelPlaying(channel));  // looping tracks go on
+        mixer.StopChannel(channel);
+    }
+    // Everything drains once the device has mixed on.
+    for (int wait = 0; wait < 2000 && mixer.LiveChannels() > 0; ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    quit = true;
+    device.join();
+    EXPECT_EQ(mixer.LiveChannels(), 0);
+    EXPECT_GT(mixed.load(), 0);
 }
 
 }  // namespace

@@ -21,12 +21,12 @@ TEST(OggDecoder, RefusesEveryDamagedCorpusSample) {
                                          std::istreambuf_iterator<char>());
         const std::string name = entry.path().filename().string();
         TPcm pcm;
-        const TOggResult result = DecodeOggMemory(bytes.data(), bytes.size(), pcm, 48000);
+        const TOggResult result = DecodeOggMemory(bytes.data(), bytes.size(), pcm, 1.0);
         if (name.rfind("good_", 0) == 0) {
             EXPECT_EQ(result, OGG_OK) << name;
             EXPECT_GT(pcm.Frames(), 0) << name;
         } else if (name.rfind("decodable_", 0) == 0) {
-            EXPECT_TRUE(result == OGG_DAMAGED || (pcm.Frames() > 0 && pcm.Frames() <= 48000))
+            EXPECT_TRUE(result == OGG_DAMAGED || (pcm.Frames() > 0 && pcm.Frames() <= pcm.rate))
                 << name;
         } else {
             EXPECT_EQ(result, OGG_DAMAGED) << name;
@@ -38,15 +38,15 @@ TEST(OggDecoder, RefusesEveryDamagedCorpusSample) {
 }
 
 TEST(OggDecoder, StopsAtTheFrameLimit) {
-    const std::filesystem::path good = std::filesystem::path(BILGEWIND_SOURCE_DIR) /
-                                       "fuzz/corpus/ogg_decoder_fuzz/good_mono.ogg";
+    const std::filesystem::path good =
+        std::filesystem::path(BILGEWIND_SOURCE_DIR) / "fuzz/corpus/ogg_decoder_fuzz/good_mono.ogg";
     std::ifstream in(good, std::ios::binary);
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                                      std::istreambuf_iterator<char>());
     TPcm pcm;
-    ASSERT_EQ(DecodeOggMemory(bytes.data(), bytes.size(), pcm, 48000), OGG_OK);
+    ASSERT_EQ(DecodeOggMemory(bytes.data(), bytes.size(), pcm, 1.0), OGG_OK);
     EXPECT_EQ(pcm.Frames(), 800);  // 0.1 s at 8000 Hz
-    EXPECT_EQ(DecodeOggMemory(bytes.data(), bytes.size(), pcm, 799), OGG_TOO_LONG);
+    EXPECT_EQ(DecodeOggMemory(bytes.data(), bytes.size(), pcm, 0.099), OGG_TOO_LONG);
     EXPECT_TRUE(pcm.samples.empty());
 }
 

@@ -228,6 +228,15 @@ TEST_F(UserProfileTest, FileLayoutSettingsAndLatin1Name) {
     EXPECT_EQ(TUserProfile::Settings().musicVolume, 35);
     EXPECT_EQ(TUserProfile::Settings().fullscreen, 1);
     EXPECT_EQ(TUserProfile::Settings().highQuality, 0);
+    // The file is as private as its folder: the player's own, or shared with the group of a
+    // folder set up for all accounts.
+    for (const auto& [folderMode, fileMode] : {std::pair{0700u, 0600u}, std::pair{0775u, 0664u}}) {
+        chmod(dir.c_str(), folderMode);
+        ASSERT_TRUE(TUserProfile::Save());
+        struct stat info {};
+        ASSERT_EQ(stat(FilePath().c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, fileMode);
+    }
     // Saving what was loaded gives the same bytes.
     ASSERT_TRUE(TUserProfile::Save());
     EXPECT_EQ(FileBytes(), bytes);

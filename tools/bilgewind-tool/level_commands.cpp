@@ -13,7 +13,6 @@
 #include "game/level.h"
 #include "game/level_play.h"
 #include "game/level_set_file.h"
-#include "platform/sdl_platform.h"
 #include "platform/text_encoding.h"
 
 namespace {
@@ -28,11 +27,21 @@ std::string JsonString(const std::string& latin1) {
     std::string out = "\"";
     for (const char c : Latin1ToUtf8(latin1)) {
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 if (static_cast<unsigned char>(c) < 0x20) {
                     char escaped[8];
@@ -188,9 +197,6 @@ int Play(const std::vector<std::string>& args) {
     if (args.size() < 2 || !ParseInt(args[1], index)) {
         return Fail("usage: level play FILE INDEX MOVE...", 2);
     }
-    if (!HasPlatform()) {
-        InstallSdlPlatform(true);
-    }
     TLevelPlay play;
     std::string error;
     if (!play.Open(args[0], index, error)) {
@@ -200,12 +206,15 @@ int Play(const std::vector<std::string>& args) {
         const std::string name = "move " + std::to_string(n - 1) + " \"" + args[n] + "\"";
         std::string why;
         switch (play.Play(args[n], why)) {
-            case TLevelPlay::PLAY_OK: break;
+            case TLevelPlay::PLAY_OK:
+                break;
             case TLevelPlay::PLAY_BAD_MOVE:
                 return Fail(name + ": not a move (X,Y,D or X,Y or X,Y>TX,TY or undo or restart)",
                             EXIT_REFUSED);
-            case TLevelPlay::PLAY_REFUSED: return Fail(name + " refused: " + why, EXIT_REFUSED);
-            case TLevelPlay::PLAY_NEVER_SETTLES: return Fail(name + " " + why);
+            case TLevelPlay::PLAY_REFUSED:
+                return Fail(name + " refused: " + why, EXIT_REFUSED);
+            case TLevelPlay::PLAY_NEVER_SETTLES:
+                return Fail(name + " " + why);
         }
     }
     std::cout << play.ResultJson() << "\n";

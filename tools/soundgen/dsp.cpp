@@ -51,6 +51,16 @@ TBiquad TBiquad::BandPass(float freq, float q) {
     return f;
 }
 
+TBiquad TBiquad::Peaking(float freq, float q, float gainDb) {
+    TBiquad f;
+    double a = std::pow(10.0, gainDb / 40.0);
+    double w = 2.0 * M_PI * std::clamp(freq, 10.0f, 20000.0f) / SAMPLE_RATE;
+    double alpha = std::sin(w) / (2.0 * q);
+    double c = std::cos(w);
+    f.Set(1 + alpha * a, -2 * c, 1 - alpha * a, 1 + alpha / a, -2 * c, 1 - alpha / a);
+    return f;
+}
+
 void TBiquad::SetLowPass(float freq, float q) {
     double w = 2.0 * M_PI * std::clamp(freq, 10.0f, 20000.0f) / SAMPLE_RATE;
     double alpha = std::sin(w) / (2.0 * q);
@@ -228,7 +238,23 @@ void AddRoom(std::vector<float>& signal, float wet, float size, std::uint64_t se
     }
 }
 
-void NormaliseLoudness(TWave& wave, float targetDb, float ceilingDb) {
+namespace {
+
+// Linear below the knee, then bending smoothly towards the ceiling without reaching it.
+void SoftLimit(std::vector<float>& signal, float ceiling) {
+    const float knee = 0.7f * ceiling;
+    const float room = ceiling - knee;
+    for (float& s : signal) {
+        float a = std::fabs(s);
+        if (a > knee) {
+            s = std::copysign(knee + room * std::tanh((a - knee) / room), s);
+        }
+    }
+}
+
+}  // namespace
+
+void NormaliseLoudness(TWave& wave, float targetDb, float ceilingDb, float limitDb) {
     float loudness = ShortTermLoudness(wave.left);
     float peak = Peak(wave.left);
     if (wave.IsStereo()) {
@@ -238,8 +264,16 @@ void NormaliseLoudness(TWave& wave, float targetDb, float ceilingDb) {
     if (peak <= 0) {
         return;
     }
-    float gain = std::min(FromDb(targetDb) / loudness, FromDb(ceilingDb) / peak);
-    Scale(wave, gain);
+    const float ceiling = FromDb(ceilingDb);
+    const float wanted = FromDb(targetDb) / loudness;
+    const float safe = ceiling / peak;
+    if (wanted <= safe || limitDb <= 0) {
+        Scale(wave, std::min(wanted, safe));
+        return;
+    }
+    Scale(wave, std::min(wanted, safe * FromDb(limitDb)));
+    SoftLimit(wave.left, ceiling);
+    SoftLimit(wave.right, ceiling);
 }
 
 std::vector<float> Resample(const std::vector<float>& signal, double ratio) {

@@ -39,6 +39,7 @@ public:
     static TBiquad LowPass(float freq, float q);
     static TBiquad HighPass(float freq, float q);
     static TBiquad BandPass(float freq, float q);  // 0 dB at the centre
+    static TBiquad Peaking(float freq, float q, float gainDb);
     void SetLowPass(float freq, float q);
     void SetBandPass(float freq, float q);
     float Process(float x);
@@ -76,7 +77,9 @@ void TrimTail(std::vector<float>& signal, float thresholdDb, std::size_t keepAft
 void AddRoom(std::vector<float>& signal, float wet, float size, std::uint64_t seed);
 
 // Scales to the common loudness of all effects without letting a peak pass the ceiling.
-void NormaliseLoudness(TWave& wave, float targetDb, float ceilingDb);
+// Where the peaks would hold a sound back, up to `limitDb` of them are rounded off by a
+// soft-knee limiter, so a sharp click is not left much quieter than a long rumble.
+void NormaliseLoudness(TWave& wave, float targetDb, float ceilingDb, float limitDb = 0.0f);
 
 // Band-limited resampling (windowed sinc); ratio = output rate / input rate.
 std::vector<float> Resample(const std::vector<float>& signal, double ratio);

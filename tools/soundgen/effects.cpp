@@ -103,7 +103,7 @@ TWave Finish(TSig s, float trimDb = 0.0f) {
     Fade(s, Frames(0.0005), Frames(0.004));
     TWave wave;
     wave.left = std::move(s);
-    NormaliseLoudness(wave, EFFECT_LOUDNESS_DB + trimDb, PEAK_CEILING_DB);
+    NormaliseLoudness(wave, EFFECT_LOUDNESS_DB + trimDb, PEAK_CEILING_DB, EFFECT_LIMIT_DB);
     return wave;
 }
 
@@ -423,7 +423,6 @@ TWave Explosion(int variant) {
     const std::size_t n = s.size();
     TPinkNoise pink;
     TBiquad rumble;
-    TBiquad crack = TBiquad::HighPass(2500, 0.7f);
     float brown = 0;
     for (int boom = 0; boom < (shape.doubleBoom ? 2 : 1); ++boom) {
         const std::size_t from = boom == 0 ? 0 : Frames(0.09);
@@ -442,12 +441,16 @@ TWave Explosion(int variant) {
               [level](float t) { return Decay(t, 0.003f, 0.14f) * 0.9f * level; });
         NoiseHit(s, static_cast<double>(from) / SAMPLE_RATE, random, TBiquad::HighPass(800, 0.7f), 0.6f * level, 0.012f);
     }
-    // Burning bits crackling away.
-    for (std::size_t i = Frames(0.03); i < n; ++i) {
-        float t = static_cast<float>(i) / SAMPLE_RATE;
-        float chance = shape.crackle / SAMPLE_RATE * std::exp(-t / 0.5f);
-        float impulse = random.Uniform() < chance ? random.Range(0.4f, 1.0f) * (random.Uniform() < 0.5f ? -1 : 1) : 0.0f;
-        s[i] += crack.Process(impulse) * 0.8f;
+    // Burning bits crackling away: each crack a tiny, ringing burst of noise.
+    double crackleAt = 0.03;
+    while (true) {
+        crackleAt += -std::log(1.0f - random.Uniform() * 0.999f) / shape.crackle * std::exp(crackleAt / 0.45);
+        if (crackleAt > shape.length - 0.1) {
+            break;
+        }
+        float level = random.Range(0.15f, 0.5f) * std::exp(static_cast<float>(-crackleAt) / 0.5f);
+        NoiseHit(s, crackleAt, random, TBiquad::BandPass(random.Range(1200.0f, 4500.0f), 2.0f), level,
+                 random.Range(0.002f, 0.006f));
     }
     SoftClip(s, 1.6f);
     AddRoom(s, 0.12f, 0.9f, 3100 + static_cast<std::uint64_t>(variant));
@@ -516,18 +519,20 @@ TWave Fanfare(int variant, const TGenContext& context) {
         song.Phrase(glock, 6 * SIXTEENTH, "r:1 c6:2 e6:2 g6:2 c7:4", 84, SIXTEENTH, false);
         song.Drums(drums, 6 * SIXTEENTH, 49, "X");  // crash cymbal
     } else {
-        song.Phrase(trumpet, 0, "c5:2 c5:1 c5:1 f5:4 a5:2 g5:1 a5:1 c6:9_", 100, SIXTEENTH, false);
-        song.Phrase(brass, 8 * SIXTEENTH, "f4+a4+c5:3 r:1 f4+a4+c5:10_", 90, SIXTEENTH, false);
-        song.Phrase(horn, 0, "f3:4 c4:4 f3+c4:12_", 80, SIXTEENTH, false);
-        song.Phrase(timpani, 0, "f2:2 f2:1 f2:1 c3:4 r:4 f2:1 f2:1 f2:1 f2:1 f2:8_", 96, SIXTEENTH, false);
-        song.Phrase(glock, 12 * SIXTEENTH, "a6:1 c7:1 f7:6", 80, SIXTEENTH, false);
+        song.Phrase(trumpet, 0, "c5:2 c5:1 c5:1 f5:4 a5:2 g5:1 a5:1 c6:6_", 100, SIXTEENTH, false);
+        song.Phrase(brass, 8 * SIXTEENTH, "f4+a4+c5:3 r:1 f4+a4+c5:6_", 90, SIXTEENTH, false);
+        song.Phrase(horn, 0, "f3:4 c4:4 f3+c4:10_", 80, SIXTEENTH, false);
+        song.Phrase(timpani, 0, "f2:2 f2:1 f2:1 c3:4 r:2 f2:1 f2:1 f2:6_", 96, SIXTEENTH, false);
+        song.Phrase(glock, 12 * SIXTEENTH, "a6:1 c7:1 f7:4", 80, SIXTEENTH, false);
         song.Drums(drums, 12 * SIXTEENTH, 57, "X");  // the other crash
     }
-    TWave stereo = song.RenderOnce(context.soundfont, context.scratch, 1.2, 0.6f);
+    TWave stereo = song.RenderOnce(context.soundfont, context.scratch, 0.7, 0.6f);
     TSig mono(stereo.Frames());
     for (std::size_t i = 0; i < mono.size(); ++i) {
         mono[i] = 0.5f * (stereo.left[i] + stereo.right[i]);
     }
+    // The band rings out quickly: the requester is already waiting.
+    Fade(mono, 0, Frames(0.5));
     return Finish(std::move(mono), 1.0f);
 }
 

@@ -19,7 +19,10 @@ TWave MakeEffect(std::string_view name, const TGenContext& context);
 TWave MakeVoice(std::string_view name, const TGenContext& context);
 
 // Loudness every effect and voice is levelled to (loudest 50 ms), and the peak ceiling.
-inline constexpr float EFFECT_LOUDNESS_DB = -14.0f;
-inline constexpr float PEAK_CEILING_DB = -1.0f;
+// The game plays effects at 0.4 to 0.5 of their level over music at full level, so the
+// files are levelled hot and the music well under them.
+inline constexpr float EFFECT_LOUDNESS_DB = -11.0f;
+inline constexpr float EFFECT_LIMIT_DB = 5.0f;
+inline constexpr float PEAK_CEILING_DB = -2.0f;  // Vorbis overshoots sharp edges by up to a dB
 
 }  // namespace soundgen

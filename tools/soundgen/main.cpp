@@ -16,6 +16,7 @@
 #include "audio_files.h"
 #include "generators.h"
 #include "process.h"
+#include "seam.h"
 #include "sound_table.h"
 
 namespace soundgen {
@@ -95,20 +96,9 @@ int Generate(const std::string& root, const std::string& soundfont, const std::v
     return failed ? 1 : 0;
 }
 
-// Largest step between neighbouring samples across the wrap, and the largest step
-// near it inside the file: a click shows as a wrap step far above the local ones.
-void SeamSteps(const std::vector<float>& s, float& wrap, float& local) {
-    wrap = std::max(wrap, std::fabs(s.front() - s.back()));
-    const std::size_t span = std::min<std::size_t>(256, s.size() / 2);
-    for (std::size_t i = 1; i < span; ++i) {
-        local = std::max(local, std::fabs(s[i] - s[i - 1]));
-        local = std::max(local, std::fabs(s[s.size() - i] - s[s.size() - i - 1]));
-    }
-}
-
 int Report(const std::string& root) {
     std::printf("%-32s %3s %8s %8s %8s %8s %s\n", "file", "ch", "seconds", "peak dB", "rms dB", "loud dB",
-                "seam step / local step");
+                "seam click ratio");
     int missing = 0;
     for (const TSoundFile& file : SOUND_FILES) {
         std::string relative = std::string(file.folder) + std::string(file.name);
@@ -129,14 +119,12 @@ int Report(const std::string& root) {
             }
             std::string seam;
             if (IsLoop(file.kind)) {
-                float wrap = 0;
-                float local = 0;
-                SeamSteps(wave.left, wrap, local);
+                double ratio = SeamClickRatio(wave.left);
                 if (wave.IsStereo()) {
-                    SeamSteps(wave.right, wrap, local);
+                    ratio = std::max(ratio, SeamClickRatio(wave.right));
                 }
-                char text[64];
-                std::snprintf(text, sizeof text, "%.4f / %.4f", static_cast<double>(wrap), static_cast<double>(local));
+                char text[32];
+                std::snprintf(text, sizeof text, "%.2f", ratio);
                 seam = text;
             }
             std::printf("%-32s %3d %8.2f %8.1f %8.1f %8.1f %s\n", relative.c_str(), wave.IsStereo() ? 2 : 1,

@@ -22,7 +22,7 @@ struct TChordSpan {
     std::vector<int> intervals;
 };
 
-std::vector<TChordSpan> Harmony(std::uint32_t start, std::string_view text, std::uint32_t unit) {
+std::vector<TChordSpan> Harmony(std::uint32_t start, std::string_view text, std::uint32_t unit, int transpose = 0) {
     std::vector<TChordSpan> spans;
     std::uint32_t tick = start;
     std::uint32_t length = 16;
@@ -59,7 +59,7 @@ std::vector<TChordSpan> Harmony(std::uint32_t start, std::string_view text, std:
         } else if (!quality.empty()) {
             throw std::runtime_error("bad chord " + token);
         }
-        spans.push_back({tick, length * unit, root % 12, intervals});
+        spans.push_back({tick, length * unit, (root + transpose + 120) % 12, intervals});
         tick += length * unit;
     }
     return spans;
@@ -157,7 +157,7 @@ void Arpeggio(TSong& song, TTrack& track, const std::vector<TChordSpan>& harmony
 TWave Title(const TGenContext& context) {
     TSong song(168.0, 6, 8, 101);
     const std::uint32_t bar = song.Bar();
-    TTrack& whistle = song.AddTrack(0, gm::WHISTLE, 96, 70);
+    TTrack& whistle = song.AddTrack(0, gm::RECORDER, 96, 70);
     TTrack& fiddle = song.AddTrack(1, gm::FIDDLE, 92, 50);
     TTrack& accordion = song.AddTrack(2, gm::ACCORDION, 70, 78);
     TTrack& bass = song.AddTrack(3, gm::ACOUSTIC_BASS, 100, 64);
@@ -283,20 +283,21 @@ TWave Map(const TGenContext& context) {
 }
 
 // ---------------------------------------------------------------------------------------
-// In game: eight sections, each with its own lead, so that twenty minutes of puzzling do
-// not hear the same bar too often. Counted in sixteenths, 4/4, A minor and C major.
+// In game: sixteen sections, each with its own lead, so that twenty minutes of puzzling
+// do not hear the same bar too often. Counted in sixteenths, 4/4, A minor, then D minor.
 
 TWave Ingame(const TGenContext& context) {
     TSong song(94.0, 4, 4, 303);
     const std::uint32_t bar = song.Bar();
     TTrack& marimba = song.AddTrack(0, gm::MARIMBA, 84, 52);
     TTrack& accordion = song.AddTrack(1, gm::ACCORDION, 66, 76);
-    TTrack& whistle = song.AddTrack(2, gm::WHISTLE, 72, 70);
+    TTrack& whistle = song.AddTrack(2, gm::RECORDER, 72, 70);
     TTrack& fiddle = song.AddTrack(3, gm::FIDDLE, 74, 48);
     TTrack& guitar = song.AddTrack(4, gm::NYLON_GUITAR, 70, 34);
     TTrack& bass = song.AddTrack(5, gm::ACOUSTIC_BASS, 96, 64);
     TTrack& pizz = song.AddTrack(6, gm::PIZZICATO, 66, 90);
     TTrack& reed = song.AddTrack(7, gm::REED_ORGAN, 60, 64);
+    TTrack& banjo = song.AddTrack(8, gm::BANJO, 58, 30);
     TTrack& drums = song.AddTrack(DRUMS, 0, 64, 64);
 
     const char* p1 = "Am:16 G:16 F:16 E:16 Am:16 G:16 F:16 E:16";
@@ -318,15 +319,20 @@ TWave Ingame(const TGenContext& context) {
         " f5:4 e5:4 d5:4 a4:4 | b4:8 g#4:8 |";
     const char* longTones = "a4:16 | b4:16 | c5:16 | b4:8 g#4:8 | e5:16 | d5:16 | c5:16 | b4:16 |";
 
-    std::uint32_t s[9];
-    for (int i = 0; i < 9; ++i) {
+    // Sixteen sections of eight bars: the second half retells the first in D minor with
+    // the leads handed round and a clave under it.
+    std::uint32_t s[17];
+    for (int i = 0; i < 17; ++i) {
         s[i] = static_cast<std::uint32_t>(i) * 8 * bar;
     }
     const char* chords[8] = {p1, p1, p2, p1, p1, p2, p3, p1};
+    const int down = -7;  // A minor to D minor, a fifth lower for the leads
     std::vector<TChordSpan> harmony;
-    for (int i = 0; i < 8; ++i) {
-        auto h = Harmony(s[i], chords[i], SIXTEENTH);
-        harmony.insert(harmony.end(), h.begin(), h.end());
+    for (int half = 0; half < 2; ++half) {
+        for (int i = 0; i < 8; ++i) {
+            auto h = Harmony(s[half * 8 + i], chords[i], SIXTEENTH, half == 0 ? 0 : down);
+            harmony.insert(harmony.end(), h.begin(), h.end());
+        }
     }
     auto section = [&](int from, int to) {
         std::vector<TChordSpan> part;
@@ -348,19 +354,34 @@ TWave Ingame(const TGenContext& context) {
     song.Phrase(reed, s[6], tuneD, 80);
     song.Phrase(pizz, s[7], tuneA, 76);
     song.Phrase(marimba, s[7], tuneA2, 56);
+    song.SetTranspose(down);
+    song.Phrase(accordion, s[9], tuneA, 80);
+    song.Phrase(fiddle, s[10], tuneB, 76);
+    song.Phrase(marimba, s[11], tuneA2, 86);
+    song.Phrase(accordion, s[13], tuneB, 74);
+    song.Phrase(marimba, s[14], tuneD, 84);
+    song.Phrase(fiddle, s[15], tuneA, 74);
+    song.SetTranspose(down + 12);
+    song.Phrase(whistle, s[12], longTones, 70);
+    song.Phrase(whistle, s[13], tuneB, 62);
+    song.Phrase(marimba, s[15], tuneA2, 54);
+    song.SetTranspose(0);
 
-    // The band under it, thinned out in the calm fifth section.
+    // The band under it, thinned out in the calm sections.
     const int S = static_cast<int>(SIXTEENTH);
-    for (auto [from, to] : {std::pair{0, 4}, std::pair{5, 8}}) {
-        Comp(song, guitar, section(from, to), {2 * S, 6 * S, 10 * S, 14 * S}, bar, SIXTEENTH + 30, 57, 66);
+    for (auto [from, to] : {std::pair{0, 4}, std::pair{5, 12}, std::pair{13, 16}}) {
+        Comp(song, from >= 8 ? banjo : guitar, section(from, to), {2 * S, 6 * S, 10 * S, 14 * S}, bar,
+             SIXTEENTH + 30, 57, from >= 8 ? 58 : 66);
     }
-    Bass(song, bass, section(0, 8), {{0, 0}, {6 * S, 7}, {8 * S, 7}, {14 * S, 12}}, bar, 2 * SIXTEENTH, 33, 84);
+    Bass(song, bass, section(0, 16), {{0, 0}, {6 * S, 7}, {8 * S, 7}, {14 * S, 12}}, bar, 2 * SIXTEENTH, 33, 84);
     Pad(song, accordion, section(4, 5), 57, 50);
+    Pad(song, reed, section(12, 13), 57, 48);
     Arpeggio(song, pizz, section(6, 7), 2 * SIXTEENTH, 60, 54);
+    Arpeggio(song, pizz, section(14, 15), 2 * SIXTEENTH, 60, 50);
 
-    for (std::uint32_t b = 0; b < s[8]; b += bar) {
+    for (std::uint32_t b = 0; b < s[16]; b += bar) {
         const int bars = static_cast<int>(b / bar);
-        const bool calm = b >= s[4] && b < s[5];
+        const bool calm = (b >= s[4] && b < s[5]) || (b >= s[12] && b < s[13]);
         const bool fill = bars % 8 == 7;
         song.Drums(drums, b, perc::SHAKER, calm ? "o...o...o...o..." : "x.o.x.o.x.o.x.oo");
         if (!calm) {
@@ -370,8 +391,11 @@ TWave Ingame(const TGenContext& context) {
         if (b >= s[2] && !calm) {
             song.Drums(drums, b, perc::KICK, "o.......o.......");
         }
+        if (b >= s[9] && !calm) {
+            song.Drums(drums, b, perc::CLAVES, bars % 2 == 0 ? "x..x..x........." : "....x...x.......");
+        }
     }
-    return song.RenderLoop(context.soundfont, context.scratch, s[8], 0.6f);
+    return song.RenderLoop(context.soundfont, context.scratch, s[16], 0.6f);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -381,7 +405,7 @@ TWave MonkeyBeat(const TGenContext& context) {
     TSong song(128.0, 4, 4, 404);
     const std::uint32_t bar = song.Bar();
     TTrack& drums = song.AddTrack(DRUMS, 0, 100, 64);
-    TTrack& xylo = song.AddTrack(0, gm::XYLOPHONE, 78, 80);
+    TTrack& xylo = song.AddTrack(0, gm::XYLOPHONE, 110, 80);
     TTrack& bass = song.AddTrack(1, gm::ACOUSTIC_BASS, 90, 64);
     for (int i = 0; i < 8; ++i) {
         std::uint32_t b = static_cast<std::uint32_t>(i) * bar;
@@ -390,7 +414,7 @@ TWave MonkeyBeat(const TGenContext& context) {
         song.Drums(drums, b, perc::LOW_BONGO, fill ? "..o...x........." : "..o...x...o...x.");
         song.Drums(drums, b, perc::LOW_CONGA, "X......x..X.....");
         song.Drums(drums, b, perc::OPEN_CONGA, ".....x.......x..");
-        song.Drums(drums, b, perc::SHAKER, "xoxoxoxoxoxoxoxo");
+        song.Drums(drums, b, perc::SHAKER, "o.o.o.o.o.o.o.oo");
         song.Drums(drums, b, perc::COWBELL, i % 2 == 1 ? "o.......o...o..." : "o.......o.......");
         song.Drums(drums, b, perc::LOW_TOM, fill ? "X.........x.x.X." : "X.........x.....");
     }
@@ -461,15 +485,19 @@ void AddCreak(std::vector<float>& out, TRandom& random, std::size_t at, double s
     std::vector<float> creak(n, 0.0f);
     const float base = random.Range(280.0f, 520.0f);
     for (float ratio : {1.0f, 2.3f, 3.9f}) {
-        TBiquad resonance = TBiquad::BandPass(base * ratio, 18.0f);
+        TBiquad resonance = TBiquad::BandPass(base * ratio, 10.0f);
         for (std::size_t i = 0; i < n; ++i) {
             creak[i] += resonance.Process(pulses[i]) / ratio;
         }
     }
+    TBiquad soft = TBiquad::LowPass(2200.0f, 0.7f);
+    soft.Run(creak);
+    // Narrow resonances pass little of a pulse; level the creak by its own peak.
+    const float gain = level / std::max(Peak(creak), 1e-6f);
     for (std::size_t i = 0; i < n; ++i) {
         float x = static_cast<float>(i) / static_cast<float>(n);
         float envelope = std::sin(x * PI);
-        creak[i] *= envelope * envelope * level;
+        creak[i] *= envelope * envelope * gain;
     }
     MixInto(out, creak, at, 1.0f);
 }
@@ -486,9 +514,9 @@ void AddGroan(std::vector<float>& out, TRandom& random, std::size_t at, double s
         phase += (freq * (1.0f + 0.15f * std::sin(x * PI * 1.5f))) / SAMPLE_RATE;
         float saw = static_cast<float>(2.0 * (phase - std::floor(phase)) - 1.0);
         float s = body.Process(saw + 0.3f * random.Noise());
-        groan[i] = s * std::pow(std::sin(x * PI), 3.0f) * level;
+        groan[i] = s * std::pow(std::sin(x * PI), 3.0f);
     }
-    MixInto(out, groan, at, 1.0f);
+    MixInto(out, groan, at, level / std::max(Peak(groan), 1e-6f));
 }
 
 TWave OnTheShip() {
@@ -501,12 +529,14 @@ TWave OnTheShip() {
     TRandom random(505);
     AddWaves(wave.left, random, loopSeconds + fadeSeconds);
     AddWaves(wave.right, random, loopSeconds + fadeSeconds);
-    // Creaks and groans at irregular places, none straddling the loop point.
+    // Creaks and groans at irregular places, none straddling the loop point, each about
+    // as loud as the swell of the waves.
+    const float sea = std::max(Peak(wave.left), Peak(wave.right));
     double t = 1.0;
     while (t < loopSeconds - 3.0) {
         double length = random.Range(0.6f, 1.8f);
         float pan = random.Range(0.15f, 0.85f);
-        float level = random.Range(0.05f, 0.11f);
+        float level = random.Range(0.7f, 1.1f) * sea;
         std::vector<float> creak;
         creak.assign(Frames(length) + 1, 0.0f);
         AddCreak(creak, random, 0, length, level);
@@ -514,7 +544,7 @@ TWave OnTheShip() {
         MixInto(wave.right, creak, Frames(t), std::sqrt(pan));
         if (random.Uniform() < 0.3f) {
             std::vector<float> groan(Frames(2.5) + 1, 0.0f);
-            AddGroan(groan, random, 0, 2.5, 0.05f);
+            AddGroan(groan, random, 0, 2.5, 0.6f * sea);
             MixInto(wave.left, groan, Frames(t + 0.3), 0.7f);
             MixInto(wave.right, groan, Frames(t + 0.3), 0.7f);
         }
@@ -526,7 +556,6 @@ TWave OnTheShip() {
     return wave;
 }
 
-// Music sits a little below the effects; the game plays it at full volume under them.
 void LevelMusic(TWave& wave, float rmsDb) {
     float rms = std::max(Rms(wave.left), Rms(wave.right));
     float peak = std::max(Peak(wave.left), Peak(wave.right));
@@ -550,7 +579,8 @@ TWave MakeMusic(std::string_view name, const TGenContext& context) {
     } else {
         throw std::runtime_error("no music is composed for " + std::string(name));
     }
-    LevelMusic(wave, name == "ingame.ogg" || name == "map.ogg" ? -20.0f : -18.0f);
+    // The tunes the player hears longest sit lowest.
+    LevelMusic(wave, name == "ingame.ogg" || name == "map.ogg" ? -22.0f : -20.0f);
     return wave;
 }
 

@@ -112,7 +112,7 @@ std::uint32_t TSong::Phrase(TTrack& track, std::uint32_t start, std::string_view
                     throw std::runtime_error("bad note '" + pitch + "' in phrase: " + std::string(text));
                 }
                 std::uint32_t sounding = held ? ticks : staccato ? ticks / 2 : ticks * 9 / 10;
-                Note(track, tick, sounding, key, velocity + (accent ? 15 : 0));
+                Note(track, tick, sounding, key + transpose, velocity + (accent ? 15 : 0));
                 if (plus == std::string::npos) {
                     break;
                 }

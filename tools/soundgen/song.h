@@ -76,6 +76,9 @@ public:
 
     void Note(TTrack& track, std::uint32_t tick, std::uint32_t length, int key, int velocity);
 
+    // Shifts the pitches of the phrases written after it (not drums, not direct notes).
+    void SetTranspose(int semitones) { transpose = semitones; }
+
     std::uint32_t Bar() const { return barTicks; }
     double Bpm() const { return bpm; }
     double Seconds(std::uint32_t ticks) const { return ticks * 60.0 / (bpm * PPQ); }
@@ -98,6 +101,7 @@ private:
     int beatUnit;
     std::uint32_t barTicks;
     TRandom random;
+    int transpose = 0;
     std::deque<TTrack> tracks;  // stable references for AddTrack
 };
 

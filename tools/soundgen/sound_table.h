@@ -28,7 +28,7 @@ constexpr TDurationRange ExpectedDuration(TSoundKind kind) {
         case TSoundKind::Voice:
             return {0.3, 3.5};
         case TSoundKind::Music:
-            return {8.0, 240.0};
+            return {8.0, 400.0};
         case TSoundKind::Atmosphere:
             return {15.0, 120.0};
     }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "audio_files.h"
 #include "generators.h"
@@ -28,22 +29,38 @@ constexpr TLine LINES[] = {
     {"vshipahoy.ogg", "Ship ahoy!", 150, 40, 0.86f},               // get ready
     {"vmap.ogg", "Follow the map, matey!", 165, 38, 0.86f},        // get ready
     {"vyoho.ogg", "Yo ho ho!", 140, 45, 0.86f},                    // get ready
-    {"varr.ogg", "Arrrh!", 120, 35, 0.84f},                        // get ready
+    {"varr.ogg", "Arr!", 100, 35, 0.84f},                        // get ready
     {"vhiscore.ogg", "A new high score!", 155, 40, 0.86f},          // the highscore table
     {"vlife.ogg", "Extra life!", 150, 44, 0.86f},                  // a combo of six
     {"vtreasure.ogg", "Treasure!", 140, 46, 0.86f},                // a combo of three
-    {"vtitle.ogg", "Captain Bilgewind!", 145, 40, 0.86f},          // the main menu
+    {"vtitle.ogg", "Captain Bilge-wind!", 145, 40, 0.86f},          // the main menu
     {"vready.ogg", "Get ready, ye scallywags!", 165, 40, 0.86f},   // get ready
-    {"vlaughter.ogg", "Har har har har!", 170, 50, 0.84f},
-    {"vlaughter2.ogg", "Ha ha ha haaar!", 190, 58, 0.84f},
-    {"vlaughter3.ogg", "Yar har har!", 160, 44, 0.82f},
+    // Laughs roll downhill: each "har" a little lower than the one before.
+    {"vlaughter.ogg",
+     "<speak><prosody pitch=\"+45%\">Har</prosody> <prosody pitch=\"+30%\">har</prosody> "
+     "<prosody pitch=\"+15%\">har</prosody> <prosody pitch=\"-5%\">haaar!</prosody></speak>",
+     190, 50, 0.84f},
+    {"vlaughter2.ogg",
+     "<speak><prosody pitch=\"+50%\">Ha</prosody> <prosody pitch=\"+60%\">ha</prosody> "
+     "<prosody pitch=\"+40%\">ha</prosody> <prosody pitch=\"+25%\">ha</prosody> "
+     "<prosody pitch=\"+5%\">haa!</prosody></speak>",
+     230, 55, 0.84f},
+    {"vlaughter3.ogg",
+     "<speak><prosody pitch=\"+10%\">Yarr</prosody> <prosody pitch=\"+35%\">har</prosody> "
+     "<prosody pitch=\"-10%\">harrr!</prosody></speak>",
+     170, 42, 0.82f},
 };
 
 TWave Speak(const TLine& line, const TGenContext& context) {
     const std::string wav = context.scratch + ".wav";
-    // en-gb with the "croak" variant: a rough, older male voice.
-    RunProgram({"espeak-ng", "-v", "en-gb+croak", "-s", std::to_string(line.speed), "-p", std::to_string(line.pitch),
-                "-a", "160", "-w", wav, std::string(line.text)});
+    // American English rolls its r (a pirate needs his "Arr"); "croak" roughens it.
+    std::vector<std::string> command = {"espeak-ng", "-v", "en-us+croak", "-s", std::to_string(line.speed),
+                                        "-p", std::to_string(line.pitch), "-a", "160", "-w", wav};
+    if (line.text.starts_with("<speak>")) {
+        command.push_back("-m");  // markup: the laughs shape their pitch word by word
+    }
+    command.emplace_back(line.text);
+    RunProgram(command);
     int rate = 0;
     TWave spoken = ReadWav(wav, rate);
     if (rate <= 0 || spoken.Frames() == 0) {
@@ -58,6 +75,17 @@ TWave Speak(const TLine& line, const TGenContext& context) {
     for (float& s : voice) {
         s /= peak;
     }
+    // A growl: the level shivers at a low, wandering rate, like a rough throat.
+    TRandom random(4100);
+    double phase = 0;
+    float wander = 0;
+    for (float& s : voice) {
+        wander = 0.999f * wander + 0.001f * random.Noise() * 40.0f;
+        phase += (36.0f + 6.0f * wander) / SAMPLE_RATE;
+        s *= 1.0f + 0.22f * std::sin(static_cast<float>(2.0 * M_PI * phase));
+    }
+    TBiquad chest = TBiquad::Peaking(170.0f, 0.9f, 4.0f);
+    chest.Run(voice);
     SoftClip(voice, 2.2f);
     TBiquad dark = TBiquad::LowPass(4200.0f, 0.8f);
     dark.Run(voice);
@@ -80,7 +108,7 @@ TWave Speak(const TLine& line, const TGenContext& context) {
     TWave wave;
     wave.left = std::move(voice);
     // Speech is loud over a longer stretch than a click; level it a little under.
-    NormaliseLoudness(wave, EFFECT_LOUDNESS_DB - 1.0f, PEAK_CEILING_DB);
+    NormaliseLoudness(wave, EFFECT_LOUDNESS_DB - 1.0f, PEAK_CEILING_DB, 2.0f);
     return wave;
 }
 

@@ -1,0 +1,127 @@
+// Every sound file the game loads is in the built game root, decodes, has a length that
+// fits its use, never clips, and (for loops) wraps around without a click.
+#include <gtest/gtest.h>
+#include <vorbis/vorbisfile.h>
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "../../tools/soundgen/seam.h"
+#include "../../tools/soundgen/sound_table.h"
+
+namespace soundgen {
+
+void PrintTo(const TSoundFile& file, std::ostream* out) {
+    *out << file.folder << file.name;
+}
+
+}  // namespace soundgen
+
+namespace {
+
+using soundgen::TSoundFile;
+
+struct TDecoded {
+    int channels = 0;
+    long rate = 0;
+    std::vector<std::vector<float>> samples;  // one vector per channel
+};
+
+// Decodes the whole file through vorbisfile, as the game's loader does.
+bool Decode(const std::string& path, TDecoded& out, std::string& error) {
+    OggVorbis_File vf;
+    if (ov_fopen(path.c_str(), &vf) != 0) {
+        error = "cannot open as Ogg Vorbis";
+        return false;
+    }
+    vorbis_info* info = ov_info(&vf, -1);
+    out.channels = info->channels;
+    out.rate = info->rate;
+    out.samples.assign(static_cast<std::size_t>(out.channels), {});
+    for (;;) {
+        float** pcm = nullptr;
+        int section = 0;
+        long n = ov_read_float(&vf, &pcm, 4096, &section);
+        if (n == 0) {
+            break;
+        }
+        if (n < 0) {
+            error = "damaged stream";
+            ov_clear(&vf);
+            return false;
+        }
+        for (int c = 0; c < out.channels; ++c) {
+            out.samples[static_cast<std::size_t>(c)].insert(out.samples[static_cast<std::size_t>(c)].end(), pcm[c],
+                                                            pcm[c] + n);
+        }
+    }
+    ov_clear(&vf);
+    return true;
+}
+
+class SoundFileTest : public ::testing::TestWithParam<TSoundFile> {};
+
+TEST_P(SoundFileTest, DecodesWithFittingLengthAndLevel) {
+    const TSoundFile& file = GetParam();
+    const std::string path = std::string(BILGEWIND_TEST_ROOT) + "/" + std::string(file.folder) + std::string(file.name);
+    TDecoded sound;
+    std::string error;
+    ASSERT_TRUE(Decode(path, sound, error)) << path << ": " << error;
+    ASSERT_EQ(sound.rate, 44100);
+    ASSERT_FALSE(sound.samples[0].empty());
+    if (soundgen::IsLoop(file.kind)) {
+        EXPECT_EQ(sound.channels, 2) << "music is stereo";
+    }
+
+    const double seconds = static_cast<double>(sound.samples[0].size()) / static_cast<double>(sound.rate);
+    const soundgen::TDurationRange range = soundgen::ExpectedDuration(file.kind);
+    EXPECT_GE(seconds, range.min);
+    EXPECT_LE(seconds, range.max);
+
+    float peak = 0;
+    for (const auto& channel : sound.samples) {
+        for (float s : channel) {
+            peak = std::max(peak, std::fabs(s));
+        }
+    }
+    EXPECT_LT(peak, 0.98f) << "clips at full scale";
+    EXPECT_GT(peak, 0.05f) << "nearly silent";
+}
+
+class LoopFileTest : public ::testing::TestWithParam<TSoundFile> {};
+
+// A click at the wrap is a burst of high frequencies its neighbourhood does not have.
+// Clean joins measure about 1 or less after encoding; a join cut 12 ms short measures
+// 10 to 160 in quiet loops.
+TEST_P(LoopFileTest, JoinsWithoutAClick) {
+    const TSoundFile& file = GetParam();
+    const std::string path = std::string(BILGEWIND_TEST_ROOT) + "/" + std::string(file.folder) + std::string(file.name);
+    TDecoded sound;
+    std::string error;
+    ASSERT_TRUE(Decode(path, sound, error)) << path << ": " << error;
+    for (const auto& channel : sound.samples) {
+        EXPECT_LT(soundgen::SeamClickRatio(channel), 4.0);
+    }
+}
+
+std::string TestName(const ::testing::TestParamInfo<TSoundFile>& info) {
+    std::string name(info.param.name);
+    std::replace(name.begin(), name.end(), '.', '_');
+    return name;
+}
+
+std::vector<TSoundFile> Loops() {
+    std::vector<TSoundFile> loops;
+    std::copy_if(soundgen::SOUND_FILES.begin(), soundgen::SOUND_FILES.end(), std::back_inserter(loops),
+                 [](const TSoundFile& f) { return soundgen::IsLoop(f.kind); });
+    return loops;
+}
+
+INSTANTIATE_TEST_SUITE_P(GameRoot, SoundFileTest, ::testing::ValuesIn(soundgen::SOUND_FILES), TestName);
+INSTANTIATE_TEST_SUITE_P(GameRoot, LoopFileTest, ::testing::ValuesIn(Loops()), TestName);
+
+}  // namespace
