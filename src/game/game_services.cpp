@@ -10,6 +10,7 @@
 #include "audio/bilgewind_sound_manager.h"
 #include "metrics/metrics.h"
 #include "platform/platform.h"
+#include "player/achievement_mgr.h"
 #include "player/user_profile.h"
 #include "text/game_fonts.h"
 
@@ -171,15 +172,28 @@ void GameResetProfileState() {
     Fresh() = TFreshProfile();
 }
 
-void GameReportMatch(int) {}
-void GameReportTripleCombo() {}
+void GameReportMatch(int count) {
+    TAchievementMgr::GetInstance().ReportMatch(count);
+}
+
+void GameReportTripleCombo() {
+    TAchievementMgr::GetInstance().ReportTripleCombo();
+}
+
 void GameReportGameCompleted(TGameEventPtr event) {
-    TGameEventSystem::PushEvent(std::move(event));
+    TAchievementMgr::GetInstance().ReportGameCompleted(std::move(event));
 }
+
 std::string GameAchievementsSerialize() {
-    return std::string();
+    TByteStream stream;
+    TAchievementMgr::GetInstance().Serialize(stream);
+    return stream.Data();
 }
-void GameAchievementsDeSerialize(const std::string&) {}
+
+void GameAchievementsDeSerialize(const std::string& bytes) {
+    TByteStream stream(bytes);
+    TAchievementMgr::GetInstance().DeSerialize(stream);
+}
 
 int GameLaunchParticle(const std::string&, float, float) {
     return 0;
