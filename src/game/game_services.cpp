@@ -124,6 +124,21 @@ void GameHidePointer() {
     }
 }
 
+bool GamePointerTouches(const TDrawnImage& drawn) {
+    if (!HasPlatform()) {
+        return false;
+    }
+    const TPointer& pointer = TPointer::GetInstance();
+    if (!pointer.pointer) {
+        return false;
+    }
+    TDrawnImage tip;
+    tip.image = pointer.pointer.get();
+    tip.x = GameMouseX();
+    tip.y = GameMouseY();
+    return Platform().ImagesCollide(drawn, tip);
+}
+
 bool GameProfileSmashHint() {
     const TUserProfile* profile = TUserProfile::GetCurrent();
     return profile != nullptr ? profile->tutorialSmashHint != 0 : Fresh().smashHint;
@@ -178,6 +193,14 @@ void GameReportMatch(int count) {
 
 void GameReportTripleCombo() {
     TAchievementMgr::GetInstance().ReportTripleCombo();
+}
+
+void GameReportCoin() {
+    TAchievementMgr::GetInstance().ReportCoin();
+}
+
+void GameReportBanana() {
+    TAchievementMgr::GetInstance().ReportBanana();
 }
 
 void GameReportGameCompleted(TGameEventPtr event) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "game/game_event.h"
+#include "platform/platform.h"
 
 // Sound effects by file name (sfx/fx/...).
 void GamePlaySfx(const std::string& file, float volume = 1.0f, float pan = 0.0f);
@@ -30,6 +31,9 @@ bool GameMouseDown();
 bool GameMouseUp();
 void GameShowPointer();
 void GameHidePointer();
+// Whether the drawn image overlaps the game's pointer image at the mouse position, pixel
+// by pixel. False without a platform or a pointer image.
+bool GamePointerTouches(const TDrawnImage& drawn);
 
 // The current player profile.
 bool GameProfileSmashHint();
@@ -48,6 +52,8 @@ void GameResetProfileState();
 // Achievement reports.
 void GameReportMatch(int count);
 void GameReportTripleCombo();
+void GameReportCoin();
+void GameReportBanana();
 
 // Particle effects; an id of 0 means no effect was started.
 int GameLaunchParticle(const std::string& name, float x, float y);

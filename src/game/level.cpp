@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/banana.h"
 #include "game/coin.h"
 #include "game/explosion.h"
 #include "game/game_event.h"
@@ -303,4 +304,6 @@ void TLevel::RenderMonkey() {
     monkey.Render();
 }
 
-void TLevel::RenderBananas() {}
+void TLevel::RenderBananas() {
+    TBanana::RenderAll();
+}

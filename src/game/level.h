@@ -14,6 +14,7 @@
 #include "platform/image.h"
 
 class TByteStream;
+class TGameEvent;
 class TScore;
 
 class TLevel {
@@ -154,6 +155,10 @@ class TLevel {
     void ActivateSkull(TTile* skull);
     void DestroyTile(int x, int y, float factor, const std::string& effectName);
     void FinishLevel();
+    // What the game scene does with the events of the board's actors: caught coins and
+    // bananas (counted, shown, reported to the achievements), launched bananas and score.
+    // False for any other event.
+    bool HandleActorEvent(const TGameEvent& event);
 
     // --- fields ---
     int id = 0;

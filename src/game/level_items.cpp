@@ -319,7 +319,8 @@ void TLevel::AddLevelState() {
         return;
     }
     TByteStream snapshot;
-    snapshot.WriteInt(levelscore);
+    // The points of the action just taken are still counting up: the position owns them.
+    snapshot.WriteInt(levelscore + addLevelScore);
     Save(snapshot);
     snapshot.WriteString(GameAchievementsSerialize());
     levelStates.push_back(snapshot.Data());
@@ -348,6 +349,7 @@ void TLevel::Undo() {
     ClearLevel();
     ClearDynamicParticles();
     levelscore = stream.ReadInt();
+    addLevelScore = 0;  // points still counting belong to the position undone
     if (scorePanel != nullptr) {
         scorePanel->UpdateScore(globalscore + levelscore);
     }
@@ -395,6 +397,8 @@ void TLevel::Init(int levelIndex, bool clearEffects, bool showGetReady) {
     timer = GameMillisecs();
     levelscore = 0;
     globalscore = 0;
+    // Points still counting up belong to the attempt that earned them, never to this one.
+    addLevelScore = 0;
     if (scorePanel != nullptr) {
         scorePanel->UpdateScore(0);
     }
@@ -498,6 +502,12 @@ void TLevel::CompleteAndGoToNextLevel() {
 
 void TLevel::FinishLevel() {
     timer = GameMillisecs() - timer;
+    // A big last match may still be counting up: the record gets all of it.
+    levelscore += addLevelScore;
+    addLevelScore = 0;
+    if (scorePanel != nullptr) {
+        scorePanel->UpdateScore(globalscore + levelscore);
+    }
     TGame& game = TGame::GetInstance();
     if (game.GetCurrentLevel() + 1 < levelCount) {
         TGameEventSystem::PushEvent(TGameEventLevelCompleted::Create());
@@ -510,4 +520,38 @@ void TLevel::FinishLevel() {
                              bananasCollected);
     GameProfileSave();
     game.SetCurrentLevel(id + 1);
+}
+
+// ---------------------------------------------------------------- actor events
+
+bool TLevel::HandleActorEvent(const TGameEvent& event) {
+    switch (event.id) {
+        case TGameEvent::ADD_SCORE:
+            AddScore(static_cast<const TGameEventAddScore&>(event).score);
+            return true;
+        case TGameEvent::COIN_COLLECTED: {
+            const auto& coin = static_cast<const TGameEventCoinCollected&>(event);
+            coinsCollected += 1;
+            GameLaunchParticle("Coin " + std::to_string(GameRand(1, 4)), float(coin.x),
+                               float(coin.y));
+            TLQExplosion::Create(coin.x, coin.y, explosionImg);
+            GameReportCoin();
+            GamePlaySfx("coins.ogg", 1.0f, -1.0f + 2.0f * float(coin.x) / 800.0f);
+            return true;
+        }
+        case TGameEvent::BANANA_COLLECTED: {
+            const auto& banana = static_cast<const TGameEventBananaCollected&>(event);
+            GameLaunchParticle(RandomExplodeName(9, 18), float(banana.x), float(banana.y));
+            bananasCollected += 1;
+            GameReportBanana();
+            TLQExplosion::Create(banana.x, banana.y, explosionImg);
+            GamePlaySfx("banana_collect.ogg");
+            return true;
+        }
+        case TGameEvent::BANANA_LAUNCHED:
+            bananasLaunched += 1;
+            return true;
+        default:
+            return false;
+    }
 }

@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "game/banana.h"
 #include "game/coin.h"
 #include "game/game.h"
 #include "game/game_event.h"
@@ -76,6 +77,7 @@ TLevelPlay::TLevelPlay() {
     TMessageSystem::Init();
     TItemDelay::Init();
     TCoin::Init();
+    TBanana::Init();
     panel = std::make_unique<TScore>();
     TLevel::SetScore(panel.get());
     level = std::make_unique<TLevel>();
@@ -122,22 +124,7 @@ bool TLevelPlay::Open(const std::string& path, int index, std::string& error) {
 void TLevelPlay::ProcessEvents() {
     // What the game scene does with the events that touch the board.
     TGameEventSystem::Process([this](TGameEvent& event) {
-        switch (event.id) {
-            case TGameEvent::ADD_SCORE:
-                level->AddScore(static_cast<TGameEventAddScore&>(event).score);
-                break;
-            case TGameEvent::COIN_COLLECTED:
-                level->coinsCollected += 1;
-                break;
-            case TGameEvent::BANANA_COLLECTED:
-                level->bananasCollected += 1;
-                break;
-            case TGameEvent::BANANA_LAUNCHED:
-                level->bananasLaunched += 1;
-                break;
-            default:
-                break;
-        }
+        level->HandleActorEvent(event);
         return true;
     });
 }

@@ -2,6 +2,7 @@
 // collisions, matches, scoring, combos and the completion check.
 #include <cstdlib>
 
+#include "game/banana.h"
 #include "game/coin.h"
 #include "game/explosion.h"
 #include "game/game_event.h"
@@ -80,6 +81,7 @@ void TLevel::Update() {
             break;
     }
     TCoin::UpdateAll();
+    TBanana::UpdateAll();
     monkey.Update();
     teleporterFrame += 0.5f;
     if (teleporterFrame >= 32) {
@@ -642,7 +644,7 @@ bool TLevel::IsLevelCompleted() {
     if (!levelCompleted) {
         return false;
     }
-    if (TCoin::Count() > 0 || monkey.IsActive()) {
+    if (TCoin::Count() > 0 || TBanana::Count() > 0 || monkey.IsActive()) {
         return false;
     }
     levelCompleteDelay += 1;

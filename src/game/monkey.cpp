@@ -1,5 +1,8 @@
 #include "game/monkey.h"
 
+#include <cmath>
+
+#include "game/banana.h"
 #include "game/game_event.h"
 #include "game/game_services.h"
 #include "game/message_system.h"
@@ -13,7 +16,7 @@ void TMonkey::Start() {
     x = float(X_LEFT);
     dx = 0.75f;
     state = ACTIVE;
-    bananasCaught = 0;
+    TBanana::caught = 0;
     clickCount = 0;
     lastClick = GameMillisecs();
 }
@@ -53,10 +56,17 @@ void TMonkey::Update() {
     }
     if (x <= float(X_LEFT)) {
         TMessageSystem::Create(GameText("ingameMessages", "bananasCollected",
-                                        {{"amount", std::to_string(bananasCaught)}}),
+                                        {{"amount", std::to_string(TBanana::caught)}}),
                                GameText("ingameMessages", "bananasCollectedSubText"), false, false);
         state = STOPPED;
         GamePlayIngameMusic();
+    }
+    if (x > 536 && frame > 14) {
+        const float rad = stp * 3.14159265358979f / 180.0f;
+        const float bx = x + float(GameRand(40, 50));
+        const float by = float(Y + GameRand(60, 90));
+        TBanana::Create(bx, by, -3.0f + 5.0f * std::sin(rad), -12.0f - 3.0f * std::cos(rad),
+                        bananaImg);
     }
 }
 
@@ -73,6 +83,7 @@ void TMonkey::Render() const {
 }
 
 void TMonkey::Clear() {
+    TBanana::ClearAll();
     state = STOPPED;
 }
 

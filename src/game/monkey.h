@@ -31,5 +31,4 @@ class TMonkey {
     int state = STOPPED;
     float x = 0, dx = 0;
     int clickCount = 0, lastClick = 0;
-    int bananasCaught = 0;
 };

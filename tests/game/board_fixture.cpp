@@ -1,5 +1,6 @@
 #include "board_fixture.h"
 
+#include "game/banana.h"
 #include "game/coin.h"
 #include "game/game.h"
 #include "game/game_event.h"
@@ -15,6 +16,7 @@ void BoardTest::SetUp() {
     TMessageSystem::Init();
     TItemDelay::Init();
     TCoin::Init();
+    TBanana::Init();
     GameResetProfileState();
     TLevel::editorMode = false;
     panel = std::make_unique<TScore>();
@@ -33,7 +35,6 @@ void BoardTest::TearDown() {
 
 void BoardTest::Build(const std::vector<TPlace>& places, bool parrot) {
     level->Init(0, true, false);
-    level->addLevelScore = 0;  // Init keeps score still counting up from before
     for (const TPlace& p : places) {
         level->SetTile(p.layer, p.x, p.y, p.id, p.key);
         if (p.id == TTile::COIN) {

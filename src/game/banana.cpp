@@ -1,0 +1,118 @@
+#include "game/banana.h"
+
+#include "game/game_event.h"
+#include "game/game_services.h"
+#include "platform/platform.h"
+
+int TBanana::caught = 0;
+
+std::vector<std::unique_ptr<TBanana>>& TBanana::List() {
+    static std::vector<std::unique_ptr<TBanana>> list;
+    return list;
+}
+
+void TBanana::Init() {
+    List().clear();
+}
+
+void TBanana::ClearAll() {
+    List().clear();
+}
+
+TBanana* TBanana::Create(float x, float y, float dx, float dy, TImagePtr image) {
+    TGameEventSystem::PushEvent(TGameEventBananaLaunched::Create());
+    auto banana = std::make_unique<TBanana>();
+    banana->img = std::move(image);
+    banana->x = x;
+    banana->y = y;
+    banana->dx = dx;
+    banana->dy = dy;
+    banana->alpha = 1;
+    banana->zoom = 0.1f;
+    banana->rotation = 0;
+    banana->rotationSpeed = float(GameRand(0, 4));
+    banana->st = 0;
+    TBanana* created = banana.get();
+    List().push_back(std::move(banana));
+    return created;
+}
+
+bool TBanana::TouchesPointer() const {
+    if (!img) {
+        return false;
+    }
+    TDrawnImage drawn;
+    drawn.image = img.get();
+    drawn.x = float(int(x));
+    drawn.y = float(int(y));
+    drawn.frame = 0;
+    drawn.rotation = rotation;
+    drawn.scaleX = zoom;
+    drawn.scaleY = zoom;
+    return GamePointerTouches(drawn);
+}
+
+bool TBanana::Update() {
+    rotation += rotationSpeed;
+    st += 1;
+    if (zoom < 1) {
+        zoom += GROW_SPEED;
+    }
+    if (alpha > 0 && y > 600 - 50) {
+        alpha -= FADEOUT_SPEED;
+    }
+    y += dy;
+    dy += GRAVITATION;
+    const float height = img ? float(img->Height()) : 0.0f;
+    // The bounce line is measured from the screen's width, as it always was: bananas
+    // smaller than 100 pixels leave the screen before they reach it.
+    if (y > 800 - height) {
+        dy = -dy * 0.95f;
+    }
+    x += dx;
+    if (st > 3 && zoom > 0.8f && TouchesPointer()) {
+        TGameEventSystem::PushEvent(TGameEventBananaCollected::Create(int(x), int(y)));
+        TGameEventSystem::PushEvent(TGameEventAddScore::Create(5));
+        caught += 1;
+        return false;
+    }
+    return y <= 600 + height;
+}
+
+void TBanana::Render() const {
+    if (!img) {
+        return;
+    }
+    TPlatform& platform = Platform();
+    platform.SetAlpha(alpha);
+    platform.SetScale(zoom, zoom);
+    platform.SetRotation(rotation);
+    platform.DrawImage(*img, x, y, 0);
+    platform.SetRotation(0);
+    platform.SetScale(1, 1);
+    platform.SetAlpha(1);
+}
+
+void TBanana::UpdateAll() {
+    auto& list = List();
+    for (size_t i = 0; i < list.size();) {
+        if (list[i]->Update()) {
+            ++i;
+        } else {
+            list.erase(list.begin() + std::ptrdiff_t(i));
+        }
+    }
+}
+
+void TBanana::RenderAll() {
+    if (!HasPlatform() || !Platform().DisplayOpen()) {
+        return;
+    }
+    for (const auto& banana : List()) {
+        banana->Render();
+    }
+}
+
+size_t TBanana::Count() {
+    return List().size();
+}

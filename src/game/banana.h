@@ -1,0 +1,37 @@
+// Bananas the monkey throws: they grow, spin and fall, and the player catches them by
+// touching them with the pointer.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/image.h"
+
+class TBanana {
+  public:
+    static constexpr float GROW_SPEED = 0.05f;
+    static constexpr float GRAVITATION = 0.2f;
+    static constexpr float FADEOUT_SPEED = 0.05f;
+
+    void SetImage(TImagePtr image) { img = std::move(image); }
+    static void Init();
+    static TBanana* Create(float x, float y, float dx, float dy, TImagePtr image);
+    // False once the banana is caught or gone.
+    bool Update();
+    void Render() const;
+    static void ClearAll();
+    static void UpdateAll();
+    static void RenderAll();
+    static size_t Count();
+    static std::vector<std::unique_ptr<TBanana>>& List();
+
+    // Bananas caught during the current monkey run; the monkey resets it when it starts.
+    static int caught;
+
+    TImagePtr img;
+    float x = 0, y = 0, zoom = 0, alpha = 0, rotation = 0, rotationSpeed = 0, dx = 0, dy = 0;
+    int st = 0;
+
+  private:
+    bool TouchesPointer() const;
+};
