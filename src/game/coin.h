@@ -23,10 +23,8 @@ class TCoin {
     static void UpdateAll();
     static void RenderAll();
     static size_t Count();
+    static std::vector<std::unique_ptr<TCoin>>& List();
 
     TImagePtr img;
     float x = 0, y = 0, frame = 0, zoom = 0, alpha = 0, dy = 0;
-
-  private:
-    static std::vector<std::unique_ptr<TCoin>>& List();
 };
