@@ -163,6 +163,7 @@ TWave Title(const TGenContext& context) {
     TTrack& bass = song.AddTrack(3, gm::ACOUSTIC_BASS, 100, 64);
     TTrack& piccolo = song.AddTrack(4, gm::PICCOLO, 64, 84);
     TTrack& banjo = song.AddTrack(5, gm::BANJO, 62, 40);
+    TTrack& crew = song.AddTrack(6, gm::CHOIR, 56, 64);
     TTrack& drums = song.AddTrack(DRUMS, 0, 88, 64);
 
     const char* tuneA1 =
@@ -209,6 +210,14 @@ TWave Title(const TGenContext& context) {
         }
     }
     Arpeggio(song, banjo, banjoPart, EIGHTH, 62, 60);
+    // The crew joins in for the last round.
+    std::vector<TChordSpan> crewPart;
+    for (const TChordSpan& c : harmony) {
+        if (c.tick >= b2) {
+            crewPart.push_back(c);
+        }
+    }
+    Pad(song, crew, crewPart, 55, 62);
 
     // Bodhran-like drum: low tom on the pulses, rim and tambourine on the offbeats.
     for (std::uint32_t b = 0; b < end; b += bar) {

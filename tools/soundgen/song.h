@@ -23,7 +23,7 @@ namespace gm {
 inline constexpr int GLOCKENSPIEL = 9, MARIMBA = 12, XYLOPHONE = 13, REED_ORGAN = 20, ACCORDION = 21,
                      HARMONICA = 22, BANDONEON = 23, NYLON_GUITAR = 24, STEEL_GUITAR = 25,
                      ACOUSTIC_BASS = 32, VIOLIN = 40, CELLO = 42, PIZZICATO = 45, HARP = 46,
-                     TIMPANI = 47, STRINGS = 48, TRUMPET = 56, TUBA = 58, FRENCH_HORN = 60,
+                     TIMPANI = 47, STRINGS = 48, CHOIR = 52, TRUMPET = 56, TUBA = 58, FRENCH_HORN = 60,
                      BRASS = 61, CLARINET = 71, PICCOLO = 72, FLUTE = 73, RECORDER = 74,
                      WHISTLE = 78, OCARINA = 79, BANJO = 105, FIDDLE = 110, STEEL_DRUM = 114,
                      WOODBLOCK = 115;
