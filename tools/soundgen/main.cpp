@@ -97,9 +97,8 @@ int Generate(const std::string& root, const std::string& soundfont, const std::v
 }
 
 int Report(const std::string& root) {
-    std::printf("%-32s %3s %8s %8s %8s %8s %s\n", "file", "ch", "seconds", "peak dB", "rms dB", "loud dB",
-                "seam click ratio");
-    int missing = 0;
+    std::printf("%-32s %3s %8s %8s %8s %8s %6s\n", "file", "ch", "seconds", "peak dB", "rms dB", "loud dB", "seam");
+    int problems = 0;
     for (const TSoundFile& file : SOUND_FILES) {
         std::string relative = std::string(file.folder) + std::string(file.name);
         std::string path = (std::filesystem::path(root) / relative).string();
@@ -118,8 +117,9 @@ int Report(const std::string& root) {
                 loud = std::max(loud, ShortTermLoudness(wave.right));
             }
             std::string seam;
+            double ratio = 0;
             if (IsLoop(file.kind)) {
-                double ratio = SeamClickRatio(wave.left);
+                ratio = SeamClickRatio(wave.left);
                 if (wave.IsStereo()) {
                     ratio = std::max(ratio, SeamClickRatio(wave.right));
                 }
@@ -127,15 +127,31 @@ int Report(const std::string& root) {
                 std::snprintf(text, sizeof text, "%.2f", ratio);
                 seam = text;
             }
-            std::printf("%-32s %3d %8.2f %8.1f %8.1f %8.1f %s\n", relative.c_str(), wave.IsStereo() ? 2 : 1,
-                        static_cast<double>(wave.Frames()) / rate, static_cast<double>(Db(peak)),
-                        static_cast<double>(Db(rms)), static_cast<double>(Db(loud)), seam.c_str());
+            // Flag what a listener would notice: clipping, a clicking seam, a length
+            // that does not fit the sound's use.
+            const double seconds = static_cast<double>(wave.Frames()) / rate;
+            const TDurationRange range = ExpectedDuration(file.kind);
+            std::string flags;
+            if (peak >= 0.98f) {
+                flags += "  CLIPS";
+            }
+            if (ratio >= 4.0) {
+                flags += "  SEAM CLICKS";
+            }
+            if (seconds < range.min || seconds > range.max) {
+                flags += "  LENGTH";
+            }
+            problems += flags.empty() ? 0 : 1;
+            std::printf("%-32s %3d %8.2f %8.1f %8.1f %8.1f %6s%s\n", relative.c_str(), wave.IsStereo() ? 2 : 1, seconds,
+                        static_cast<double>(Db(peak)), static_cast<double>(Db(rms)), static_cast<double>(Db(loud)),
+                        seam.c_str(), flags.c_str());
         } catch (const std::exception& e) {
             std::printf("%-32s missing or unreadable: %s\n", relative.c_str(), e.what());
-            ++missing;
+            ++problems;
         }
     }
-    return missing == 0 ? 0 : 1;
+    std::printf("\nloud dB: the loudest 50 ms; seam: how much a loop's wrap stands out (about 1 or less is clean)\n");
+    return problems == 0 ? 0 : 1;
 }
 
 }  // namespace

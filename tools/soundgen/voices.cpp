@@ -30,7 +30,7 @@ constexpr TLine LINES[] = {
     {"vmap.ogg", "Follow the map, matey!", 165, 38, 0.86f},        // get ready
     {"vyoho.ogg", "Yo ho ho!", 140, 45, 0.86f},                    // get ready
     {"varr.ogg", "Arr!", 100, 35, 0.84f},                        // get ready
-    {"vhiscore.ogg", "A new high score!", 155, 40, 0.86f},          // the highscore table
+    {"vhiscore.ogg", "High scores, me hearties!", 160, 40, 0.86f},  // opening the highscore table
     {"vlife.ogg", "Extra life!", 150, 44, 0.86f},                  // a combo of six
     {"vtreasure.ogg", "Treasure!", 140, 46, 0.86f},                // a combo of three
     {"vtitle.ogg", "Captain Bilge-wind!", 145, 40, 0.86f},          // the main menu
