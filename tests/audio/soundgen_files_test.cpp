@@ -55,8 +55,8 @@ bool Decode(const std::string& path, TDecoded& out, std::string& error) {
             return false;
         }
         for (int c = 0; c < out.channels; ++c) {
-            out.samples[static_cast<std::size_t>(c)].insert(out.samples[static_cast<std::size_t>(c)].end(), pcm[c],
-                                                            pcm[c] + n);
+            out.samples[static_cast<std::size_t>(c)].insert(
+                out.samples[static_cast<std::size_t>(c)].end(), pcm[c], pcm[c] + n);
         }
     }
     ov_clear(&vf);
@@ -67,7 +67,8 @@ class SoundFileTest : public ::testing::TestWithParam<TSoundFile> {};
 
 TEST_P(SoundFileTest, DecodesWithFittingLengthAndLevel) {
     const TSoundFile& file = GetParam();
-    const std::string path = std::string(BILGEWIND_TEST_ROOT) + "/" + std::string(file.folder) + std::string(file.name);
+    const std::string path =
+        std::string(BILGEWIND_TEST_ROOT) + "/" + std::string(file.folder) + std::string(file.name);
     TDecoded sound;
     std::string error;
     ASSERT_TRUE(Decode(path, sound, error)) << path << ": " << error;
@@ -77,7 +78,8 @@ TEST_P(SoundFileTest, DecodesWithFittingLengthAndLevel) {
         EXPECT_EQ(sound.channels, 2) << "music is stereo";
     }
 
-    const double seconds = static_cast<double>(sound.samples[0].size()) / static_cast<double>(sound.rate);
+    const double seconds =
+        static_cast<double>(sound.samples[0].size()) / static_cast<double>(sound.rate);
     const soundgen::TDurationRange range = soundgen::ExpectedDuration(file.kind);
     EXPECT_GE(seconds, range.min);
     EXPECT_LE(seconds, range.max);
@@ -99,7 +101,8 @@ class LoopFileTest : public ::testing::TestWithParam<TSoundFile> {};
 // 10 to 160 in quiet loops.
 TEST_P(LoopFileTest, JoinsWithoutAClick) {
     const TSoundFile& file = GetParam();
-    const std::string path = std::string(BILGEWIND_TEST_ROOT) + "/" + std::string(file.folder) + std::string(file.name);
+    const std::string path =
+        std::string(BILGEWIND_TEST_ROOT) + "/" + std::string(file.folder) + std::string(file.name);
     TDecoded sound;
     std::string error;
     ASSERT_TRUE(Decode(path, sound, error)) << path << ": " << error;
@@ -116,12 +119,14 @@ std::string TestName(const ::testing::TestParamInfo<TSoundFile>& info) {
 
 std::vector<TSoundFile> Loops() {
     std::vector<TSoundFile> loops;
-    std::copy_if(soundgen::SOUND_FILES.begin(), soundgen::SOUND_FILES.end(), std::back_inserter(loops),
+    std::copy_if(soundgen::SOUND_FILES.begin(), soundgen::SOUND_FILES.end(),
+                 std::back_inserter(loops),
                  [](const TSoundFile& f) { return soundgen::IsLoop(f.kind); });
     return loops;
 }
 
-INSTANTIATE_TEST_SUITE_P(GameRoot, SoundFileTest, ::testing::ValuesIn(soundgen::SOUND_FILES), TestName);
+INSTANTIATE_TEST_SUITE_P(GameRoot, SoundFileTest, ::testing::ValuesIn(soundgen::SOUND_FILES),
+                         TestName);
 INSTANTIATE_TEST_SUITE_P(GameRoot, LoopFileTest, ::testing::ValuesIn(Loops()), TestName);
 
 }  // namespace

@@ -41,9 +41,11 @@ TWave Make(const TSoundFile& file, const TGenContext& context) {
     throw std::runtime_error("unknown sound kind");
 }
 
-int Generate(const std::string& root, const std::string& soundfont, const std::vector<std::string>& only) {
+int Generate(const std::string& root, const std::string& soundfont,
+             const std::vector<std::string>& only) {
     if (!std::filesystem::exists(soundfont)) {
-        std::fprintf(stderr, "soundgen: soundfont not found: %s (install fluid-soundfont-gm)\n", soundfont.c_str());
+        std::fprintf(stderr, "soundgen: soundfont not found: %s (install fluid-soundfont-gm)\n",
+                     soundfont.c_str());
         return 1;
     }
     std::vector<const TSoundFile*> jobs;
@@ -72,15 +74,17 @@ int Generate(const std::string& root, const std::string& soundfont, const std::v
                 std::string path = (std::filesystem::path(root) / file.folder / file.name).string();
                 WriteOgg(path, wave, Quality(file.kind));
                 double seconds =
-                    std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - started)
+                        .count();
                 std::lock_guard lock(outputLock);
-                std::printf("soundgen: %s%s (%.1f s of sound in %.1f s)\n", std::string(file.folder).c_str(),
-                            std::string(file.name).c_str(), static_cast<double>(wave.Frames()) / SAMPLE_RATE,
-                            seconds);
+                std::printf("soundgen: %s%s (%.1f s of sound in %.1f s)\n",
+                            std::string(file.folder).c_str(), std::string(file.name).c_str(),
+                            static_cast<double>(wave.Frames()) / SAMPLE_RATE, seconds);
                 std::fflush(stdout);
             } catch (const std::exception& e) {
                 std::lock_guard lock(outputLock);
-                std::fprintf(stderr, "soundgen: %s: %s\n", std::string(file.name).c_str(), e.what());
+                std::fprintf(stderr, "soundgen: %s: %s\n", std::string(file.name).c_str(),
+                             e.what());
                 failed = true;
             }
         }
@@ -97,7 +101,8 @@ int Generate(const std::string& root, const std::string& soundfont, const std::v
 }
 
 int Report(const std::string& root) {
-    std::printf("%-32s %3s %8s %8s %8s %8s %6s\n", "file", "ch", "seconds", "peak dB", "rms dB", "loud dB", "seam");
+    std::printf("%-32s %3s %8s %8s %8s %8s %6s\n", "file", "ch", "seconds", "peak dB", "rms dB",
+                "loud dB", "seam");
     int problems = 0;
     for (const TSoundFile& file : SOUND_FILES) {
         std::string relative = std::string(file.folder) + std::string(file.name);
@@ -142,15 +147,18 @@ int Report(const std::string& root) {
                 flags += "  LENGTH";
             }
             problems += flags.empty() ? 0 : 1;
-            std::printf("%-32s %3d %8.2f %8.1f %8.1f %8.1f %6s%s\n", relative.c_str(), wave.IsStereo() ? 2 : 1, seconds,
-                        static_cast<double>(Db(peak)), static_cast<double>(Db(rms)), static_cast<double>(Db(loud)),
-                        seam.c_str(), flags.c_str());
+            std::printf("%-32s %3d %8.2f %8.1f %8.1f %8.1f %6s%s\n", relative.c_str(),
+                        wave.IsStereo() ? 2 : 1, seconds, static_cast<double>(Db(peak)),
+                        static_cast<double>(Db(rms)), static_cast<double>(Db(loud)), seam.c_str(),
+                        flags.c_str());
         } catch (const std::exception& e) {
             std::printf("%-32s missing or unreadable: %s\n", relative.c_str(), e.what());
             ++problems;
         }
     }
-    std::printf("\nloud dB: the loudest 50 ms; seam: how much a loop's wrap stands out (about 1 or less is clean)\n");
+    std::printf(
+        "\nloud dB: the loudest 50 ms; seam: how much a loop's wrap stands out (about 1 or less is "
+        "clean)\n");
     return problems == 0 ? 0 : 1;
 }
 
@@ -167,7 +175,8 @@ int main(int argc, char** argv) {
         if (args[i] == "--report") {
             report = true;
         } else if ((args[i] == "--soundfont" || args[i] == "--only") && i + 1 < args.size()) {
-            (args[i] == "--soundfont" ? soundfont : (only.emplace_back(), only.back())) = args[i + 1];
+            (args[i] == "--soundfont" ? soundfont : (only.emplace_back(), only.back())) =
+                args[i + 1];
             ++i;
         } else if (root.empty() && !args[i].starts_with("--")) {
             root = args[i];
