@@ -2,6 +2,8 @@
 // picture and 200 rotated, alpha-blended sprites.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "platform/sdl_platform.h"
@@ -30,7 +32,9 @@ void BM_HeadlessFrame(benchmark::State& state) {
     auto sprite = platform.CreateImageFromPixmap(Gradient(48, 48, true));
     sprite->MidHandle();
     int frame = 0;
+    double totalMs = 0;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         platform.Cls();
         platform.SetRotation(0);
         platform.SetAlpha(1);
@@ -41,14 +45,14 @@ void BM_HeadlessFrame(benchmark::State& state) {
             platform.DrawImage(*sprite, float((i * 97) % 800), float((i * 53) % 600));
         }
         platform.Flip(false);
+        totalMs +=
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count();
         ++frame;
     }
-    state.counters["ms_per_frame"] = benchmark::Counter(
-        1000.0 * double(state.iterations()),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["budget_share_pct"] = benchmark::Counter(
-        1000.0 * 100.0 / (1000.0 / 60.0) * double(state.iterations()),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    const double msPerFrame = totalMs / double(std::max<int64_t>(1, state.iterations()));
+    state.counters["ms_per_frame"] = msPerFrame;
+    state.counters["budget_pct"] = 100.0 * msPerFrame / (1000.0 / 60.0);
 }
 BENCHMARK(BM_HeadlessFrame)->Unit(benchmark::kMillisecond);
 

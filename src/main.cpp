@@ -13,11 +13,19 @@
 #include "app/command_line.h"
 #include "app/fader.h"
 #include "app/game_root.h"
+#include "app/localization.h"
 #include "app/profiler.h"
+#include "app/system_desktop.h"
+#include "app/util_application.h"
+#include "metrics/metrics.h"
 #include "platform/sdl_platform.h"
 #include "platform/stream.h"
 #include "platform/text_encoding.h"
+#include "player/profile_startup.h"
+#include "player/system_fullaccess.h"
+#include "player/user_profile.h"
 #include "scenes/placeholder_scene.h"
+#include "scenes/start_actions.h"
 
 namespace {
 
@@ -35,15 +43,43 @@ int RunGame(const TCommandLine& options) {
         platform.AddScript(ParseInputScript(text));
     }
 
+    // Both languages, checked against English before anything else starts: a translation
+    // that lacks a text would otherwise stop the game in the middle of play.
+    TLocalization& localization = TLocalization::GetInstance();
+    localization.addLanguage(TLocalization::GERMAN_FILE, false);
+    localization.addLanguage(TLocalization::ENGLISH_FILE, true);
+    if (!localization.Validate()) {
+        return 0;
+    }
+
     // Seed the random numbers from the clock, unless a run must be repeatable.
     platform.SeedRnd(options.seedGiven ? options.seed : uint32_t(platform.Millisecs()));
 
-    TApplication::SetName("Captain Bilgewind");
+    TApplication::SetName(GetLocalizedKey("application", "title").str());
     TProfile::SetEnabled(false);
     platform.HideMouse();
 
-    const bool fullscreen = options.windowMode == 2;
-    TApplication::InitGraphics(800, 600, fullscreen ? 32 : 0, 60, 0);
+    TSystemFullaccess::SetOverride(options.dataDir);
+    RegisterStartActions();
+    TUtilApplication::Requires(TUtilApplication::SYS_USER_PROFILES);
+    TUtilApplication::Requires(TUtilApplication::SYS_METRICS);
+    TUtilApplication::Requires(TUtilApplication::SYS_SOUNDFX);
+    TMetrics::SetVersion("msdev");
+
+    // The current profile picks the language and, unless the command line says otherwise,
+    // the display mode.
+    const TUserProfile* profile = TUserProfile::GetCurrent();
+    if (profile != nullptr) {
+        localization.setLanguage(ProfileLanguageFile(profile->lanId));
+    }
+    bool fullscreen = profile != nullptr && TUserProfile::Settings().fullscreen != 0;
+    if (options.windowMode != 0) {
+        fullscreen = options.windowMode == 2;
+    }
+    const int desktopDepth = TSystemDesktop::GetDepth(0);
+    TApplication::InitGraphics(800, 600, fullscreen ? (desktopDepth > 0 ? desktopDepth : 32) : 0,
+                               60, 0);
+    TMetrics::Add("START_APP", "plattform=Linux&gfxDriver=" + platform.DriverName());
     TApplication& app = TApplication::GetInstance();
     platform.HideMouse();
 
@@ -62,6 +98,9 @@ TCommandLine Absolutize(TCommandLine options) {
     }
     if (!options.script.empty()) {
         options.script = std::filesystem::absolute(options.script).string();
+    }
+    if (!options.dataDir.empty()) {
+        options.dataDir = std::filesystem::absolute(options.dataDir).string();
     }
     return options;
 }

@@ -43,7 +43,9 @@ TApplication& TApplication::GetInstance() {
     return *instance;
 }
 
-void TApplication::Shutdown() { Instance().reset(); }
+void TApplication::Shutdown() {
+    Instance().reset();
+}
 
 int TApplication::InitGraphics(int width, int height, int depth, int hertz, int flags) {
     if (!OpenDisplay(width, height, depth != 0)) {
@@ -69,7 +71,9 @@ int TApplication::SetName(const std::string& title) {
     return 0;
 }
 
-const std::string& TApplication::GetName() { return Title(); }
+const std::string& TApplication::GetName() {
+    return Title();
+}
 
 int TApplication::ToggleFullscreen() {
     TPlatform& gfx = Platform();
@@ -176,7 +180,9 @@ int TApplication::InitGameloop() {
     return 0;
 }
 
-int TApplication::Trace(const std::string&) { return 0; }
+int TApplication::Trace(const std::string&) {
+    return 0;
+}
 
 int TApplication::Update() {
     TProfile::Start("Application.Update() - [" + (currentScene ? currentScene->name : "") + "]");
@@ -282,9 +288,9 @@ int TApplication::RenderProfileInfo() {
         size_t start = 0;
         for (;;) {
             const size_t bar = line.find(" | ", start);
-            gfx.DrawText(line.substr(start, bar == std::string::npos ? std::string::npos
-                                                                    : bar - start),
-                         x, y);
+            gfx.DrawText(
+                line.substr(start, bar == std::string::npos ? std::string::npos : bar - start), x,
+                y);
             x += 80;
             if (bar == std::string::npos) {
                 break;

@@ -10,7 +10,7 @@
 #include "app/scene.h"
 
 class TApplication {
-public:
+  public:
     static constexpr int VSYNC_OFF = 0;
     static constexpr int VSYNC_ON = 1;
     static constexpr int SCENE_ENTERING = 0;
@@ -62,6 +62,6 @@ public:
     int flags = 0;
     bool exitApp = false;
 
-private:
+  private:
     TApplication() = default;
 };

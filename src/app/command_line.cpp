@@ -44,8 +44,7 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
             if (colon == std::string::npos || colon + 1 >= shot.size()) {
                 throw std::runtime_error("--shot needs FRAME:FILE, not \"" + shot + "\"");
             }
-            line.shots.emplace_back(ParseCount(arg, shot.substr(0, colon)),
-                                    shot.substr(colon + 1));
+            line.shots.emplace_back(ParseCount(arg, shot.substr(0, colon)), shot.substr(colon + 1));
         } else if (arg == "--script") {
             line.script = value();
         } else if (arg == "--seed") {

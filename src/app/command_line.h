@@ -9,15 +9,15 @@
 struct TCommandLine {
     bool help = false;
     bool version = false;
-    std::string root;            // --root DIR
-    int windowMode = 0;          // 0 = as the profile says, 1 = --windowed, 2 = --fullscreen
-    bool headless = false;       // --headless
-    int64_t frames = -1;         // --frames N
+    std::string root;       // --root DIR
+    int windowMode = 0;     // 0 = as the profile says, 1 = --windowed, 2 = --fullscreen
+    bool headless = false;  // --headless
+    int64_t frames = -1;    // --frames N
     std::vector<std::pair<int64_t, std::string>> shots;  // --shot N:FILE
-    std::string script;          // --script FILE
-    bool seedGiven = false;      // --seed N
+    std::string script;                                  // --script FILE
+    bool seedGiven = false;                              // --seed N
     uint32_t seed = 0;
-    std::string dataDir;         // --data-dir DIR
+    std::string dataDir;  // --data-dir DIR
 };
 
 // Throws std::runtime_error with a message for the player on a bad command line.

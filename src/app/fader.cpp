@@ -24,7 +24,9 @@ int TFader::SetFadingSpeed(float newSpeed) {
     return 0;
 }
 
-bool TFader::IsFading() const { return fadeState != FADE_OFF; }
+bool TFader::IsFading() const {
+    return fadeState != FADE_OFF;
+}
 
 int TFader::FadeIn() {
     fadeState = FADE_IN;

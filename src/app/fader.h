@@ -3,7 +3,7 @@
 #pragma once
 
 class TFader {
-public:
+  public:
     static constexpr int FADE_OUT = 0;
     static constexpr int FADE_OFF = 1;
     static constexpr int FADE_IN = 2;
@@ -24,6 +24,6 @@ public:
 
 // Covers the screen with black at opacity `position`.
 class TFaderBrightness : public TFader {
-public:
+  public:
     int Render() override;
 };

@@ -8,7 +8,8 @@
 namespace fs = std::filesystem;
 
 bool IsGameRoot(const std::string& dir) {
-    return !dir.empty() && FileType((fs::path(dir) / "data" / "game.ini").string()) == FILETYPE_FILE;
+    return !dir.empty() &&
+           FileType((fs::path(dir) / "data" / "game.ini").string()) == FILETYPE_FILE;
 }
 
 std::string FindGameRoot(const std::string& given, const std::string& executable) {

@@ -23,7 +23,10 @@ TInputControllerMouse& TInputControllerMouse::GetInstance() {
     return *instance;
 }
 
-void TInputControllerMouse::Reset() { Instance() = std::make_unique<TInputControllerMouse>(); }
+// In place: the pointer keeps borrowing the same controller.
+void TInputControllerMouse::Reset() {
+    GetInstance() = TInputControllerMouse();
+}
 
 int TInputControllerMouse::Refresh() {
     RefreshLastHit();

@@ -3,7 +3,7 @@
 #pragma once
 
 class TInputControllerMouse {
-public:
+  public:
     static constexpr int NUM_BUTTONS = 3;
     static constexpr int BUTTON_LEFT = 0;
     static constexpr int BUTTON_RIGHT = 1;

@@ -17,7 +17,9 @@ TProfilerState& State() {
     return state;
 }
 
-int Clock() { return HasPlatform() ? Platform().Millisecs() : 0; }
+int Clock() {
+    return HasPlatform() ? Platform().Millisecs() : 0;
+}
 
 // The float's text with at most three digits after the decimal point (cut, not rounded).
 std::string CutFloat(float value) {
@@ -36,7 +38,9 @@ std::string CutFloat(float value) {
 }
 }  // namespace
 
-void TProfileNode::Init() { startTime = Clock(); }
+void TProfileNode::Init() {
+    startTime = Clock();
+}
 
 void TProfileNode::Stop() {
     const float d = float(Clock() - startTime);
@@ -50,7 +54,9 @@ void TProfileNode::Stop() {
     }
 }
 
-float TProfileNode::GetAve() const { return dCount > 0 ? dSum / float(dCount) : 0.0f; }
+float TProfileNode::GetAve() const {
+    return dCount > 0 ? dSum / float(dCount) : 0.0f;
+}
 
 void TProfileNode::WriteOutput(std::vector<std::string>& lines, int depth) const {
     const float total = State().total;
@@ -67,9 +73,13 @@ void TProfileNode::WriteOutput(std::vector<std::string>& lines, int depth) const
     }
 }
 
-void TProfile::SetEnabled(bool enabled) { State().enabled = enabled; }
+void TProfile::SetEnabled(bool enabled) {
+    State().enabled = enabled;
+}
 
-bool TProfile::IsEnabled() { return State().enabled; }
+bool TProfile::IsEnabled() {
+    return State().enabled;
+}
 
 void TProfile::Start(const std::string& name) {
     TProfilerState& state = State();

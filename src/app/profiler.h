@@ -8,7 +8,7 @@
 #include <vector>
 
 class TProfileNode {
-public:
+  public:
     int startTime = 0;
     std::string name;
     TProfileNode* parent = nullptr;
@@ -23,7 +23,7 @@ public:
 };
 
 class TProfile {
-public:
+  public:
     static void SetEnabled(bool enabled);
     static bool IsEnabled();
     static void Start(const std::string& name);

@@ -5,7 +5,7 @@
 #include <string>
 
 class TScene {
-public:
+  public:
     virtual ~TScene() = default;
     virtual int Update() = 0;
     virtual int Render() = 0;

@@ -2,7 +2,7 @@
 #pragma once
 
 class TSystemDesktop {
-public:
+  public:
     static int GetCount();
     // Fills the four values; -1 in each when the desktop cannot be asked. For display -1 the
     // size is the whole virtual desktop; a display beyond the list leaves the size alone.

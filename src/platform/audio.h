@@ -12,7 +12,7 @@ enum TSoundFlags {
 };
 
 class TSound {
-public:
+  public:
     virtual ~TSound() = default;
     virtual double DurationSeconds() const = 0;
     virtual int Flags() const = 0;
@@ -20,7 +20,7 @@ public:
 using TSoundPtr = std::shared_ptr<TSound>;
 
 class TAudio {
-public:
+  public:
     virtual ~TAudio() = default;
     // Null when the file is missing or cannot be decoded.
     virtual TSoundPtr LoadSound(const std::string& path, int flags = 0) = 0;
@@ -37,12 +37,13 @@ public:
     virtual void SetChannelVolume(int channel, float volume) = 0;  // 0..1
     virtual void SetChannelPan(int channel, float pan) = 0;        // -1 left .. 1 right
     virtual void SetChannelRate(int channel, float rate) = 0;      // 1 = as recorded
-    virtual bool ChannelPlaying(int channel) = 0;  // false once stopped or finished; paused counts as playing
+    virtual bool ChannelPlaying(
+        int channel) = 0;  // false once stopped or finished; paused counts as playing
 };
 
 // Plays nothing. Loading checks that the file exists, so missing sounds are still noticed.
 class TSilentAudio : public TAudio {
-public:
+  public:
     TSoundPtr LoadSound(const std::string& path, int flags = 0) override;
     int CueSound(const TSoundPtr& sound) override;
     void StopChannel(int) override {}
@@ -53,6 +54,6 @@ public:
     void SetChannelRate(int, float) override {}
     bool ChannelPlaying(int) override { return false; }
 
-private:
+  private:
     int nextChannel = 1;
 };

@@ -42,7 +42,7 @@ unsigned char BaseLetter(unsigned char c) {
 }
 
 class TBuiltinFont : public TFontSource {
-public:
+  public:
     TBuiltinFont() {
         for (size_t i = 0; i < kGlyphs.size(); ++i) {
             const unsigned bits = kGlyphs[i];
@@ -90,10 +90,12 @@ public:
     }
     int Height() const override { return kLineHeight; }
 
-private:
+  private:
     std::array<std::shared_ptr<const TPixmap>, kGlyphs.size()> pixmaps;
 };
 
 }  // namespace
 
-std::shared_ptr<TFontSource> CreateBuiltinFontSource() { return std::make_shared<TBuiltinFont>(); }
+std::shared_ptr<TFontSource> CreateBuiltinFontSource() {
+    return std::make_shared<TBuiltinFont>();
+}

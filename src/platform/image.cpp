@@ -59,7 +59,8 @@ bool DecodePng(const uint8_t* data, size_t size, TPixmap& out) {
     if (size < 8 || png_sig_cmp(data, 0, 8) != 0) {
         return false;
     }
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, SilentWarning);
+    png_structp png =
+        png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, SilentWarning);
     if (png == nullptr) {
         return false;
     }
@@ -134,7 +135,8 @@ bool SavePng(const std::string& path, const TPixmap& pixmap) {
     if (file == nullptr) {
         return false;
     }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, SilentWarning);
+    png_structp png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, SilentWarning);
     png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
     if (png == nullptr || info == nullptr) {
         png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);

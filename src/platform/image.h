@@ -36,14 +36,14 @@ bool SavePng(const std::string& path, const TPixmap& pixmap);
 
 // Something the drawing layer keeps per image (a texture). Opaque above the platform.
 class TImageTexture {
-public:
+  public:
     virtual ~TImageTexture() = default;
 };
 
 // An image or animation strip: a pixmap cut into cells of cellWidth x cellHeight, read
 // left to right, top to bottom. Frame n of the strip is cell firstCell + n.
 class TImage {
-public:
+  public:
     std::shared_ptr<const TPixmap> pixmap;
     int cellWidth = 0;
     int cellHeight = 0;

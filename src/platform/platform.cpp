@@ -17,8 +17,14 @@ TPlatform& Platform() {
     return *slot;
 }
 
-bool HasPlatform() { return Slot() != nullptr; }
+bool HasPlatform() {
+    return Slot() != nullptr;
+}
 
-void InstallPlatform(std::unique_ptr<TPlatform> platform) { Slot() = std::move(platform); }
+void InstallPlatform(std::unique_ptr<TPlatform> platform) {
+    Slot() = std::move(platform);
+}
 
-std::unique_ptr<TPlatform> ReleasePlatform() { return std::move(Slot()); }
+std::unique_ptr<TPlatform> ReleasePlatform() {
+    return std::move(Slot());
+}

@@ -35,7 +35,7 @@ struct TGlyphInfo {
 // A font source: the text module implements it, the drawing layer turns glyphs into images
 // on first use and draws strings glyph by glyph.
 class TFontSource {
-public:
+  public:
     virtual ~TFontSource() = default;
     virtual int CountGlyphs() const = 0;
     virtual int CharToGlyph(unsigned char character) const = 0;  // -1: not in the font
@@ -45,14 +45,14 @@ public:
 
 // The drawing layer's image font: a font source with lazily made glyph images.
 class TImageFont {
-public:
+  public:
     TImageFont(std::shared_ptr<TFontSource> source, int glyphFlags);
     const TFontSource& Source() const { return *source; }
     int GlyphFlags() const { return glyphFlags; }
     // Glyph images, made by the drawing layer the first time a glyph is drawn.
     std::vector<std::shared_ptr<TImage>>& GlyphImages() { return glyphImages; }
 
-private:
+  private:
     std::shared_ptr<TFontSource> source;
     int glyphFlags;
     std::vector<std::shared_ptr<TImage>> glyphImages;
@@ -64,7 +64,7 @@ struct TDrawnImage {
     const TImage* image = nullptr;
     float x = 0, y = 0;
     int frame = 0;
-    float rotation = 0;       // degrees
+    float rotation = 0;  // degrees
     float scaleX = 1, scaleY = 1;
 };
 
@@ -73,7 +73,7 @@ struct TDesktopMode {
 };
 
 class TPlatform {
-public:
+  public:
     virtual ~TPlatform() = default;
 
     // --- display ---
@@ -128,8 +128,8 @@ public:
     // --- drawing ---
     virtual void DrawImage(const TImage& image, float x, float y, int frame = 0) = 0;
     // Draws the part (sx, sy, sw, sh) of a frame stretched to (x, y, w, h).
-    virtual void DrawSubImageRect(const TImage& image, float x, float y, float w, float h,
-                                  float sx, float sy, float sw, float sh, int frame = 0) = 0;
+    virtual void DrawSubImageRect(const TImage& image, float x, float y, float w, float h, float sx,
+                                  float sy, float sw, float sh, int frame = 0) = 0;
     virtual void DrawRect(float x, float y, float w, float h) = 0;
     virtual void DrawLine(float x1, float y1, float x2, float y2) = 0;
     virtual void DrawOval(float x, float y, float w, float h) = 0;
@@ -168,7 +168,7 @@ public:
     virtual double MillisecsPrecise() const = 0;
     virtual void Delay(int ms) = 0;
     virtual void SeedRnd(uint32_t seed) = 0;
-    virtual int Rand(int a, int b) = 0;      // inclusive range, either order
+    virtual int Rand(int a, int b) = 0;                  // inclusive range, either order
     virtual double Rnd(double a = 0, double b = 1) = 0;  // [a, b)
     virtual bool OpenURL(const std::string& url) = 0;
     virtual void Notify(const std::string& text, bool serious = false) = 0;

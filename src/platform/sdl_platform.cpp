@@ -24,7 +24,7 @@ constexpr double kFramePeriod = 1000.0 / 60.0;
 uint64_t gRendererGeneration = 1;
 
 class TSdlTexture : public TImageTexture {
-public:
+  public:
     TSdlTexture(SDL_Texture* texture_, uint64_t generation_)
         : texture(texture_), generation(generation_) {}
     ~TSdlTexture() override {
@@ -66,43 +66,69 @@ int VirtualKeyFromSdl(SDL_Keycode key) {
         return KEY_F1 + int(key - SDLK_F1);
     }
     switch (key) {
-        case SDLK_BACKSPACE: return KEY_BACKSPACE;
-        case SDLK_TAB: return KEY_TAB;
+        case SDLK_BACKSPACE:
+            return KEY_BACKSPACE;
+        case SDLK_TAB:
+            return KEY_TAB;
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: return KEY_ENTER;
+        case SDLK_KP_ENTER:
+            return KEY_ENTER;
         case SDLK_LSHIFT:
-        case SDLK_RSHIFT: return KEY_SHIFT;
+        case SDLK_RSHIFT:
+            return KEY_SHIFT;
         case SDLK_LCTRL:
-        case SDLK_RCTRL: return KEY_CONTROL;
+        case SDLK_RCTRL:
+            return KEY_CONTROL;
         case SDLK_LALT:
-        case SDLK_RALT: return KEY_ALT;
-        case SDLK_PAUSE: return KEY_PAUSE;
-        case SDLK_ESCAPE: return KEY_ESCAPE;
-        case SDLK_SPACE: return KEY_SPACE;
-        case SDLK_PAGEUP: return KEY_PAGEUP;
-        case SDLK_PAGEDOWN: return KEY_PAGEDOWN;
-        case SDLK_END: return KEY_END;
-        case SDLK_HOME: return KEY_HOME;
-        case SDLK_LEFT: return KEY_LEFT;
-        case SDLK_UP: return KEY_UP;
-        case SDLK_RIGHT: return KEY_RIGHT;
-        case SDLK_DOWN: return KEY_DOWN;
-        case SDLK_INSERT: return KEY_INSERT;
-        case SDLK_DELETE: return KEY_DELETE;
-        default: return -1;
+        case SDLK_RALT:
+            return KEY_ALT;
+        case SDLK_PAUSE:
+            return KEY_PAUSE;
+        case SDLK_ESCAPE:
+            return KEY_ESCAPE;
+        case SDLK_SPACE:
+            return KEY_SPACE;
+        case SDLK_PAGEUP:
+            return KEY_PAGEUP;
+        case SDLK_PAGEDOWN:
+            return KEY_PAGEDOWN;
+        case SDLK_END:
+            return KEY_END;
+        case SDLK_HOME:
+            return KEY_HOME;
+        case SDLK_LEFT:
+            return KEY_LEFT;
+        case SDLK_UP:
+            return KEY_UP;
+        case SDLK_RIGHT:
+            return KEY_RIGHT;
+        case SDLK_DOWN:
+            return KEY_DOWN;
+        case SDLK_INSERT:
+            return KEY_INSERT;
+        case SDLK_DELETE:
+            return KEY_DELETE;
+        default:
+            return -1;
     }
 }
 
 SDL_BlendMode SdlBlend(int blend) {
     switch (blend) {
-        case BLEND_SOLID: return SDL_BLENDMODE_NONE;
-        case BLEND_LIGHT: return SDL_BLENDMODE_ADD;
-        case BLEND_SHADE: return SDL_BLENDMODE_MUL;
-        default: return SDL_BLENDMODE_BLEND;
+        case BLEND_SOLID:
+            return SDL_BLENDMODE_NONE;
+        case BLEND_LIGHT:
+            return SDL_BLENDMODE_ADD;
+        case BLEND_SHADE:
+            return SDL_BLENDMODE_MUL;
+        default:
+            return SDL_BLENDMODE_BLEND;
     }
 }
 
-uint8_t ToByte(float v) { return uint8_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+uint8_t ToByte(float v) {
+    return uint8_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
 
 }  // namespace
 
@@ -193,7 +219,7 @@ bool TSdlPlatform::OpenDisplay(int width, int height, bool fullscreen) {
     clipW = width;
     clipH = height;
     if (headless) {
-        surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+        surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
         if (surface == nullptr) {
             return false;
         }
@@ -217,13 +243,13 @@ bool TSdlPlatform::OpenDisplay(int width, int height, bool fullscreen) {
             windowFlags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         }
         const std::string utf8Title = Latin1ToUtf8(title);
-        window = SDL_CreateWindow(utf8Title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                  SDL_WINDOWPOS_CENTERED, width, height, windowFlags);
+        window = SDL_CreateWindow(utf8Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  width, height, windowFlags);
         if (window == nullptr) {
             return false;
         }
-        renderer = SDL_CreateRenderer(window, -1,
-                                      SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+        renderer =
+            SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
         if (renderer == nullptr) {
             renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
         }
@@ -232,7 +258,7 @@ bool TSdlPlatform::OpenDisplay(int width, int height, bool fullscreen) {
             window = nullptr;
             return false;
         }
-        target = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET,
+        target = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
                                    width, height);
         if (target == nullptr) {
             SDL_DestroyRenderer(renderer);
@@ -459,9 +485,8 @@ TImagePtr TSdlPlatform::LoadAnimImage(const std::string& path, int cellWidth, in
     return image;
 }
 
-TImagePtr TSdlPlatform::CreateImageFromPixmap(std::shared_ptr<const TPixmap> pixmap,
-                                              int cellWidth, int cellHeight, int cellCount,
-                                              int flags) {
+TImagePtr TSdlPlatform::CreateImageFromPixmap(std::shared_ptr<const TPixmap> pixmap, int cellWidth,
+                                              int cellHeight, int cellCount, int flags) {
     if (!pixmap || pixmap->width <= 0 || pixmap->height <= 0) {
         return nullptr;
     }
@@ -486,12 +511,17 @@ SDL_Texture* TSdlPlatform::TextureOf(const TImage& image) {
         return existing->texture;
     }
     const TPixmap& pixmap = *image.pixmap;
-    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32,
+    // ARGB8888 is the layout SDL's software blitters are fastest with.
+    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
                                              SDL_TEXTUREACCESS_STATIC, pixmap.width, pixmap.height);
     if (texture == nullptr) {
         return nullptr;
     }
-    SDL_UpdateTexture(texture, nullptr, pixmap.pixels.data(), pixmap.width * 4);
+    std::vector<uint8_t> converted(pixmap.pixels.size());
+    SDL_ConvertPixels(pixmap.width, pixmap.height, SDL_PIXELFORMAT_RGBA32, pixmap.pixels.data(),
+                      pixmap.width * 4, SDL_PIXELFORMAT_ARGB8888, converted.data(),
+                      pixmap.width * 4);
+    SDL_UpdateTexture(texture, nullptr, converted.data(), pixmap.width * 4);
     const bool filtered = image.flags == -1 || (image.flags & IMAGE_FILTERED) != 0;
     SDL_SetTextureScaleMode(texture, filtered ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     // The texture belongs to the image; images are shared objects that the drawing layer
@@ -515,7 +545,9 @@ void TSdlPlatform::GetColor(int& r, int& g, int& b) const {
     b = colorB;
 }
 
-void TSdlPlatform::SetAlpha(float value) { alpha = std::clamp(value, 0.0f, 1.0f); }
+void TSdlPlatform::SetAlpha(float value) {
+    alpha = std::clamp(value, 0.0f, 1.0f);
+}
 
 void TSdlPlatform::SetScale(float x, float y) {
     scaleX = x;
@@ -544,8 +576,8 @@ void TSdlPlatform::ApplyDrawState(SDL_Texture* texture) {
 }
 
 void TSdlPlatform::ApplyColorState() {
-    SDL_SetRenderDrawBlendMode(renderer, blendMode == BLEND_SOLID ? SDL_BLENDMODE_NONE
-                                                                  : SdlBlend(blendMode));
+    SDL_SetRenderDrawBlendMode(renderer,
+                               blendMode == BLEND_SOLID ? SDL_BLENDMODE_NONE : SdlBlend(blendMode));
     SDL_SetRenderDrawColor(renderer, Uint8(colorR), Uint8(colorG), Uint8(colorB),
                            blendMode == BLEND_SOLID ? 255 : ToByte(alpha));
 }
@@ -589,11 +621,37 @@ void TSdlPlatform::DrawFrameAt(const TImage& image, int frame, float x, float y,
     }
     if (rotation == 0.0f && flip == SDL_FLIP_NONE) {
         SDL_RenderCopyF(renderer, texture, &src, &dst);
-    } else {
-        SDL_FPoint center{hx, hy};
-        SDL_RenderCopyExF(renderer, texture, &src, &dst, double(rotation), &center,
-                          SDL_RendererFlip(flip));
+        return;
     }
+    // Rotated or mirrored: one textured quad. This avoids the software renderer's
+    // per-call rotated copy of the picture, which is what made sprites and particles slow.
+    int texW = 0, texH = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &texW, &texH);
+    float u0 = float(src.x) / float(texW), u1 = float(src.x + src.w) / float(texW);
+    float v0 = float(src.y) / float(texH), v1 = float(src.y + src.h) / float(texH);
+    if (sx < 0) {
+        std::swap(u0, u1);
+    }
+    if (sy < 0) {
+        std::swap(v0, v1);
+    }
+    const float rad = rotation * float(M_PI) / 180.0f;
+    const float c = std::cos(rad), s = std::sin(rad);
+    const float px = originX + x, py = originY + y;
+    const float lx[4] = {-hx, w - hx, w - hx, -hx};
+    const float ly[4] = {-hy, -hy, h - hy, h - hy};
+    const float us[4] = {u0, u1, u1, u0};
+    const float vs[4] = {v0, v0, v1, v1};
+    const SDL_Color color{Uint8(colorR), Uint8(colorG), Uint8(colorB),
+                          blendMode == BLEND_SOLID ? Uint8(255) : ToByte(alpha)};
+    SDL_Vertex quad[4];
+    for (int i = 0; i < 4; ++i) {
+        quad[i].position = SDL_FPoint{px + lx[i] * c - ly[i] * s, py + lx[i] * s + ly[i] * c};
+        quad[i].color = color;
+        quad[i].tex_coord = SDL_FPoint{us[i], vs[i]};
+    }
+    static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(renderer, texture, quad, 4, kIndices, 6);
 }
 
 void TSdlPlatform::DrawImage(const TImage& image, float x, float y, int frame) {
@@ -676,7 +734,9 @@ void TSdlPlatform::DrawOval(float x, float y, float w, float h) {
     FillPolygon(xs, ys, kSegments);
 }
 
-TImageFont& TSdlPlatform::CurrentFont() { return imageFont ? *imageFont : *builtinFont; }
+TImageFont& TSdlPlatform::CurrentFont() {
+    return imageFont ? *imageFont : *builtinFont;
+}
 
 const TImage* TSdlPlatform::GlyphImage(TImageFont& font, int glyph, TGlyphInfo& info) {
     info = font.Source().LoadGlyph(glyph);
@@ -730,7 +790,9 @@ int TSdlPlatform::TextWidth(const std::string& text) {
     return width;
 }
 
-int TSdlPlatform::TextHeight(const std::string&) { return CurrentFont().Source().Height(); }
+int TSdlPlatform::TextHeight(const std::string&) {
+    return CurrentFont().Source().Height();
+}
 
 bool TSdlPlatform::ImagesCollide(const TDrawnImage& a, const TDrawnImage& b) const {
     if (a.image == nullptr || b.image == nullptr || !a.image->pixmap || !b.image->pixmap) {
@@ -747,8 +809,7 @@ bool TSdlPlatform::ImagesCollide(const TDrawnImage& a, const TDrawnImage& b) con
     auto prepare = [](const TDrawnImage& d) {
         TMapped m;
         m.d = &d;
-        m.valid = d.image->CellOrigin(d.frame, m.cellX, m.cellY) && d.scaleX != 0 &&
-                  d.scaleY != 0;
+        m.valid = d.image->CellOrigin(d.frame, m.cellX, m.cellY) && d.scaleX != 0 && d.scaleY != 0;
         const float rad = d.rotation * float(M_PI) / 180.0f;
         m.c = std::cos(rad);
         m.s = std::sin(rad);
@@ -810,7 +871,9 @@ int TSdlPlatform::KeyHit(int key) {
     return hits;
 }
 
-bool TSdlPlatform::KeyDown(int key) const { return key >= 0 && key < KEY_COUNT && keyDown[key]; }
+bool TSdlPlatform::KeyDown(int key) const {
+    return key >= 0 && key < KEY_COUNT && keyDown[key];
+}
 
 int TSdlPlatform::GetChar() {
     if (typed.empty()) {
@@ -893,13 +956,21 @@ void TSdlPlatform::InjectKey(int key, bool down) {
     keyDown[key] = down;
 }
 
-void TSdlPlatform::InjectChar(int character) { typed.push_back(character & 0xff); }
+void TSdlPlatform::InjectChar(int character) {
+    typed.push_back(character & 0xff);
+}
 
-void TSdlPlatform::InjectWheel(int delta) { mouseZ += delta; }
+void TSdlPlatform::InjectWheel(int delta) {
+    mouseZ += delta;
+}
 
-void TSdlPlatform::InjectClose() { closeRequested = true; }
+void TSdlPlatform::InjectClose() {
+    closeRequested = true;
+}
 
-void TSdlPlatform::AdvanceClock(double ms) { virtualClock += ms; }
+void TSdlPlatform::AdvanceClock(double ms) {
+    virtualClock += ms;
+}
 
 void TSdlPlatform::AddScript(const std::vector<TScriptEvent>& events) {
     for (const auto& event : events) {
@@ -908,7 +979,9 @@ void TSdlPlatform::AddScript(const std::vector<TScriptEvent>& events) {
     ApplyScriptFor(frameCount);
 }
 
-void TSdlPlatform::AddShot(int64_t frame, const std::string& path) { shots.emplace(frame, path); }
+void TSdlPlatform::AddShot(int64_t frame, const std::string& path) {
+    shots.emplace(frame, path);
+}
 
 void TSdlPlatform::ApplyScriptEvent(const TScriptEvent& event) {
     const std::string& c = event.command;
@@ -964,7 +1037,9 @@ void TSdlPlatform::PollEvents() {
         SDL_Event event;
         while (SDL_PollEvent(&event) != 0) {
             switch (event.type) {
-                case SDL_QUIT: closeRequested = true; break;
+                case SDL_QUIT:
+                    closeRequested = true;
+                    break;
                 case SDL_KEYDOWN: {
                     const int key = VirtualKeyFromSdl(event.key.keysym.sym);
                     if (key >= 0 && event.key.repeat == 0) {
@@ -1012,7 +1087,8 @@ void TSdlPlatform::PollEvents() {
                 case SDL_MOUSEWHEEL:
                     mouseZ += event.wheel.y;
                     break;
-                default: break;
+                default:
+                    break;
             }
         }
     }
@@ -1021,7 +1097,9 @@ void TSdlPlatform::PollEvents() {
 
 // ---------------------------------------------------------------- system
 
-int TSdlPlatform::Millisecs() const { return int(int64_t(MillisecsPrecise())); }
+int TSdlPlatform::Millisecs() const {
+    return int(int64_t(MillisecsPrecise()));
+}
 
 double TSdlPlatform::MillisecsPrecise() const {
     if (headless) {
@@ -1114,8 +1192,13 @@ bool TSdlPlatform::Confirm(const std::string& text) {
         {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
     };
     const std::string utf8Title = Latin1ToUtf8(title), utf8Text = Latin1ToUtf8(text);
-    SDL_MessageBoxData data{SDL_MESSAGEBOX_INFORMATION, window, utf8Title.c_str(),
-                            utf8Text.c_str(), 2, buttons, nullptr};
+    SDL_MessageBoxData data{SDL_MESSAGEBOX_INFORMATION,
+                            window,
+                            utf8Title.c_str(),
+                            utf8Text.c_str(),
+                            2,
+                            buttons,
+                            nullptr};
     int pressed = 0;
     if (SDL_ShowMessageBox(&data, &pressed) != 0) {
         return false;

@@ -42,7 +42,7 @@ struct TScriptEvent {
 std::vector<TScriptEvent> ParseInputScript(const std::string& text);
 
 class TSdlPlatform : public TPlatform {
-public:
+  public:
     explicit TSdlPlatform(bool headless);
     ~TSdlPlatform() override;
 
@@ -88,8 +88,7 @@ public:
     TImagePtr LoadAnimImage(const std::string& path, int cellWidth, int cellHeight, int firstCell,
                             int cellCount, int flags = -1) override;
     TImagePtr CreateImageFromPixmap(std::shared_ptr<const TPixmap> pixmap, int cellWidth = 0,
-                                    int cellHeight = 0, int cellCount = 1,
-                                    int flags = -1) override;
+                                    int cellHeight = 0, int cellCount = 1, int flags = -1) override;
     void AutoMidHandle(bool enable) override { autoMidHandle = enable; }
 
     void SetColor(int r, int g, int b) override;
@@ -150,13 +149,12 @@ public:
     bool DesktopMode(int display, TDesktopMode& mode) const override;
     bool IsHeadless() const override { return headless; }
 
-private:
+  private:
     SDL_Texture* TextureOf(const TImage& image);
     void ApplyDrawState(SDL_Texture* texture);
     void ApplyColorState();
-    void DrawFrameAt(const TImage& image, int frame, float x, float y, float handleX,
-                     float handleY, float srcX, float srcY, float srcW, float srcH, float dstW,
-                     float dstH);
+    void DrawFrameAt(const TImage& image, int frame, float x, float y, float handleX, float handleY,
+                     float srcX, float srcY, float srcW, float srcH, float dstW, float dstH);
     void FillPolygon(const float* xs, const float* ys, int count);
     void ApplyScriptFor(int64_t frame);
     void ApplyScriptEvent(const TScriptEvent& event);

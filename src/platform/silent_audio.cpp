@@ -3,12 +3,12 @@
 
 namespace {
 class TSilentSound : public TSound {
-public:
+  public:
     explicit TSilentSound(int flags_) : flags(flags_) {}
     double DurationSeconds() const override { return 0; }
     int Flags() const override { return flags; }
 
-private:
+  private:
     int flags;
 };
 }  // namespace
@@ -20,4 +20,6 @@ TSoundPtr TSilentAudio::LoadSound(const std::string& path, int flags) {
     return std::make_shared<TSilentSound>(flags);
 }
 
-int TSilentAudio::CueSound(const TSoundPtr& sound) { return sound ? nextChannel++ : 0; }
+int TSilentAudio::CueSound(const TSoundPtr& sound) {
+    return sound ? nextChannel++ : 0;
+}

@@ -16,7 +16,9 @@ TFileType FileType(const std::string& path) {
     return S_ISREG(st.st_mode) ? FILETYPE_FILE : FILETYPE_NONE;
 }
 
-TStream::~TStream() { Close(); }
+TStream::~TStream() {
+    Close();
+}
 
 bool TStream::Open(const std::string& path, const char* mode) {
     Close();
@@ -75,7 +77,9 @@ int64_t TStream::Size() {
     return int64_t(st.st_size) > Pos() ? int64_t(st.st_size) : Pos();
 }
 
-int64_t TStream::Pos() { return file != nullptr ? int64_t(std::ftell(file)) : 0; }
+int64_t TStream::Pos() {
+    return file != nullptr ? int64_t(std::ftell(file)) : 0;
+}
 
 int64_t TStream::Remaining() {
     const int64_t r = Size() - Pos();
@@ -228,7 +232,9 @@ bool TStream::WriteString(const std::string& text) {
     return true;
 }
 
-bool TStream::WriteLine(const std::string& text) { return WriteString(text + "\r\n"); }
+bool TStream::WriteLine(const std::string& text) {
+    return WriteString(text + "\r\n");
+}
 
 bool ReadFile(const std::string& path, std::string& out) {
     TStream stream;

@@ -13,7 +13,7 @@ enum TFileType { FILETYPE_NONE = 0, FILETYPE_FILE = 1, FILETYPE_DIR = 2 };
 TFileType FileType(const std::string& path);
 
 class TStream {
-public:
+  public:
     TStream() = default;
     ~TStream();
     TStream(const TStream&) = delete;
@@ -49,7 +49,7 @@ public:
     bool WriteLine(const std::string& text);  // text + "\r\n"
     bool Good() const { return !failed; }     // no write has failed so far
 
-private:
+  private:
     FILE* file = nullptr;
     bool failed = false;
     bool hitEnd = false;

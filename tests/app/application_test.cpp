@@ -10,7 +10,7 @@ namespace {
 
 // Records what the application does to it; may ask for a scene change from Update.
 class RecordingScene : public TScene {
-public:
+  public:
     RecordingScene(std::vector<std::string>& log_) : log(log_) {}
     int Update() override {
         ++updates;
@@ -36,7 +36,7 @@ public:
 };
 
 class ApplicationTest : public HeadlessTest {
-protected:
+  protected:
     void SetUp() override {
         HeadlessTest::SetUp();
         TApplication::InitGraphics(800, 600, 0, 60, 0);

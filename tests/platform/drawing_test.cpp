@@ -1,14 +1,14 @@
 #include <cmath>
 
 #include "platform/image.h"
-#include "platform/stream.h"
 #include "platform/platform.h"
+#include "platform/stream.h"
 #include "test_support.h"
 
 namespace {
 
 class DrawingTest : public HeadlessTest {
-protected:
+  protected:
     // A w x h image filled with one colour, made in the test.
     TImagePtr Solid(int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255) {
         auto pixmap = std::make_shared<TPixmap>(w, h);

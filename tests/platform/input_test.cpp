@@ -8,7 +8,7 @@
 namespace {
 
 class InputTest : public HeadlessTest {
-protected:
+  protected:
     void Frame() {
         TInputControllerMouse::GetInstance().Refresh();
         platform->Flip(true);
@@ -17,13 +17,13 @@ protected:
 };
 
 TEST_F(InputTest, ScriptDrivesMouseKeysAndText) {
-    platform->AddScript(ParseInputScript(
-        "# a comment\n"
-        "0 move 100 200\n"
-        "1 press left\n"
-        "3 release left\n"
-        "4 key escape\n"
-        "5 type Grüße\n"));
+    platform->AddScript(
+        ParseInputScript("# a comment\n"
+                         "0 move 100 200\n"
+                         "1 press left\n"
+                         "3 release left\n"
+                         "4 key escape\n"
+                         "5 type Grüße\n"));
     EXPECT_FLOAT_EQ(platform->MouseX(), 100);
     platform->Flip(true);  // frame 1 starts
     EXPECT_TRUE(platform->MouseDown(1));
@@ -40,7 +40,9 @@ TEST_F(InputTest, ScriptDrivesMouseKeysAndText) {
     while (int c = platform->GetChar()) {
         typed.push_back(char(c));
     }
-    EXPECT_EQ(typed, "Gr\xfc\xdf" "e");  // ISO 8859-1 in memory
+    EXPECT_EQ(typed,
+              "Gr\xfc\xdf"
+              "e");  // ISO 8859-1 in memory
 }
 
 TEST_F(InputTest, BadScriptLinesAreNamed) {
@@ -63,7 +65,8 @@ TEST_F(InputTest, DoubleClickTiming) {
         bool moveBetween;
         bool expected;
     };
-    for (const Case& c : {Case{200, false, true}, Case{200, true, false}, Case{300, false, false}}) {
+    for (const Case& c :
+         {Case{200, false, true}, Case{200, true, false}, Case{300, false, false}}) {
         TInputControllerMouse::Reset();
         platform->InjectMouseMove(50, 50);
         Frame();

@@ -1,0 +1,16 @@
+#include "scenes/start_actions.h"
+
+#include "app/game_config.h"
+#include "app/util_application.h"
+#include "metrics/metrics.h"
+#include "player/profile_startup.h"
+
+// Each subsystem adds its line here as it arrives, e.g.
+//   TUtilApplication::SetStartAction(TUtilApplication::SYS_TILES, [] { TTile::Init(); });
+// Still to come: SYS_TILES, SYS_EVENT, SYS_MESSAGE, SYS_PARTICLE_SYSTEM,
+// SYS_GUI_SYSTEM, SYS_SOUNDFX.
+void RegisterStartActions() {
+    TUtilApplication::SetStartAction(TUtilApplication::SYS_USER_PROFILES, StartUserProfiles);
+    TUtilApplication::SetStartAction(TUtilApplication::SYS_METRICS,
+                                     [] { TMetrics::Start(TGameConfig::GetInstance().ini.get()); });
+}
