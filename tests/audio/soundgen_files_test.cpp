@@ -111,6 +111,27 @@ TEST_P(LoopFileTest, JoinsWithoutAClick) {
     }
 }
 
+// The seam measure itself: a sine with whole periods in the loop wraps cleanly, the same
+// sine cut in mid-period clicks, even under a bed of noise.
+TEST(SeamClickRatio, TellsACleanWrapFromAClick) {
+    auto loop = [](double periods, float noise) {
+        std::vector<float> s(44100);
+        unsigned seed = 7;
+        for (std::size_t i = 0; i < s.size(); ++i) {
+            seed = seed * 1103515245u + 12345u;
+            float n = static_cast<float>((seed >> 16) & 0x7FFF) / 32768.0f - 0.5f;
+            s[i] =
+                0.5f * static_cast<float>(std::sin(2.0 * M_PI * periods * static_cast<double>(i) /
+                                                   static_cast<double>(s.size()))) +
+                noise * n;
+        }
+        return s;
+    };
+    EXPECT_LT(soundgen::SeamClickRatio(loop(220.0, 0.0f)), 1.5);
+    EXPECT_GT(soundgen::SeamClickRatio(loop(220.37, 0.0f)), 4.0);
+    EXPECT_GT(soundgen::SeamClickRatio(loop(220.37, 0.002f)), 4.0);
+}
+
 std::string TestName(const ::testing::TestParamInfo<TSoundFile>& info) {
     std::string name(info.param.name);
     std::replace(name.begin(), name.end(), '.', '_');

@@ -54,6 +54,13 @@ int Generate(const std::string& root, const std::string& soundfont,
             jobs.push_back(&file);
         }
     }
+    for (const std::string& name : only) {
+        if (std::none_of(SOUND_FILES.begin(), SOUND_FILES.end(),
+                         [&](const TSoundFile& f) { return f.name == name; })) {
+            std::fprintf(stderr, "soundgen: %s is not a sound of the game\n", name.c_str());
+            return 1;
+        }
+    }
     // The long renders first, so two workers finish together.
     std::stable_sort(jobs.begin(), jobs.end(), [](const TSoundFile* a, const TSoundFile* b) {
         return IsLoop(a->kind) && !IsLoop(b->kind);
