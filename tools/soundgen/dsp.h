@@ -51,7 +51,7 @@ class TBiquad {
     float z1 = 0, z2 = 0;
 };
 
-// Pink-ish noise by the Voss-McCartney-free three-pole filter of white noise.
+// Pink-ish noise: white noise through three leaky integrators, cheap and close enough.
 class TPinkNoise {
   public:
     float Next(TRandom& random);

@@ -9,6 +9,7 @@
 #include <exception>
 #include <filesystem>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -181,10 +182,10 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--report") {
             report = true;
-        } else if ((args[i] == "--soundfont" || args[i] == "--only") && i + 1 < args.size()) {
-            (args[i] == "--soundfont" ? soundfont : (only.emplace_back(), only.back())) =
-                args[i + 1];
-            ++i;
+        } else if (args[i] == "--soundfont" && i + 1 < args.size()) {
+            soundfont = args[++i];
+        } else if (args[i] == "--only" && i + 1 < args.size()) {
+            only.push_back(args[++i]);
         } else if (root.empty() && !args[i].starts_with("--")) {
             root = args[i];
         } else {

@@ -1,7 +1,6 @@
 // The five loops: three tunes, the monkey's drums and the creaking ship.
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
