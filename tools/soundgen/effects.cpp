@@ -186,7 +186,7 @@ TWave Requester(bool open) {
     TSig s = Blank(0.45);
     const double length = open ? 0.26 : 0.2;
     Sweep(
-        s, 0, length, random, 2.5f,
+        s, 0, length, random, 4.0f,
         [open](float x) {
             return open ? 450.0f * std::pow(6.0f, x) : 2700.0f * std::pow(6.0f, -x);
         },
@@ -300,7 +300,7 @@ TWave Swoosh(int variant) {
     const float high = 1900.0f + 400.0f * static_cast<float>(variant);
     TSig s = Blank(length + 0.05);
     Sweep(
-        s, 0, length, random, 1.6f,
+        s, 0, length, random, 3.0f,
         [low, high](float x) {
             return low + (high - low) * std::sin(std::min(1.0f, x * 1.4f) * PI * 0.5f);
         },
