@@ -1,6 +1,7 @@
 // Captain Bilgewind: the entry point builds the whole game and hands over to the main loop.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "app/profiler.h"
 #include "app/system_desktop.h"
 #include "app/util_application.h"
+#include "audio/bilgewind_sound_manager.h"
 #include "metrics/metrics.h"
 #include "platform/sdl_platform.h"
 #include "platform/stream.h"
@@ -83,9 +85,17 @@ int RunGame(const TCommandLine& options) {
     TApplication& app = TApplication::GetInstance();
     platform.HideMouse();
 
+    // Volumes from the settings (a fresh installation has music 80, effects 100); the title
+    // music starts at full volume without a fade.
+    TBilgewindSoundManager& sound = TBilgewindSoundManager::GetInstance();
+    sound.globalMusicVolume = float(std::clamp(TUserProfile::Settings().musicVolume, 0, 100)) / 100;
+    sound.globalSfxVolume = float(std::clamp(TUserProfile::Settings().sfxVolume, 0, 100)) / 100;
+    sound.LoadAndPlayMusic(MUSIC_TITLE, 1.0f).SetFadespeed(1.0f).ResetFadespeed();
+
     app.AddFader(std::make_unique<TFaderBrightness>());
     app.AddScene(std::make_unique<TScenePlaceholder>(), "loading");
     app.Run();
+    TBilgewindSoundManager::Shutdown();
     platform.CloseDisplay();
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "test_support.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 
@@ -15,7 +17,10 @@ const bool kEnvironmentReady = [] {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("BILGEWIND_ROOT", BILGEWIND_TEST_ROOT, 0);
-    setenv("BILGEWIND_DATA_DIR", BILGEWIND_TEST_DATA_DIR, 0);
+    // One folder per test process: CTest runs test processes side by side.
+    const std::string dataDir =
+        std::string(BILGEWIND_TEST_DATA_DIR) + "/" + std::to_string(getpid());
+    setenv("BILGEWIND_DATA_DIR", dataDir.c_str(), 0);
     return true;
 }();
 }  // namespace

@@ -39,6 +39,8 @@ class TAudio {
     virtual void SetChannelRate(int channel, float rate) = 0;      // 1 = as recorded
     virtual bool ChannelPlaying(
         int channel) = 0;  // false once stopped or finished; paused counts as playing
+    // The headless platform's virtual clock moved; audio without a device keeps pace.
+    virtual void AdvanceTime(double ms) { (void)ms; }
 };
 
 // Plays nothing. Loading checks that the file exists, so missing sounds are still noticed.

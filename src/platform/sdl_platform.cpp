@@ -13,6 +13,8 @@
 #include <stdexcept>
 
 #include "platform/builtin_font.h"
+#include "platform/mixer_audio.h"
+#include "platform/sdl_audio_device.h"
 #include "platform/text_encoding.h"
 
 namespace {
@@ -195,7 +197,17 @@ std::vector<TScriptEvent> ParseInputScript(const std::string& text) {
 }
 
 TSdlPlatform::TSdlPlatform(bool headless_) : headless(headless_) {
-    audio = std::make_unique<TSilentAudio>();
+    if (headless) {
+        audio = std::make_unique<TMixerAudio>();  // no device; tests pull its samples
+    } else {
+        std::string error;
+        audio = OpenDeviceAudio(error);
+        if (audio == nullptr) {
+            std::cerr << "Captain Bilgewind: no sound device (" << error
+                      << "), playing without sound\n";
+            audio = std::make_unique<TSilentAudio>();
+        }
+    }
     clockStart = MonotonicMs();
     builtinFont = std::make_shared<TImageFont>(CreateBuiltinFontSource(), 0);
 }
@@ -411,6 +423,7 @@ void TSdlPlatform::Flip(bool vsync) {
     }
     if (headless) {
         virtualClock += kFramePeriod;
+        audio->AdvanceTime(kFramePeriod);
     }
     ++frameCount;
     PollEvents();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class TAchievement {
@@ -24,6 +25,12 @@ class TAchievement {
 
     // A fresh set: id = index, nothing reached, counters 0.
     static std::vector<TAchievement> CreateAllAchievements();
+
+    // Localized texts of the "achievements" section; an unknown id gives "".
+    std::string GetName() const;
+    std::string GetDesc() const;
+    // The unlock announcement, naming the player.
+    std::string GetAchievedText(const std::string& playerName) const;
 
     bool operator==(const TAchievement&) const = default;
 

@@ -2,15 +2,22 @@
 
 #include "app/game_config.h"
 #include "app/util_application.h"
+#include "audio/bilgewind_sound_manager.h"
+#include "game/game_event.h"
+#include "game/message_system.h"
+#include "game/tile.h"
 #include "metrics/metrics.h"
 #include "player/profile_startup.h"
 
-// Each subsystem adds its line here as it arrives, e.g.
-//   TUtilApplication::SetStartAction(TUtilApplication::SYS_TILES, [] { TTile::Init(); });
-// Still to come: SYS_TILES, SYS_EVENT, SYS_MESSAGE, SYS_PARTICLE_SYSTEM,
-// SYS_GUI_SYSTEM, SYS_SOUNDFX.
+// Each subsystem adds its line here as it arrives.
+// Still to come: SYS_PARTICLE_SYSTEM, SYS_GUI_SYSTEM.
 void RegisterStartActions() {
     TUtilApplication::SetStartAction(TUtilApplication::SYS_USER_PROFILES, StartUserProfiles);
     TUtilApplication::SetStartAction(TUtilApplication::SYS_METRICS,
                                      [] { TMetrics::Start(TGameConfig::GetInstance().ini.get()); });
+    TUtilApplication::SetStartAction(TUtilApplication::SYS_SOUNDFX,
+                                     [] { TBilgewindSoundManager::GetInstance().PreloadAllSFX(); });
+    TUtilApplication::SetStartAction(TUtilApplication::SYS_TILES, [] { TTile::Init(); });
+    TUtilApplication::SetStartAction(TUtilApplication::SYS_EVENT, [] { TGameEventSystem::Init(); });
+    TUtilApplication::SetStartAction(TUtilApplication::SYS_MESSAGE, [] { TMessageSystem::Init(); });
 }

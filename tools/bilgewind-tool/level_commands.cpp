@@ -1,8 +1,240 @@
+// bilgewind-tool level info|show|play: looks into level sets and plays levels with the
+// game's own rules, headless and frame by frame.
+#include <cstdio>
 #include <iostream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "commands.h"
+#include "game/game_event.h"
+#include "game/level.h"
+#include "game/level_play.h"
+#include "game/level_set_file.h"
+#include "platform/text_encoding.h"
 
-int RunLevelCommand(const std::vector<std::string>&) {
-    std::cerr << "bilgewind-tool: level commands are not available yet\n";
-    return 2;
+namespace {
+constexpr int EXIT_REFUSED = 2;
+
+int Fail(const std::string& message, int code = 1) {
+    std::cerr << "bilgewind-tool: " << message << "\n";
+    return code;
+}
+
+std::string JsonString(const std::string& latin1) {
+    std::string out = "\"";
+    for (const char c : Latin1ToUtf8(latin1)) {
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20) {
+                    char escaped[8];
+                    std::snprintf(escaped, sizeof escaped, "\\u%04x", unsigned(c));
+                    out += escaped;
+                } else {
+                    out += c;
+                }
+        }
+    }
+    return out + "\"";
+}
+
+bool ParseInt(const std::string& text, int& value) {
+    if (text.empty() || text.size() > 9) {
+        return false;
+    }
+    size_t used = 0;
+    try {
+        value = std::stoi(text, &used);
+    } catch (const std::exception&) {
+        return false;
+    }
+    return used == text.size();
+}
+
+std::string DamageText(const TLevelSetContents& contents) {
+    if (contents.damagedLevel < 0) {
+        return "damaged level set: the header is cut short or unreadable";
+    }
+    return "damaged level set: level " + std::to_string(contents.damagedLevel) +
+           " is cut short or unreadable";
+}
+
+// Reads a whole set; on failure prints why and gives the exit code in `code`.
+bool ReadSet(const std::string& path, TLevelSetContents& contents, int& code) {
+    const TLevelSetStatus status = ReadLevelSet(path, contents);
+    if (status == LEVEL_SET_CANNOT_OPEN) {
+        code = Fail("cannot read " + path);
+        return false;
+    }
+    if (status == LEVEL_SET_DAMAGED) {
+        code = Fail(DamageText(contents) + " (" + path + ")");
+        return false;
+    }
+    return true;
+}
+
+std::map<int, int> KindCounts(const TLevel& level) {
+    std::map<int, int> counts;
+    for (int layer = 0; layer < TLevel::LAYERS; ++layer) {
+        for (int x = 0; x < TLevel::WIDTH; ++x) {
+            for (int y = 0; y < TLevel::HEIGHT; ++y) {
+                const int id = level.GetId(layer, x, y);
+                if (id >= 0) {
+                    counts[id] += 1;
+                }
+            }
+        }
+    }
+    return counts;
+}
+
+int Info(const std::vector<std::string>& args) {
+    if (args.empty()) {
+        return Fail("usage: level info FILE [--json]", 2);
+    }
+    const bool json = args.size() > 1 && args[1] == "--json";
+    TTile::Init();
+    TLevel::editorMode = true;  // names only; no hint texts to resolve
+    TLevelSetContents contents;
+    int code = 0;
+    if (!ReadSet(args[0], contents, code)) {
+        return code;
+    }
+    TGameEventSystem::Reset();
+    std::ostringstream out;
+    if (json) {
+        out << "{\"island\": " << JsonString(contents.islandName)
+            << ", \"levels\": " << contents.levels.size() << ", \"perLevel\": [";
+        for (size_t n = 0; n < contents.levels.size(); ++n) {
+            out << (n > 0 ? ", " : "") << "{\"kinds\": {";
+            bool first = true;
+            for (const auto& [id, count] : KindCounts(*contents.levels[n])) {
+                out << (first ? "" : ", ") << "\"" << id << "\": " << count;
+                first = false;
+            }
+            out << "}, \"parrot\": " << (contents.levels[n]->parrot ? 1 : 0) << "}";
+        }
+        out << "]}\n";
+    } else {
+        out << "Island: " << Latin1ToUtf8(contents.islandName) << "\n"
+            << "Levels: " << contents.levels.size() << "\n";
+        for (size_t n = 0; n < contents.levels.size(); ++n) {
+            out << "Level " << n << (contents.levels[n]->parrot ? " (parrot):" : ":");
+            for (const auto& [id, count] : KindCounts(*contents.levels[n])) {
+                out << " " << id << "x" << count;
+            }
+            out << "\n";
+        }
+    }
+    std::cout << out.str();
+    return 0;
+}
+
+int Show(const std::vector<std::string>& args) {
+    int index = 0;
+    if (args.size() < 2 || !ParseInt(args[1], index)) {
+        return Fail("usage: level show FILE INDEX", 2);
+    }
+    TTile::Init();
+    TLevel::editorMode = true;
+    TLevelSetContents contents;
+    int code = 0;
+    if (!ReadSet(args[0], contents, code)) {
+        return code;
+    }
+    TGameEventSystem::Reset();
+    if (index < 0 || index >= int(contents.levels.size())) {
+        return Fail("level " + args[1] + " is not in the set (" +
+                    std::to_string(contents.levels.size()) + " levels)");
+    }
+    const TLevel& level = *contents.levels[size_t(index)];
+    static const char* const names[] = {"coins", "game", "specials"};
+    std::ostringstream out;
+    out << "Level " << index << " of " << contents.levels.size() << ", "
+        << Latin1ToUtf8(contents.islandName) << (level.parrot ? ", parrot" : "") << "\n";
+    for (int layer = 0; layer < TLevel::LAYERS; ++layer) {
+        out << "\nLayer " << layer << " (" << names[layer] << ")\n   ";
+        for (int x = 0; x < TLevel::WIDTH; ++x) {
+            out << " " << (x < 10 ? " " : "") << x;
+        }
+        out << "\n";
+        for (int y = 0; y < TLevel::HEIGHT; ++y) {
+            out << (y < 10 ? "  " : " ") << y;
+            for (int x = 0; x < TLevel::WIDTH; ++x) {
+                const int id = level.GetId(layer, x, y);
+                if (id < 0) {
+                    out << "  .";
+                } else {
+                    out << (id < 10 ? "  " : " ") << id;
+                }
+            }
+            out << "\n";
+        }
+    }
+    std::cout << out.str();
+    return 0;
+}
+
+int Play(const std::vector<std::string>& args) {
+    int index = 0;
+    if (args.size() < 2 || !ParseInt(args[1], index)) {
+        return Fail("usage: level play FILE INDEX MOVE...", 2);
+    }
+    TLevelPlay play;
+    std::string error;
+    if (!play.Open(args[0], index, error)) {
+        return Fail(error);
+    }
+    for (size_t n = 2; n < args.size(); ++n) {
+        const std::string name = "move " + std::to_string(n - 1) + " \"" + args[n] + "\"";
+        std::string why;
+        switch (play.Play(args[n], why)) {
+            case TLevelPlay::PLAY_OK:
+                break;
+            case TLevelPlay::PLAY_BAD_MOVE:
+                return Fail(name + ": not a move (X,Y,D or X,Y or X,Y>TX,TY or undo or restart)",
+                            EXIT_REFUSED);
+            case TLevelPlay::PLAY_REFUSED:
+                return Fail(name + " refused: " + why, EXIT_REFUSED);
+            case TLevelPlay::PLAY_NEVER_SETTLES:
+                return Fail(name + " " + why);
+        }
+    }
+    std::cout << play.ResultJson() << "\n";
+    return 0;
+}
+}  // namespace
+
+int RunLevelCommand(const std::vector<std::string>& args) {
+    if (args.empty()) {
+        return Fail("usage: level info|show|play ...", 2);
+    }
+    const std::vector<std::string> rest(args.begin() + 1, args.end());
+    if (args[0] == "info") {
+        return Info(rest);
+    }
+    if (args[0] == "show") {
+        return Show(rest);
+    }
+    if (args[0] == "play") {
+        return Play(rest);
+    }
+    return Fail("unknown level command: " + args[0], 2);
 }

@@ -1,0 +1,122 @@
+#include "audio/sound_manager.h"
+
+#include <stdexcept>
+
+#include "platform/platform.h"
+
+namespace {
+std::unique_ptr<TSoundManager>& Instance() {
+    static std::unique_ptr<TSoundManager> instance;
+    return instance;
+}
+}  // namespace
+
+TSoundManager& TSoundManager::GetInstance() {
+    auto& instance = Instance();
+    if (!instance) {
+        instance = std::make_unique<TSoundManager>();
+    }
+    return *instance;
+}
+
+void TSoundManager::Shutdown() {
+    Instance().reset();
+}
+
+TSoundManager::~TSoundManager() {
+    FreeAll();
+}
+
+void TSoundManager::PreloadSoundEffects(const std::vector<std::string>& paths) {
+    for (const std::string& path : paths) {
+        LoadSfx(path);
+    }
+}
+
+void TSoundManager::LoadSfx(const std::string& path) {
+    if (sfxSounds.count(path) != 0) {
+        return;
+    }
+    TSoundPtr sound = Platform().Audio().LoadSound(path, 0);
+    if (sound == nullptr) {
+        throw std::runtime_error("sfx file not found: " + path);
+    }
+    sfxSounds[path] = std::move(sound);
+}
+
+int TSoundManager::PlaySfx(const std::string& path, float volume, float pan, int channel) {
+    const auto it = sfxSounds.find(path);
+    if (it == sfxSounds.end()) {
+        return channel;
+    }
+    TAudio& audio = Platform().Audio();
+    const int fresh = audio.CueSound(it->second);
+    audio.SetChannelVolume(fresh, globalSfxVolume * volume);
+    audio.SetChannelPan(fresh, pan);
+    audio.ResumeChannel(fresh);
+    return fresh;
+}
+
+TMusicChannel& TSoundManager::LoadAndPlayMusic(const std::string& path, float maxVolume) {
+    auto it = musicChannels.find(path);
+    if (it == musicChannels.end()) {
+        auto music = TMusicChannel::Load(path, maxVolume);
+        if (music == nullptr) {
+            throw std::runtime_error("Music " + path + " + could not be loaded!");
+        }
+        it = musicChannels.emplace(path, std::move(music)).first;
+    }
+    TMusicChannel& music = *it->second;
+    music.Play(true);
+    music.state = TMusicChannel::FADE_IN;
+    UpdateVolume();
+    return music;
+}
+
+void TSoundManager::StopMusic() {
+    for (auto& [path, music] : musicChannels) {
+        music->FadeOut(false);
+    }
+}
+
+void TSoundManager::PauseMusic() {
+    for (auto& [path, music] : musicChannels) {
+        music->FadeOut(true);
+    }
+}
+
+void TSoundManager::Update() {
+    for (auto& [path, music] : musicChannels) {
+        music->Update();
+    }
+}
+
+void TSoundManager::UpdateVolume() {
+    for (auto& [path, music] : musicChannels) {
+        music->volumeFactor = globalMusicVolume;
+        music->UpdateVolume();
+    }
+}
+
+void TSoundManager::FreeMusic() {
+    musicChannels.clear();
+}
+
+void TSoundManager::FreeSfx() {
+    sfxSounds.clear();
+}
+
+void TSoundManager::FreeAll() {
+    FreeMusic();
+    FreeSfx();
+}
+
+TMusicChannel* TSoundManager::MusicChannel(const std::string& path) {
+    const auto it = musicChannels.find(path);
+    return it == musicChannels.end() ? nullptr : it->second.get();
+}
+
+TSoundPtr TSoundManager::Sfx(const std::string& path) const {
+    const auto it = sfxSounds.find(path);
+    return it == sfxSounds.end() ? nullptr : it->second;
+}

@@ -1,0 +1,32 @@
+// A coin that a sliding tile uncovered: it jumps out of its cell and is caught by touching
+// it with the pointer.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/image.h"
+
+class TCoin {
+  public:
+    static constexpr float ROTATING_SPEED = 0.5f;
+    static constexpr float GROW_SPEED = 0.05f;
+    static constexpr float GRAVITATION = 0.15f;
+    static constexpr float FADEOUT_SPEED = 0.05f;
+    static constexpr int TOLLERANCE = 25;
+
+    static void Init();
+    static void Create(float x, float y, TImagePtr image);
+    // False once the coin is caught or gone.
+    bool Update();
+    void Render() const;
+    static void UpdateAll();
+    static void RenderAll();
+    static size_t Count();
+
+    TImagePtr img;
+    float x = 0, y = 0, frame = 0, zoom = 0, alpha = 0, dy = 0;
+
+  private:
+    static std::vector<std::unique_ptr<TCoin>>& List();
+};

@@ -1,0 +1,223 @@
+#include "game/game_services.h"
+
+#include <random>
+#include <stdexcept>
+
+#include "app/input_controller_mouse.h"
+#include "app/localization.h"
+#include "app/pointer.h"
+#include "app/util_application.h"
+#include "audio/bilgewind_sound_manager.h"
+#include "metrics/metrics.h"
+#include "platform/platform.h"
+#include "player/achievement_mgr.h"
+#include "player/user_profile.h"
+#include "text/game_fonts.h"
+
+namespace {
+// What a fresh profile holds, for runs without a current profile.
+struct TFreshProfile {
+    bool smashHint = true;
+};
+
+TFreshProfile& Fresh() {
+    static TFreshProfile state;
+    return state;
+}
+
+std::mt19937& FallbackRandom() {
+    static std::mt19937 random(1);
+    return random;
+}
+
+bool SoundStarted() {
+    return TUtilApplication::IsStarted(TUtilApplication::SYS_SOUNDFX);
+}
+}  // namespace
+
+void GamePlaySfx(const std::string& file, float volume, float pan) {
+    if (SoundStarted()) {
+        TBilgewindSoundManager::GetInstance().PlaySfx(SFX_FOLDER + file, volume, pan);
+    }
+}
+
+void GamePlayIngameMusic() {
+    if (SoundStarted()) {
+        TBilgewindSoundManager::GetInstance().PlayIngameMusic();
+    }
+}
+
+void GamePlayBananaMusic() {
+    if (SoundStarted()) {
+        TBilgewindSoundManager::GetInstance().PlayBananaMusic();
+    }
+}
+
+std::string GameText(const std::string& section, const std::string& key,
+                     const std::map<std::string, std::string>& params) {
+    if (TLocalization::GetInstance().CurrentLanguage() != nullptr) {
+        try {
+            TUtilIniKey& text = GetLocalizedKey(section, key);
+            for (const auto& [name, value] : params) {
+                text.Assign(name, value);
+            }
+            return text.str();
+        } catch (const std::runtime_error&) {
+            // Hint keys come from level files, which a designer may have got wrong: show
+            // the key rather than end the game. Every other key is the game's own.
+            if (section != "levelHints") {
+                throw;
+            }
+        }
+    }
+    std::string text = key;
+    for (const auto& [name, value] : params) {
+        const std::string placeholder = "{" + name + "}";
+        for (size_t at = text.find(placeholder); at != std::string::npos;
+             at = text.find(placeholder, at + value.size())) {
+            text.replace(at, placeholder.size(), value);
+        }
+    }
+    return text;
+}
+
+int GameRand(int a, int b) {
+    if (HasPlatform()) {
+        return Platform().Rand(a, b);
+    }
+    if (a > b) {
+        std::swap(a, b);
+    }
+    return std::uniform_int_distribution<int>(a, b)(FallbackRandom());
+}
+
+int GameMillisecs() {
+    return HasPlatform() ? Platform().Millisecs() : 0;
+}
+
+// The pointer's button queries are the mouse controller's; the board reads it directly.
+float GameMouseX() {
+    return TInputControllerMouse::GetInstance().GetX();
+}
+float GameMouseY() {
+    return TInputControllerMouse::GetInstance().GetY();
+}
+bool GameMouseHit() {
+    return TInputControllerMouse::GetInstance().IsMouseHit(0) != 0;
+}
+bool GameMouseDown() {
+    return TInputControllerMouse::GetInstance().IsMouseDown(0) != 0;
+}
+bool GameMouseUp() {
+    return TInputControllerMouse::GetInstance().IsMouseUp(0) != 0;
+}
+
+void GameShowPointer() {
+    if (HasPlatform()) {
+        TPointer::GetInstance().Show();
+    }
+}
+
+void GameHidePointer() {
+    if (HasPlatform()) {
+        TPointer::GetInstance().Hide();
+    }
+}
+
+bool GameProfileSmashHint() {
+    const TUserProfile* profile = TUserProfile::GetCurrent();
+    return profile != nullptr ? profile->tutorialSmashHint != 0 : Fresh().smashHint;
+}
+
+void GameProfileClearSmashHint() {
+    if (TUserProfile* profile = TUserProfile::GetCurrent()) {
+        profile->tutorialSmashHint = 0;
+    } else {
+        Fresh().smashHint = false;
+    }
+}
+
+int GameProfileGameScore(const std::string& island, int level) {
+    const TUserProfile* profile = TUserProfile::GetCurrent();
+    return profile != nullptr ? profile->GetGameScore(island, level) : 0;
+}
+
+int GameLevelBestMoves(const std::string& island, int level) {
+    return TUserProfile::GetLevelBestMoves(island, level);
+}
+
+void GameProfileAddLevelScore(const std::string& island, int level, int score, int time, int moves,
+                              int coins, int bananas) {
+    if (TUserProfile* profile = TUserProfile::GetCurrent()) {
+        profile->AddLevelScore(island, level, score, time, moves, coins, bananas);
+    }
+}
+
+void GameProfileSave() {
+    if (TUserProfile::GetCurrent() != nullptr) {
+        TUserProfile::Save();
+    }
+}
+
+bool GameWantsExplosionSprites() {
+    return TUserProfile::GetCurrent() != nullptr && TUserProfile::Settings().highQuality == 0;
+}
+
+std::string GameProfileName() {
+    const TUserProfile* profile = TUserProfile::GetCurrent();
+    return profile != nullptr ? profile->name : std::string();
+}
+
+void GameResetProfileState() {
+    Fresh() = TFreshProfile();
+}
+
+void GameReportMatch(int count) {
+    TAchievementMgr::GetInstance().ReportMatch(count);
+}
+
+void GameReportTripleCombo() {
+    TAchievementMgr::GetInstance().ReportTripleCombo();
+}
+
+void GameReportGameCompleted(TGameEventPtr event) {
+    TAchievementMgr::GetInstance().ReportGameCompleted(std::move(event));
+}
+
+std::string GameAchievementsSerialize() {
+    TByteStream stream;
+    TAchievementMgr::GetInstance().Serialize(stream);
+    return stream.Data();
+}
+
+void GameAchievementsDeSerialize(const std::string& bytes) {
+    TByteStream stream(bytes);
+    TAchievementMgr::GetInstance().DeSerialize(stream);
+}
+
+int GameLaunchParticle(const std::string&, float, float) {
+    return 0;
+}
+void GameSoftKillParticle(int) {}
+void GameHardKillParticle(int) {}
+void GameMoveParticle(int, float, float) {}
+
+void GameMetricsAdd(const std::string& kind, const std::string& query) {
+    TMetrics::Add(kind, query);
+}
+
+void GameDrawTextCentered(int font, const std::string& text, float x, float y) {
+    if (!HasPlatform() || !Platform().DisplayOpen() || text.empty()) {
+        return;
+    }
+    TGameFonts& fonts = TGameFonts::GetInstance();
+    const TGameFont* chosen =
+        font == 0 ? fonts.headline.get() : (font == 1 ? fonts.text.get() : fonts.small.get());
+    if (chosen != nullptr) {
+        chosen->Draw(text, x, y, true);
+        return;
+    }
+    TPlatform& platform = Platform();
+    platform.DrawText(text, x - float(platform.TextWidth(text)) / 2.0f,
+                      y - float(platform.TextHeight(text)) / 2.0f);
+}

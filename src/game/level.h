@@ -1,0 +1,212 @@
+// The board: a 10 x 10 grid of cells on three layers (hidden coins, game tiles, floor
+// markings), the rules of a sliding move, and how the board draws itself.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/level_states.h"
+#include "game/monkey.h"
+#include "game/teleporter.h"
+#include "game/tile.h"
+#include "platform/image.h"
+
+class TByteStream;
+class TScore;
+
+class TLevel {
+  public:
+    static constexpr int WIDTH = 10;
+    static constexpr int HEIGHT = 10;
+    static constexpr int LAYERS = 3;
+    static constexpr int LAYER_COINS = 0;
+    static constexpr int LAYER_GAME = 1;
+    static constexpr int LAYER_SPECIALS = 2;
+    static constexpr int STATE_WAITING_FOR_PLAYERS_NEXT_MOVE = 0;
+    static constexpr int STATE_MOVE_TILES = 1;
+    static constexpr int STATE_USE_SPECIAL_ITEM = 2;
+
+    // Why a move started from code was refused.
+    enum TMoveResult {
+        MOVE_STARTED = 0,
+        MOVE_BUSY,           // the board is not waiting for a move
+        MOVE_NO_TILE,        // nothing on the game layer there
+        MOVE_NOT_MOVABLE,    // the tile cannot be slid (or stands on ice)
+        MOVE_BLOCKED,        // no free neighbour in that direction
+        MOVE_NOT_SELECTABLE  // a click found nothing to open or set off
+    };
+
+    TLevel();
+    ~TLevel();
+    TLevel(const TLevel&) = delete;
+    TLevel& operator=(const TLevel&) = delete;
+
+    // The board module's shared state: set by the editor while it edits.
+    static bool editorMode;
+    static TScore* scorePanel;
+
+    // --- geometry and cells ---
+    static int GetPosXFromScreenX(int x, bool bounded);
+    static int GetPosYFromScreenY(int y, bool bounded);
+    TTile* GetTileFromScreenCoords(int x, int y, int layer) const;
+    bool IsPointerOverPlayfield() const;
+    static bool IsPositionAvailable(int x, int y);
+    bool IsItPossibleToMoveItemTo(int x, int y) const;
+    TTile* GetTile(int layer, int x, int y) const;
+    int GetId(int layer, int x, int y) const;  // -1 for an empty cell or a position off the board
+    // Puts a new tile of that kind into the cell (replacing what was there); id -1 empties it.
+    TTile* SetTile(int layer, int x, int y, int id, const std::string& locaKey = "");
+
+    // --- images and panel ---
+    void SetTilesImage(TImagePtr image) { tiles = std::move(image); }
+    void SetBananaImage(TImagePtr image);
+    void SetExplosionImage(TImagePtr image) { explosionImg = std::move(image); }
+    void SetTeleporterImage(TImagePtr image) { teleporterImage = std::move(image); }
+    void SetSparksImage(TImagePtr image) { sparksImage = std::move(image); }
+    void SetHoverBoxImage(TImagePtr image) { hoverBox = std::move(image); }
+    void SetCoinsImage(TImagePtr image) { imgCoins = std::move(image); }
+    void SetArrowImage(TImagePtr image) { arrows = std::move(image); }
+    void SetMonkeyImage(TImagePtr image, TImagePtr shadow);
+    static void SetScore(TScore* panel) { scorePanel = panel; }
+
+    void ClearLevel();
+
+    // --- drawing ---
+    void Render();
+    void RenderLayer(int layer);
+    void RenderForegroundLayer();
+    void RenderSpecialItem();
+    void RenderMonkey();
+    void RenderBananas();
+
+    // --- level-set file ---
+    void Save(TByteStream& stream) const;
+    // Reads one level record into the emptied board. False when the record is damaged (cut
+    // short, or a key longer than the file or than any sane key); the board then holds what
+    // was read before the damage.
+    bool Load(TByteStream& stream);
+    static bool SeekNextLevel(TByteStream& stream);
+    void InitLevelCount();
+    bool LoadLevel(int n);
+    static void UpdateIslandName(const std::string& path);
+
+    // --- moves and matches ---
+    void AddScore(int points) { addLevelScore += points; }
+    void UpdateScore();
+    void Update();
+    void DoMove();
+    void ApplySpecialTiles(TTile* tile);
+    void FindNextTeleporter(int x, int y, int& tx, int& ty) const;
+    void UpdateUnderlayingCoins(int x, int y);
+    void RemoveCoin(int x, int y);
+    void LaunchCoin(int x, int y);
+    void MoveTilesAround();
+    void UpdateSpikes();
+    void CheckForLevelCompleted();
+    bool AreThereAnyMatchesLeft() const;
+    bool IsLevelCompleted();
+    void RemoveMatches();
+    void RemoveTile(int x, int y, float factor);
+    bool AreTheTilesTheSame(int x1, int y1, int x2, int y2) const;
+    bool IsMovingPossible() const;
+    void WaitingForPlayersNextMove();
+
+    // Starts a move of the tile at (x, y) towards direction, exactly as the mouse does after
+    // its drag. Tools and solvers play through this.
+    TMoveResult StartMove(int x, int y, int direction);
+    // Clicks the selectable tile at (x, y) (hint tile or skull), as the mouse does.
+    TMoveResult ClickTile(int x, int y);
+    // Picks up the usable item at (x, y) and drops it on (tx, ty), as the mouse does. A drop
+    // the item cannot make puts it back home and is refused.
+    TMoveResult UseItem(int x, int y, int tx, int ty);
+    // Waiting for the player, nothing pending, no tile in flight.
+    bool IsSettled() const;
+    // No required piece and no golden field left.
+    bool IsBoardClear() const;
+
+    // --- items, blasts and lifecycle ---
+    void Restart(bool clearEffects);
+    void Init(int levelIndex, bool clearEffects, bool showGetReady);
+    void InitGoldenFieldsCount();
+    // False (and a game-over event) when the level is not in the set or is damaged.
+    bool InitAndLoad(int levelIndex, bool clearEffects, bool showGetReady);
+    void CreateGetReadyMessageVoiceOver();
+    void InitializeTeleporters() {}
+    void Undo();
+    void AddLevelState();
+    void ClearDynamicParticles();
+    void ClearStaticParticles();
+    void CompleteAndGoToNextLevel();
+    void UpdateSpecialItems();
+    bool PickUpItem(int x, int y);
+    // Whether the carried item may be dropped on (x, y); sets hoverSpecialItem.
+    bool CanDropSpecialItem(int x, int y);
+    // Drops the carried item on (x, y), or sends it home when it may not go there.
+    void DropSpecialItem(int x, int y);
+    void ClickHintTile(TTile* tile);
+    void ClickSkull(TTile* skull);
+    void ResetAchievements();
+    void SnapshotAchievements();
+    void UpdateDelayedItemsToDestroy();
+    void DetonateDynamite(TTile* dynamite, bool vertical);
+    void ActivateSkull(TTile* skull);
+    void DestroyTile(int x, int y, float factor, const std::string& effectName);
+    void FinishLevel();
+
+    // --- fields ---
+    int id = 0;
+    std::array<std::array<std::array<TTilePtr, HEIGHT>, WIDTH>, LAYERS> playfield;
+    TImagePtr tiles;
+    std::vector<std::string> levelStates;
+    TTile* hoveredTile = nullptr;
+    TImagePtr hoverBox;
+    bool selected = false;
+    int state = STATE_WAITING_FOR_PLAYERS_NEXT_MOVE;
+    bool hoverSpecialItem = false;
+    int noOfCoins = 0;
+    TImagePtr arrows;
+    int arrowDirection = 0;
+    int moveDirection = 0;
+    TImagePtr imgCoins;
+    int undoCount = 0;
+    std::unique_ptr<TTeleporter> teleporter;
+    std::vector<int> particlesStatic, particlesDynamic;
+    bool levelCompleted = false;
+    int levelCompleteDelay = 0;
+    int goldenFieldsCount = 0;
+    TMonkey monkey;
+    TImagePtr imgBanana;
+    int globalscore = 0;
+    int levelscore = 0;
+    int addLevelScore = 0;
+    int timer = 0;
+    int levelCount = 0;
+    int comboCounter = 0;
+    int allCoins = 0;
+    int coinsCollected = 0, bananasCollected = 0, bananasLaunched = 0;
+    std::string achievementsAtStart;
+    TImagePtr teleporterImage;
+    float teleporterFrame = 0;
+    TImagePtr explosionImg, sparksImage;
+    bool parrot = false;
+    int playTickSound = 0;
+    bool skipNextSaveState = false;
+
+  private:
+    // Takes a tile out of its cell. The tile that is moving, in flight or carried stays alive
+    // off the board until the board lets go of it; any other tile is destroyed.
+    void TakeOut(int layer, int x, int y);
+    void SetHoveredTile(TTile* tile);
+    void PutInto(int layer, TTilePtr tile);
+    TTilePtr ReleaseHovered(TTile* tile);
+    void BeginMove(int direction);
+    int DragDirection(const TTile& tile, int mx, int my) const;
+    void EndMove();
+    void TeleporterExit();
+    void StartExplosion(int cx, int cy, const std::string& effectName);
+    std::string RandomExplodeName(int from, int to) const;
+
+    TTilePtr offBoardTile;  // the hovered tile while it is off the board
+};

@@ -1,0 +1,513 @@
+// Everything on the board that is not a sliding move: items, clicks, blasts with their
+// delayed destructions, undo snapshots, and the life of a level.
+#include "game/byte_stream.h"
+#include "game/explosion.h"
+#include "game/game.h"
+#include "game/game_event.h"
+#include "game/game_services.h"
+#include "game/hint_arrow.h"
+#include "game/item_delay.h"
+#include "game/level.h"
+#include "game/message_system.h"
+#include "game/score.h"
+
+namespace {
+int CentreX(const TTile& tile) {
+    return tile.GetScreenX() + 19;
+}
+int CentreY(const TTile& tile) {
+    return tile.GetScreenY() + 19;
+}
+}  // namespace
+
+// ---------------------------------------------------------------- items
+
+bool TLevel::PickUpItem(int x, int y) {
+    TTile* item = GetTile(LAYER_GAME, x, y);
+    if (item == nullptr || !item->IsUsable()) {
+        return false;
+    }
+    SetHoveredTile(item);
+    selected = true;
+    RemoveTile(x, y, 0);  // keeps posX/posY as its home cell
+    state = STATE_USE_SPECIAL_ITEM;
+    return true;
+}
+
+bool TLevel::CanDropSpecialItem(int x, int y) {
+    hoverSpecialItem = false;
+    const TTile* item = hoveredTile;
+    if (item == nullptr || !IsPositionAvailable(x, y)) {
+        return false;
+    }
+    const TTile* g = GetTile(LAYER_GAME, x, y);
+    const TTile* s = GetTile(LAYER_SPECIALS, x, y);
+    switch (item->id) {
+        case TTile::HAMMER:
+            hoverSpecialItem = (g == nullptr || g->id != TTile::HINT_TILE) &&
+                               (s == nullptr || s->id != TTile::TELEPORTER) &&
+                               (g != nullptr || (x == item->posX && y == item->posY));
+            break;
+        case TTile::STOPPER:
+            hoverSpecialItem = g == nullptr;
+            break;
+        case TTile::BRUSH:
+            hoverSpecialItem = g != nullptr && g->IsInkable();
+            break;
+        case TTile::ROTATOR:
+            hoverSpecialItem = s != nullptr && TTile::IsArrow(s->id);
+            break;
+        default:
+            break;
+    }
+    return hoverSpecialItem;
+}
+
+void TLevel::DropSpecialItem(int x, int y) {
+    TTile* item = hoveredTile;
+    if (item == nullptr) {
+        state = STATE_WAITING_FOR_PLAYERS_NEXT_MOVE;
+        return;
+    }
+    if (CanDropSpecialItem(x, y)) {
+        TTile* g = GetTile(LAYER_GAME, x, y);
+        TTile* s = GetTile(LAYER_SPECIALS, x, y);
+        switch (item->id) {
+            case TTile::HAMMER:
+                item->posX = x;
+                item->posY = y;
+                if (g == nullptr) {
+                    PutInto(LAYER_GAME, ReleaseHovered(item));
+                    GamePlaySfx("hammer.ogg");
+                } else {
+                    GamePlaySfx("hammer_destroy.ogg");
+                    const int cx = x * TTile::CELL_WIDTH + TTile::PLAYFIELD_OFFSET_X + 19;
+                    const int cy = y * TTile::CELL_HEIGHT + TTile::PLAYFIELD_OFFSET_Y + 19;
+                    if (s != nullptr && s->id == TTile::ICE) {
+                        GameLaunchParticle("Explode 27", float(cx), float(cy));
+                        TakeOut(LAYER_SPECIALS, x, y);
+                        TLQExplosion::Create(cx, cy, explosionImg);
+                        RemoveTile(x, y, 0.1f);
+                    } else {
+                        TLQExplosion::Create(cx, cy, explosionImg);
+                        GameLaunchParticle(RandomExplodeName(1, 46), float(cx), float(cy));
+                        RemoveTile(x, y, 0.25f);
+                    }
+                    SetHoveredTile(nullptr);
+                    CheckForLevelCompleted();
+                }
+                break;
+            case TTile::STOPPER:
+                item->posX = x;
+                item->posY = y;
+                PutInto(LAYER_GAME, ReleaseHovered(item));
+                break;
+            case TTile::BRUSH:
+                StartExplosion(CentreX(*g), CentreY(*g), "Recolour");
+                g->Ink();
+                selected = false;
+                SetHoveredTile(nullptr);
+                GamePlaySfx("recolour_brush.ogg");
+                break;
+            case TTile::ROTATOR:
+                selected = false;
+                SetHoveredTile(nullptr);
+                s->Rotate();
+                StartExplosion(CentreX(*s), CentreY(*s), "Explode 6");
+                break;
+            default:
+                break;
+        }
+        AddLevelState();
+    } else {
+        if (item->id == TTile::HAMMER) {
+            GamePlaySfx("hammer.ogg");
+        }
+        PutInto(LAYER_GAME, ReleaseHovered(item));
+        selected = false;
+        SetHoveredTile(nullptr);
+    }
+    GameShowPointer();
+    state = STATE_WAITING_FOR_PLAYERS_NEXT_MOVE;
+}
+
+void TLevel::UpdateSpecialItems() {
+    if (!IsPointerOverPlayfield()) {
+        GameShowPointer();
+        return;
+    }
+    GameHidePointer();
+    const int x = GetPosXFromScreenX(int(GameMouseX()), true);
+    const int y = GetPosYFromScreenY(int(GameMouseY()), true);
+    CanDropSpecialItem(x, y);
+    if (GameMouseHit()) {
+        DropSpecialItem(x, y);
+    }
+}
+
+TLevel::TMoveResult TLevel::UseItem(int x, int y, int tx, int ty) {
+    if (!IsSettled()) {
+        return MOVE_BUSY;
+    }
+    const TTile* item = GetTile(LAYER_GAME, x, y);
+    if (item == nullptr) {
+        return MOVE_NO_TILE;
+    }
+    const TTile* floor = GetTile(LAYER_SPECIALS, x, y);
+    if (!item->IsUsable() || (floor != nullptr && floor->id == TTile::ICE)) {
+        return MOVE_NOT_SELECTABLE;
+    }
+    PickUpItem(x, y);
+    if (!CanDropSpecialItem(tx, ty)) {
+        DropSpecialItem(tx, ty);  // goes home
+        return MOVE_BLOCKED;
+    }
+    DropSpecialItem(tx, ty);
+    return MOVE_STARTED;
+}
+
+// ---------------------------------------------------------------- clicks
+
+TLevel::TMoveResult TLevel::ClickTile(int x, int y) {
+    if (state != STATE_WAITING_FOR_PLAYERS_NEXT_MOVE || !TItemDelay::List().empty() || teleporter) {
+        return MOVE_BUSY;
+    }
+    TTile* tile = GetTile(LAYER_GAME, x, y);
+    if (tile == nullptr) {
+        return MOVE_NO_TILE;
+    }
+    const TTile* floor = GetTile(LAYER_SPECIALS, x, y);
+    if (floor != nullptr && floor->id == TTile::ICE) {
+        return MOVE_NOT_SELECTABLE;
+    }
+    if (tile->id == TTile::HINT_TILE) {
+        ClickHintTile(tile);
+        return MOVE_STARTED;
+    }
+    if (tile->id == TTile::SKULL) {
+        ClickSkull(tile);
+        return MOVE_STARTED;
+    }
+    return MOVE_NOT_SELECTABLE;
+}
+
+void TLevel::ClickHintTile(TTile* tile) {
+    static const int effects[] = {30, 31, 32, 33, 34, 41, 45};
+    const std::string name = "Explode " + std::to_string(effects[GameRand(0, 6)]);
+    if (tile->hintArrow != nullptr) {
+        THintArrow::Remove(tile->hintArrow);
+        tile->hintArrow = nullptr;
+    }
+    DestroyTile(tile->posX, tile->posY, 0, name);
+    GamePlaySfx("open_hintwindow.ogg");
+}
+
+void TLevel::ClickSkull(TTile* skull) {
+    ActivateSkull(skull);
+    SetHoveredTile(nullptr);
+    selected = false;
+    GamePlaySfx("explosion1.ogg");
+}
+
+void TLevel::DestroyTile(int x, int y, float factor, const std::string& effectName) {
+    TTile* tile = GetTile(LAYER_GAME, x, y);
+    if (tile == nullptr) {
+        return;
+    }
+    const std::string name = effectName.empty() ? RandomExplodeName(1, 46) : effectName;
+    StartExplosion(CentreX(*tile), CentreY(*tile), name);
+    GamePlaySfx("explosion1.ogg");
+    if (tile == hoveredTile) {
+        SetHoveredTile(nullptr);
+        selected = false;
+    }
+    TGameEventSystem::PushEvent(
+        TGameEventRequester::Create(tile->msg, TGameEventRequester::MESSAGE, "", nullptr));
+    RemoveTile(x, y, factor);
+    AddLevelState();
+}
+
+// ---------------------------------------------------------------- blasts
+
+void TLevel::ActivateSkull(TTile* skull) {
+    const int x = skull->posX;
+    const int y = skull->posY;
+    TItemDelay::Destroy(skull, 0, "Explode 30");
+    int delay = 35;
+    static const int around[8][2] = {{-1, -1}, {-1, 0}, {-1, 1}, {0, 1},
+                                     {1, 1},   {1, 0},  {1, -1}, {0, -1}};
+    for (const auto& offset : around) {
+        TTile* tile = GetTile(LAYER_GAME, x + offset[0], y + offset[1]);
+        if (tile != nullptr && tile->IsDestroyableByBomb()) {
+            TItemDelay::Destroy(tile, delay, "Explode " + std::to_string(GameRand(9, 10)));
+            delay += 10;
+        }
+    }
+}
+
+void TLevel::DetonateDynamite(TTile* dynamite, bool vertical) {
+    skipNextSaveState = true;
+    TItemDelay::Destroy(dynamite, 0, "Explode 30");
+    // A tile coming from the side blows the column; one coming from above or below, the row.
+    const int stepX = vertical ? 1 : 0;
+    const int stepY = vertical ? 0 : 1;
+    int arms[2][2] = {{dynamite->posX, dynamite->posY}, {dynamite->posX, dynamite->posY}};
+    bool running[2] = {true, true};
+    int delay = 10;
+    static const int effects[] = {35, 38, 40};
+    for (;;) {
+        const std::string name = "Explode " + std::to_string(effects[GameRand(0, 2)]);
+        GamePlaySfx("explosion1.ogg");
+        bool scheduled = false;
+        for (int arm = 0; arm < 2; ++arm) {
+            if (!running[arm]) {
+                continue;
+            }
+            const int sign = arm == 0 ? -1 : 1;
+            arms[arm][0] += sign * stepX;
+            arms[arm][1] += sign * stepY;
+            TTile* tile = GetTile(LAYER_GAME, arms[arm][0], arms[arm][1]);
+            if (tile != nullptr && tile->IsDestroyable()) {
+                TItemDelay::Destroy(tile, delay, name);
+                scheduled = true;
+            } else {
+                running[arm] = false;
+            }
+        }
+        if (!scheduled) {
+            break;
+        }
+        delay += 3;
+    }
+}
+
+void TLevel::UpdateDelayedItemsToDestroy() {
+    auto& pending = TItemDelay::List();
+    std::vector<TItemDelay> due;
+    for (size_t i = 0; i < pending.size();) {
+        pending[i].dly -= 1;
+        if (pending[i].dly < 0) {
+            due.push_back(pending[i]);
+            pending.erase(pending.begin() + std::ptrdiff_t(i));
+        } else {
+            ++i;
+        }
+    }
+    for (const TItemDelay& record : due) {
+        TTile* tile = record.tile;
+        // A tile already gone (its record was dropped with it) is not on the board any more.
+        if (tile == nullptr || GetTile(LAYER_GAME, tile->posX, tile->posY) != tile) {
+            continue;
+        }
+        StartExplosion(CentreX(*tile), CentreY(*tile), record.effectName);
+        const int x = tile->posX;
+        const int y = tile->posY;
+        RemoveTile(x, y, 0.5f);
+        GamePlaySfx("explosion1.ogg");
+    }
+    if (pending.empty()) {
+        AddLevelState();
+        CheckForLevelCompleted();
+    }
+}
+
+// ---------------------------------------------------------------- undo
+
+void TLevel::AddLevelState() {
+    if (skipNextSaveState) {
+        skipNextSaveState = false;
+        return;
+    }
+    TByteStream snapshot;
+    snapshot.WriteInt(levelscore);
+    Save(snapshot);
+    snapshot.WriteString(GameAchievementsSerialize());
+    levelStates.push_back(snapshot.Data());
+    undoCount += 1;
+}
+
+void TLevel::Undo() {
+    skipNextSaveState = false;
+    if (levelCompleted) {
+        return;
+    }
+    if (state == STATE_WAITING_FOR_PLAYERS_NEXT_MOVE && !levelStates.empty()) {
+        levelStates.pop_back();
+    }
+    if (monkey.IsActive()) {
+        GamePlayIngameMusic();
+    }
+    if (levelStates.empty()) {
+        if (undoCount > 0) {
+            Restart(false);
+        }
+        return;
+    }
+    undoCount -= 1;
+    TByteStream stream(levelStates.back());
+    ClearLevel();
+    ClearDynamicParticles();
+    levelscore = stream.ReadInt();
+    if (scorePanel != nullptr) {
+        scorePanel->UpdateScore(globalscore + levelscore);
+    }
+    Load(stream);
+    InitGoldenFieldsCount();
+    TGameEventSystem::PushEvent(TGameEventFlashPlayfield::Create());
+    selected = false;
+    if (scorePanel != nullptr) {
+        scorePanel->IncrementMoves();
+    }
+    GameAchievementsDeSerialize(stream.ReadString(stream.Remaining()));
+}
+
+void TLevel::Restart(bool clearEffects) {
+    skipNextSaveState = false;
+    if (levelCompleted) {
+        return;
+    }
+    if (monkey.IsActive()) {
+        GamePlayIngameMusic();
+    }
+    undoCount = 0;
+    ResetAchievements();
+    TGameEventSystem::PushEvent(TGameEventFlashPlayfield::Create());
+    InitAndLoad(id, clearEffects, false);
+}
+
+void TLevel::ResetAchievements() {
+    GameAchievementsDeSerialize(achievementsAtStart);
+}
+
+void TLevel::SnapshotAchievements() {
+    achievementsAtStart = GameAchievementsSerialize();
+}
+
+// ---------------------------------------------------------------- the life of a level
+
+void TLevel::Init(int levelIndex, bool clearEffects, bool showGetReady) {
+    (void)showGetReady;
+    skipNextSaveState = false;
+    levelCompleted = false;
+    THintArrow::Init();
+    TLQExplosion::Init();
+    SnapshotAchievements();
+    timer = GameMillisecs();
+    levelscore = 0;
+    globalscore = 0;
+    if (scorePanel != nullptr) {
+        scorePanel->UpdateScore(0);
+    }
+    comboCounter = 0;
+    allCoins = 0;
+    coinsCollected = 0;
+    bananasCollected = 0;
+    bananasLaunched = 0;
+    levelCompleteDelay = 0;
+    levelStates.clear();
+    ClearLevel();
+    id = levelIndex;
+    if (scorePanel != nullptr) {
+        scorePanel->UpdateMoves(0);
+    }
+    SetHoveredTile(nullptr);
+    selected = false;
+    arrowDirection = TLevelStates::DIR_NONE;
+    moveDirection = TLevelStates::DIR_NONE;
+    state = STATE_WAITING_FOR_PLAYERS_NEXT_MOVE;
+    if (clearEffects) {
+        ClearStaticParticles();
+    }
+    ClearDynamicParticles();
+    GameMetricsAdd("INIT_LEVEL", "level=" + std::to_string(id));
+    undoCount = 0;
+}
+
+void TLevel::InitGoldenFieldsCount() {
+    goldenFieldsCount = 0;
+    for (int x = 0; x < WIDTH; ++x) {
+        for (int y = 0; y < HEIGHT; ++y) {
+            if (GetId(LAYER_SPECIALS, x, y) == TTile::GOLDEN_FIELD) {
+                goldenFieldsCount += 1;
+            }
+        }
+    }
+}
+
+bool TLevel::InitAndLoad(int levelIndex, bool clearEffects, bool showGetReady) {
+    InitLevelCount();
+    if (levelIndex < 0 || levelIndex >= levelCount) {
+        TGameEventSystem::PushEvent(TGameEventGameOver::Create());
+        return false;
+    }
+    Init(levelIndex, clearEffects, showGetReady);
+    if (!LoadLevel(id)) {
+        // A damaged level ends the game like a level beyond the set.
+        ClearLevel();
+        TGameEventSystem::PushEvent(TGameEventGameOver::Create());
+        return false;
+    }
+    if (scorePanel != nullptr) {
+        scorePanel->SetParrot(parrot);
+    }
+    if (showGetReady) {
+        TGameMessage* message =
+            TMessageSystem::Create(GameText("ingameMessages", "getReady"),
+                                   GameText("ingameMessages", "getReadySubText"), true, true);
+        message->onActiveEvent = TGameEventGetReadyVoiceOver::Create();
+    }
+    const std::string& island = TGame::GetInstance().GetIslandName();
+    levelscore = 0;
+    globalscore = GameProfileGameScore(island, levelIndex);
+    if (scorePanel != nullptr) {
+        scorePanel->UpdateScore(globalscore + levelscore);
+        scorePanel->UpdatePar(GameLevelBestMoves(island, id));
+    }
+    InitGoldenFieldsCount();
+    if (clearEffects) {
+        InitializeTeleporters();
+    }
+    return true;
+}
+
+void TLevel::CreateGetReadyMessageVoiceOver() {
+    static const char* const voices[] = {"vready.ogg",    "varr.ogg",   "vyoho.ogg",
+                                         "vshipahoy.ogg", "vjolly.ogg", "vmap.ogg"};
+    const int pick = GameRand(0, 5);
+    GamePlaySfx(voices[pick]);
+    TGameEventSystem::PushEvent(TGameEventTalk::Create(pick == 4 ? 2 : 1));
+}
+
+void TLevel::ClearDynamicParticles() {
+    for (int effect : particlesDynamic) {
+        GameHardKillParticle(effect);
+    }
+    particlesDynamic.clear();
+}
+
+void TLevel::ClearStaticParticles() {
+    for (int effect : particlesStatic) {
+        GameHardKillParticle(effect);
+    }
+    particlesStatic.clear();
+}
+
+void TLevel::CompleteAndGoToNextLevel() {
+    InitAndLoad(id + 1, true, true);
+}
+
+void TLevel::FinishLevel() {
+    timer = GameMillisecs() - timer;
+    TGame& game = TGame::GetInstance();
+    if (game.GetCurrentLevel() + 1 < levelCount) {
+        TGameEventSystem::PushEvent(TGameEventLevelCompleted::Create());
+    } else {
+        GameReportGameCompleted(TGameEventLevelCompleted::Create());
+        SnapshotAchievements();
+    }
+    const int moves = scorePanel != nullptr ? scorePanel->moves : 0;
+    GameProfileAddLevelScore(game.GetIslandName(), id, levelscore, timer, moves, coinsCollected,
+                             bananasCollected);
+    GameProfileSave();
+    game.SetCurrentLevel(id + 1);
+}

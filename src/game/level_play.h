@@ -1,0 +1,47 @@
+// Plays a level of a level set from code with the game's own rules, headless and frame by
+// frame, the way the game does with a fresh profile. The level tool, the benchmarks and a
+// solver drive the board through this instead of faking mouse motion.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "game/level.h"
+#include "game/score.h"
+
+class TLevelPlay {
+  public:
+    // A move that keeps a tile sliding this long (arrows in a ring) never settles.
+    static constexpr int MAX_FRAMES_PER_MOVE = 100000;
+
+    enum TResult {
+        PLAY_OK = 0,
+        PLAY_REFUSED,       // the rules refuse the move; the board is as before it
+        PLAY_BAD_MOVE,      // not a move at all
+        PLAY_NEVER_SETTLES  // the board did not come to rest
+    };
+
+    TLevelPlay();
+    ~TLevelPlay();
+    TLevelPlay(const TLevelPlay&) = delete;
+    TLevelPlay& operator=(const TLevelPlay&) = delete;
+
+    // Loads level `index` of the set at `path`; false with a reason when it cannot.
+    bool Open(const std::string& path, int index, std::string& error);
+    // Plays one move: "X,Y,D" (D one of L R U D), "X,Y" (click), "X,Y>TX,TY" (use an item),
+    // "undo" or "restart", then runs frames until the board has settled.
+    TResult Play(const std::string& move, std::string& why);
+    // Runs frames until the board waits for the next move with nothing pending.
+    bool Settle();
+    // {"levelscore": ..., "layers": [...]} of the board as it stands.
+    std::string ResultJson() const;
+
+    TLevel& Level() { return *level; }
+    TScore& Panel() { return *panel; }
+
+  private:
+    void ProcessEvents();
+
+    std::unique_ptr<TScore> panel;
+    std::unique_ptr<TLevel> level;
+};

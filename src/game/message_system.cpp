@@ -1,0 +1,142 @@
+#include "game/message_system.h"
+
+#include <cmath>
+
+#include "game/game_services.h"
+#include "platform/platform.h"
+
+namespace {
+struct TMessageQueue {
+    std::deque<std::unique_ptr<TGameMessage>> queue;
+    TGameMessage* current = nullptr;
+};
+
+TMessageQueue& Messages() {
+    static TMessageQueue messages;
+    return messages;
+}
+
+float SinDeg(float degrees) {
+    return std::sin(degrees * 3.14159265358979f / 180.0f);
+}
+}  // namespace
+
+void TGameMessage::AutoCalculateDuration() {
+    duration = int(text.size() + subText.size()) * 25 + 1000;
+}
+
+void TGameMessage::Update() {
+    if (skippable && GameMouseHit()) {
+        state = DESTROYED;
+        return;
+    }
+    switch (state) {
+        case FLY_IN:
+            stp = int(float(stp) + ZOOM_SPEED);
+            zoom = SinDeg(float(stp));
+            if (stp > 89) {
+                zoom = 1;
+                stp = 90;
+                state = ACTIVE;
+                startTime = GameMillisecs();
+            }
+            break;
+        case ACTIVE:
+            if (onActiveEvent) {
+                TGameEventSystem::PushEvent(std::move(onActiveEvent));
+            }
+            if (GameMillisecs() > startTime + duration) {
+                state = FLY_OUT;
+            }
+            break;
+        case FLY_OUT:
+            stp = int(float(stp) + ZOOM_SPEED);
+            zoom = SinDeg(float(stp));
+            if (stp > 179) {
+                zoom = 0;
+                state = DESTROYED;
+                if (onFinishedEvent) {
+                    TGameEventSystem::PushEvent(std::move(onFinishedEvent));
+                }
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void TGameMessage::Render() const {
+    if (state == DESTROYED || !HasPlatform() || !Platform().DisplayOpen()) {
+        return;
+    }
+    TPlatform& platform = Platform();
+    platform.SetScale(zoom, zoom);
+    GameDrawTextCentered(0, text, 400, 300 - 20);
+    platform.SetColor(0, 0, 0);
+    platform.SetAlpha(0.8f);
+    GameDrawTextCentered(2, subText, 403, 303 + 15);
+    platform.SetAlpha(1);
+    platform.SetColor(255, 255, 255);
+    GameDrawTextCentered(2, subText, 400, 300 + 15);
+    platform.SetColor(255, 255, 255);
+    platform.SetScale(1, 1);
+}
+
+TGameMessage* TMessageSystem::Create(const std::string& text, const std::string& subText,
+                                     bool interruptGame, bool skippable) {
+    auto message = std::make_unique<TGameMessage>();
+    message->text = text;
+    message->subText = subText;
+    message->interruptGame = interruptGame;
+    message->AutoCalculateDuration();
+    message->skippable = skippable;
+    TGameMessage* created = message.get();
+    Messages().queue.push_back(std::move(message));
+    return created;
+}
+
+void TMessageSystem::Init() {
+    Clear();
+}
+
+void TMessageSystem::Clear() {
+    Messages().queue.clear();
+    Messages().current = nullptr;
+}
+
+void TMessageSystem::Update() {
+    TMessageQueue& m = Messages();
+    if (m.current == nullptr) {
+        if (!m.queue.empty()) {
+            m.current = m.queue.front().get();
+        }
+        return;
+    }
+    m.current->Update();
+    if (m.current->state == TGameMessage::DESTROYED) {
+        for (auto it = m.queue.begin(); it != m.queue.end(); ++it) {
+            if (it->get() == m.current) {
+                m.queue.erase(it);
+                break;
+            }
+        }
+        m.current = nullptr;
+    }
+}
+
+bool TMessageSystem::InterruptGame() {
+    return Messages().current != nullptr && Messages().current->interruptGame;
+}
+
+void TMessageSystem::Render() {
+    if (Messages().current != nullptr) {
+        Messages().current->Render();
+    }
+}
+
+TGameMessage* TMessageSystem::Current() {
+    return Messages().current;
+}
+size_t TMessageSystem::Count() {
+    return Messages().queue.size();
+}

@@ -1,0 +1,49 @@
+// Short texts that zoom over the board, shown one at a time in the order created; a message
+// can pause play while it is on screen.
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <string>
+
+#include "game/game_event.h"
+
+class TGameMessage {
+  public:
+    static constexpr int FLY_IN = 0;
+    static constexpr int ACTIVE = 1;
+    static constexpr int FLY_OUT = 2;
+    static constexpr int DESTROYED = 3;
+    static constexpr float ZOOM_SPEED = 5.0f;
+
+    void AutoCalculateDuration();
+    void Update();
+    void Render() const;
+
+    std::string text;
+    std::string subText;
+    bool interruptGame = false;
+    int duration = 0;
+    int state = FLY_IN;
+    TGameEventPtr onFinishedEvent;
+    TGameEventPtr onActiveEvent;
+    float zoom = 0;
+    int stp = 0;
+    int startTime = 0;
+    bool skippable = false;
+};
+
+class TMessageSystem {
+  public:
+    // Queues a new message and returns it (the queue owns it).
+    static TGameMessage* Create(const std::string& text, const std::string& subText,
+                                bool interruptGame, bool skippable);
+    static void Init();
+    static void Clear();
+    static void Update();
+    static bool InterruptGame();
+    static void Render();
+
+    static TGameMessage* Current();
+    static size_t Count();
+};

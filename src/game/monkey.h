@@ -1,0 +1,35 @@
+// The monkey that a match releases: it runs along the bottom of the screen and back.
+#pragma once
+
+#include "platform/image.h"
+
+class TMonkey {
+  public:
+    static constexpr int X_LEFT = 386;
+    static constexpr int X_RIGHT = 709;
+    static constexpr int Y = 398;
+    static constexpr int STOPPED = 0;
+    static constexpr int ACTIVE = 1;
+    static constexpr int CLICKS_BEFORE_MESSAGE = 5;
+    static constexpr int CLICK_DELAY = 500;
+
+    void SetMonkeyImage(TImagePtr image, TImagePtr shadow) {
+        img = std::move(image);
+        shadowImg = std::move(shadow);
+    }
+    void SetBananaImage(TImagePtr image) { bananaImg = std::move(image); }
+    void Update();
+    bool IsActive() const { return state != STOPPED; }
+    void Render() const;
+    void Start();
+    void Clear();
+    void PopUpDontClickMessage();
+
+    float frame = 0;
+    float stp = 0;
+    TImagePtr img, shadowImg, bananaImg;
+    int state = STOPPED;
+    float x = 0, dx = 0;
+    int clickCount = 0, lastClick = 0;
+    int bananasCaught = 0;
+};

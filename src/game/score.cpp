@@ -1,0 +1,93 @@
+#include "game/score.h"
+
+#include <cmath>
+
+#include "game/game_services.h"
+#include "platform/platform.h"
+
+TScore::TScore() {
+    if (HasPlatform()) {
+        static const char* const files[3] = {"gfx/score/chain.png", "gfx/score/wood1.png",
+                                             "gfx/score/wood2.png"};
+        for (size_t i = 0; i < chain.size(); ++i) {
+            chain[i] = Platform().LoadImage(files[i]);
+            if (chain[i]) {
+                chain[i]->MidHandle();
+            }
+        }
+    }
+    UpdateName(GameProfileName());
+    UpdateScore(0);
+    UpdatePar(0);
+    UpdateMoves(0);
+}
+
+void TScore::UpdateScore(int total) {
+    score = total;
+    scoreString = GameText("dialogs", "score", {{"score", std::to_string(total)}});
+}
+
+void TScore::UpdatePar(int n) {
+    par = n;
+    UpdateParAndMovesString();
+}
+
+void TScore::UpdateMoves(int n) {
+    moves = n;
+    UpdateParAndMovesString();
+}
+
+void TScore::IncrementMoves() {
+    moves += 1;
+    UpdateParAndMovesString();
+}
+
+void TScore::UpdateParAndMovesString() {
+    parMovesString = GameText("dialogs", "parMoves",
+                              {{"par", std::to_string(par)}, {"moves", std::to_string(moves)}});
+}
+
+void TScore::Update() {
+    if (!renderParrot || !GameMouseHit()) {
+        return;
+    }
+    const float x = GameMouseX();
+    const float y = GameMouseY();
+    if (x > 584 && x < 671 && y > 54 && y < 140) {
+        GamePlaySfx("parrot1.ogg");
+    }
+}
+
+void TScore::Render() {
+    if (!HasPlatform() || !Platform().DisplayOpen()) {
+        return;
+    }
+    TPlatform& platform = Platform();
+    const float t = float(platform.Millisecs() / 17);
+    const float s = 2.0f * std::sin(t * 3.14159265358979f / 180.0f);
+    const float rotation = platform.GetRotation();
+
+    platform.SetRotation(s);
+    const float chainX = 635 - 3 * s;
+    if (chain[0]) {
+        platform.DrawImage(*chain[0], chainX, 84);
+    }
+    GameDrawTextCentered(1, playerName, chainX, 84 + 66);
+    if (renderParrot && parrotImg) {
+        platform.DrawImage(*parrotImg, chainX - 2, 84 - 6);
+    }
+
+    platform.SetRotation(1.3f * s);
+    if (chain[1]) {
+        platform.DrawImage(*chain[1], 637 - 6 * s, 193);
+    }
+    GameDrawTextCentered(1, scoreString, 637 - 6 * s, 193);
+
+    platform.SetRotation(1.5f * s);
+    if (chain[2]) {
+        platform.DrawImage(*chain[2], 643 - 8 * s, 237);
+    }
+    GameDrawTextCentered(1, parMovesString, 643 - 8 * s, 237);
+
+    platform.SetRotation(rotation);
+}

@@ -1,0 +1,40 @@
+// The flight of a tile from one teleporter to the next along a swinging curve.
+#pragma once
+
+#include <memory>
+
+#include "platform/image.h"
+
+class TTile;
+
+class TTeleporter {
+  public:
+    static constexpr int S_FORWARD = 0;
+    static constexpr int S_REVERSE = 1;
+
+    static std::unique_ptr<TTeleporter> Create(float x0, float y0, float x1, float y1, int effect,
+                                               TTile* tile, int mapDX, int mapDY, int direction,
+                                               TImagePtr sparks);
+    bool DestinationReached() const;
+    void RandomizeCurve();
+    void Update();
+    float GetAccFactor() const;
+    float GetX() const;
+    float GetY() const;
+    void Reverse();
+    void render() const;
+
+    float x = 0, y = 0;
+    float dx = 0, dy = 0;
+    int steps = 0, stepsDone = 0;
+    int particleEffect = 0;
+    TTile* tile = nullptr;  // borrowed: the tile in transit belongs to the board
+    int mapDX = 0, mapDY = 0;
+    int direction = 0;
+    int state = S_FORWARD;
+    float curveStep = 0;
+    int startDelay = 0;
+    int curveWidth = 0;
+    TImagePtr sparks;
+    float sparksFrame = 0;
+};

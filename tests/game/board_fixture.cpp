@@ -1,0 +1,61 @@
+#include "board_fixture.h"
+
+#include "game/coin.h"
+#include "game/game.h"
+#include "game/game_event.h"
+#include "game/game_services.h"
+#include "game/item_delay.h"
+#include "game/message_system.h"
+
+void BoardTest::SetUp() {
+    HeadlessTest::SetUp();
+    TTile::Init();
+    TGame::Reset();
+    TGameEventSystem::Init();
+    TMessageSystem::Init();
+    TItemDelay::Init();
+    TCoin::Init();
+    GameResetProfileState();
+    TLevel::editorMode = false;
+    panel = std::make_unique<TScore>();
+    TLevel::SetScore(panel.get());
+    level = std::make_unique<TLevel>();
+}
+
+void BoardTest::TearDown() {
+    level.reset();
+    TLevel::SetScore(nullptr);
+    panel.reset();
+    TGameEventSystem::Reset();
+    TMessageSystem::Clear();
+    HeadlessTest::TearDown();
+}
+
+void BoardTest::Build(const std::vector<TPlace>& places, bool parrot) {
+    level->Init(0, true, false);
+    level->addLevelScore = 0;  // Init keeps score still counting up from before
+    for (const TPlace& p : places) {
+        level->SetTile(p.layer, p.x, p.y, p.id, p.key);
+        if (p.id == TTile::COIN) {
+            level->noOfCoins += 1;
+        }
+    }
+    level->allCoins = level->noOfCoins;
+    level->parrot = parrot;
+    level->InitGoldenFieldsCount();
+}
+
+int BoardTest::RunUntilSettled() {
+    int frames = 0;
+    do {
+        level->Update();
+        ++frames;
+    } while (!level->IsSettled() && frames < 100000);
+    return frames;
+}
+
+int BoardTest::Play(int x, int y, int direction) {
+    EXPECT_EQ(level->StartMove(x, y, direction), TLevel::MOVE_STARTED)
+        << "move of " << x << "," << y;
+    return RunUntilSettled();
+}

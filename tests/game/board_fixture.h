@@ -1,0 +1,33 @@
+// A board built cell by cell in the test, with the module state the rules share reset.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "game/level.h"
+#include "game/score.h"
+#include "test_support.h"
+
+struct TPlace {
+    int layer;
+    int x, y;
+    int id;
+    std::string key = "";
+};
+
+class BoardTest : public HeadlessTest {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    void Build(const std::vector<TPlace>& places, bool parrot = false);
+    // Starts a move from code and runs frames until the board has settled; the number of
+    // frames it took.
+    int Play(int x, int y, int direction);
+    int RunUntilSettled();
+    // All score earned so far, counted or not.
+    int Score() const { return level->levelscore + level->addLevelScore; }
+
+    std::unique_ptr<TScore> panel;
+    std::unique_ptr<TLevel> level;
+};

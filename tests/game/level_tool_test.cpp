@@ -1,0 +1,220 @@
+// Runs bilgewind-tool on level sets written by the test and reads what it prints.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+#include "board_fixture.h"
+#include "game/byte_stream.h"
+#include "game/level_set_file.h"
+#include "platform/stream.h"
+
+namespace {
+constexpr int C = TLevel::LAYER_COINS;
+constexpr int G = TLevel::LAYER_GAME;
+constexpr int F = TLevel::LAYER_SPECIALS;
+
+struct TRun {
+    int code = -1;
+    std::string out;
+};
+
+TRun Tool(const std::string& arguments) {
+    const std::string command =
+        std::string("\"") + BILGEWIND_TOOL_BINARY + "\" " + arguments + " 2>&1";
+    TRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        return run;
+    }
+    char buffer[4096];
+    size_t n = 0;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+        run.out.append(buffer, n);
+    }
+    const int status = pclose(pipe);
+    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+int JsonInt(const std::string& json, const std::string& key) {
+    const std::string tag = "\"" + key + "\": ";
+    const size_t at = json.find(tag);
+    return at == std::string::npos ? -99999 : std::stoi(json.substr(at + tag.size()));
+}
+
+class LevelToolTest : public BoardTest {
+  protected:
+    // Writes the boards as one level set and returns its path.
+    std::string WriteSet(const std::vector<std::vector<TPlace>>& boards,
+                         const std::string& island = "Test Isle") {
+        std::vector<std::unique_ptr<TLevel>> levels;
+        std::vector<const TLevel*> pointers;
+        for (const auto& board : boards) {
+            auto level = std::make_unique<TLevel>();
+            for (const TPlace& p : board) {
+                level->SetTile(p.layer, p.x, p.y, p.id, p.key);
+            }
+            pointers.push_back(level.get());
+            levels.push_back(std::move(level));
+        }
+        const std::string path = MakeTempDir("tool") + "/set.cbl";
+        EXPECT_TRUE(WriteLevelSet(path, island, pointers));
+        return path;
+    }
+};
+
+TEST_F(LevelToolTest, PlayReproducesTheScoringExamples) {
+    const std::string path = WriteSet({
+        {{G, 0, 0, 0},
+         {G, 8, 0, 0},
+         {G, 9, 0, 0},
+         {G, 0, 3, 2},
+         {G, 9, 3, 2},
+         {G, 0, 5, 4},
+         {G, 9, 5, 4},
+         {F, 9, 5, TTile::GOLDEN_FIELD},
+         {G, 0, 7, 6},
+         {G, 6, 7, 6},
+         {G, 7, 7, 6},
+         {G, 8, 7, 6},
+         {G, 9, 7, 6}},
+    });
+    // Three in a row (225), then a 2-match at combo 1 (factor 4: 200) over nothing, then a
+    // 2-match at combo 2 over a golden field (factor 6: 300 + 420), then 5 at combo 3.
+    const TRun run = Tool("level play \"" + path + "\" 0 0,0,R 0,3,R 0,5,R 0,7,R");
+    ASSERT_EQ(run.code, 0) << run.out;
+    EXPECT_EQ(JsonInt(run.out, "levelscore"), 225 + 200 + 300 + 420 + 5 * 25 * 4 * 5);
+    EXPECT_EQ(JsonInt(run.out, "moves"), 4);
+    EXPECT_EQ(JsonInt(run.out, "combo"), 4);
+    EXPECT_EQ(JsonInt(run.out, "goldenFields"), 0);
+    EXPECT_NE(run.out.find("\"completed\": true"), std::string::npos);
+    EXPECT_NE(run.out.find("\"layers\": [[[-1, -1"), std::string::npos);
+}
+
+TEST_F(LevelToolTest, PlayCoversClicksItemsAndFloorMarkings) {
+    const struct {
+        const char* name;
+        std::vector<TPlace> board;
+        const char* moves;
+        int score;
+        const char* gameColumn0;  // the game layer's column 0 in the printed board
+    } cases[] = {
+        {"stopper",
+         {{G, 0, 5, 0}, {G, 0, 8, TTile::STOPPER}},
+         "0,5,D",
+         6,
+         "[-1, -1, -1, -1, -1, -1, -1, 0, -1, -1]"},
+        {"blocked teleporter exit",
+         {{G, 0, 2, 0},
+          {F, 0, 4, TTile::TELEPORTER},
+          {F, 5, 5, TTile::TELEPORTER},
+          {G, 5, 6, TTile::WALL}},
+         "0,2,D",
+         0,
+         "[0, -1, -1, -1, -1, -1, -1, -1, -1, -1]"},
+        {"skull click",
+         {{G, 0, 0, TTile::SKULL}, {G, 0, 1, 4}, {G, 1, 1, 4}},
+         "0,0",
+         3 * 12,  // the skull and both pieces, each blasted at half the tile score
+         "[-1, -1, -1, -1, -1, -1, -1, -1, -1, -1]"},
+        {"hammer",
+         {{G, 0, 9, TTile::HAMMER}, {G, 0, 3, 4}},
+         "0,9>0,3",
+         6,
+         "[-1, -1, -1, -1, -1, -1, -1, -1, -1, -1]"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = WriteSet({c.board});
+        const TRun run = Tool("level play \"" + path + "\" 0 '" + c.moves + "'");
+        ASSERT_EQ(run.code, 0) << c.name << ": " << run.out;
+        EXPECT_EQ(JsonInt(run.out, "levelscore"), c.score) << c.name;
+        const size_t game = run.out.find("], [[") + 4;  // start of layer 1
+        EXPECT_EQ(run.out.compare(game, std::string(c.gameColumn0).size(), c.gameColumn0), 0)
+            << c.name << ": " << run.out;
+    }
+}
+
+TEST_F(LevelToolTest, PlayReportsTheBoardInFileOrder) {
+    const std::string path = WriteSet({{{G, 0, 0, 0},
+                                        {C, 5, 0, TTile::COIN},
+                                        {C, 1, 1, TTile::COIN},
+                                        {F, 3, 0, TTile::DOWN_ARROW},
+                                        {G, 3, 9, TTile::WALL}}});
+    const TRun run = Tool("level play \"" + path + "\" 0 0,0,R");
+    ASSERT_EQ(run.code, 0) << run.out;
+    EXPECT_EQ(JsonInt(run.out, "coinsLeft"), 2);
+    EXPECT_NE(run.out.find("\"completed\": false"), std::string::npos);
+    // Game layer, column 3: the piece turned down and stopped on the wall's top.
+    EXPECT_NE(run.out.find("[-1, -1, -1, -1, -1, -1, -1, -1, 0, 27]"), std::string::npos)
+        << run.out;
+}
+
+TEST_F(LevelToolTest, RefusedMovesEndWithCodeTwoAndNameTheMove) {
+    const std::string path = WriteSet({{{G, 0, 0, 0}, {G, 1, 0, 2}, {G, 5, 5, TTile::WALL}}});
+    const struct {
+        const char* moves;
+        const char* named;
+    } cases[] = {{"0,0,R", "move 1 \"0,0,R\""},
+                 {"0,0,D 0,1,U 9,9,L", "move 2 \"0,1,U\""},
+                 {"5,5", "move 1 \"5,5\""},
+                 {"4,4,X", "move 1 \"4,4,X\""}};
+    for (const auto& c : cases) {
+        const TRun run = Tool("level play \"" + path + "\" 0 " + c.moves);
+        EXPECT_EQ(run.code, 2) << c.moves;
+        EXPECT_NE(run.out.find(c.named), std::string::npos) << run.out;
+    }
+}
+
+TEST_F(LevelToolTest, UndoAndRestartGoBackToTheStart) {
+    const std::string path = WriteSet({{{G, 0, 0, 0}, {G, 0, 5, 2}}});
+    TRun run = Tool("level play \"" + path + "\" 0 0,0,R undo");
+    ASSERT_EQ(run.code, 0) << run.out;
+    EXPECT_NE(run.out.find("\"layers\": [[[-1, -1, -1, -1, -1, -1, -1, -1, -1, -1]"),
+              std::string::npos);
+    EXPECT_NE(run.out.find("[[0, -1, -1, -1, -1, 2, -1"), std::string::npos) << run.out;
+    run = Tool("level play \"" + path + "\" 0 0,0,R 0,5,R undo");
+    ASSERT_EQ(run.code, 0) << run.out;
+    EXPECT_EQ(JsonInt(run.out, "moves"), 3);  // an undo counts as a move
+    EXPECT_NE(run.out.find("[-1, -1, -1, -1, -1, 2, -1"), std::string::npos) << run.out;
+    run = Tool("level play \"" + path + "\" 0 0,0,R restart");
+    EXPECT_EQ(JsonInt(run.out, "moves"), 0);
+}
+
+TEST_F(LevelToolTest, InfoAndShowDescribeTheSet) {
+    const std::string path =
+        WriteSet({{{G, 0, 0, 0}, {G, 1, 0, 0}, {C, 2, 2, TTile::COIN}}, {{F, 9, 9, TTile::ICE}}},
+                 "Isla \xe9");
+    TRun run = Tool("level info \"" + path + "\" --json");
+    ASSERT_EQ(run.code, 0) << run.out;
+    EXPECT_EQ(run.out,
+              "{\"island\": \"Isla \xc3\xa9\", \"levels\": 2, \"perLevel\": "
+              "[{\"kinds\": {\"0\": 2, \"39\": 1}, \"parrot\": 0}, "
+              "{\"kinds\": {\"41\": 1}, \"parrot\": 0}]}\n");
+    run = Tool("level info \"" + path + "\"");
+    EXPECT_NE(run.out.find("Levels: 2"), std::string::npos) << run.out;
+    run = Tool("level show \"" + path + "\" 1");
+    ASSERT_EQ(run.code, 0) << run.out;
+    EXPECT_NE(run.out.find("Layer 2 (specials)"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("  9  .  .  .  .  .  .  .  .  . 41"), std::string::npos) << run.out;
+}
+
+TEST_F(LevelToolTest, DamagedSetsAreNamedWithTheLevel) {
+    const std::string path = WriteSet({{{G, 0, 0, 0}}, {{G, 0, 0, 1}}, {{G, 0, 0, 2}}});
+    std::string bytes;
+    ASSERT_TRUE(ReadFile(path, bytes));
+    ASSERT_TRUE(WriteFileAtomic(path, bytes.substr(0, bytes.size() - 600)));
+    TRun run = Tool("level play \"" + path + "\" 2 0,0,R");
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(run.out.find("damaged level set: level 2"), std::string::npos) << run.out;
+    run = Tool("level info \"" + path + "\" --json");
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(run.out.find("damaged level set: level 2"), std::string::npos) << run.out;
+    run = Tool("level play \"" + path + "\" 0 0,0,R");  // the whole levels still play
+    EXPECT_EQ(run.code, 0) << run.out;
+    run = Tool("level play \"" + path + ".none\" 0");
+    EXPECT_EQ(run.code, 1);
+}
+}  // namespace
