@@ -55,8 +55,8 @@ bool Decode(const std::string& path, TDecoded& out, std::string& error) {
             return false;
         }
         for (int c = 0; c < out.channels; ++c) {
-            out.samples[static_cast<std::size_t>(c)].insert(out.samples[static_cast<std::size_t>(c)].end(), pcm[c],
-                                                            pcm[c] + n);
+            out.samples[static_cast<std::size_t>(c)].insert(
+                out.samples[static_cast<std::size_t>(c)].end(), pcm[c], pcm[c] + n);
         }
     }
     ov_clear(&vf);
@@ -67,7 +67,8 @@ class SoundFileTest : public ::testing::TestWithParam<TSoundFile> {};
 
 TEST_P(SoundFileTest, DecodesWithFittingLengthAndLevel) {
     const TSoundFile& file = GetParam();
-    const std::string path = std::string(BILGEWIND_TEST_ROOT) + "/" + std::string(file.folder) + std::string(file.name);
+    const std::string path =
+        std::string(BILGEWIND_TEST_ROOT) + "/" + std::string(file.folder) + std::string(file.name);
     TDecoded sound;
     std::string error;
     ASSERT_TRUE(Decode(path, sound, error)) << path << ": " << error;
@@ -77,7 +78,8 @@ TEST_P(SoundFileTest, DecodesWithFittingLengthAndLevel) {
         EXPECT_EQ(sound.channels, 2) << "music is stereo";
     }
 
-    const double seconds = static_cast<double>(sound.samples[0].size()) / static_cast<double>(sound.rate);
+    const double seconds =
+        static_cast<double>(sound.samples[0].size()) / static_cast<double>(sound.rate);
     const soundgen::TDurationRange range = soundgen::ExpectedDuration(file.kind);
     EXPECT_GE(seconds, range.min);
     EXPECT_LE(seconds, range.max);
@@ -99,13 +101,35 @@ class LoopFileTest : public ::testing::TestWithParam<TSoundFile> {};
 // 10 to 160 in quiet loops.
 TEST_P(LoopFileTest, JoinsWithoutAClick) {
     const TSoundFile& file = GetParam();
-    const std::string path = std::string(BILGEWIND_TEST_ROOT) + "/" + std::string(file.folder) + std::string(file.name);
+    const std::string path =
+        std::string(BILGEWIND_TEST_ROOT) + "/" + std::string(file.folder) + std::string(file.name);
     TDecoded sound;
     std::string error;
     ASSERT_TRUE(Decode(path, sound, error)) << path << ": " << error;
     for (const auto& channel : sound.samples) {
         EXPECT_LT(soundgen::SeamClickRatio(channel), 4.0);
     }
+}
+
+// The seam measure itself: a sine with whole periods in the loop wraps cleanly, the same
+// sine cut in mid-period clicks, even under a bed of noise.
+TEST(SeamClickRatio, TellsACleanWrapFromAClick) {
+    auto loop = [](double periods, float noise) {
+        std::vector<float> s(44100);
+        unsigned seed = 7;
+        for (std::size_t i = 0; i < s.size(); ++i) {
+            seed = seed * 1103515245u + 12345u;
+            float n = static_cast<float>((seed >> 16) & 0x7FFF) / 32768.0f - 0.5f;
+            s[i] =
+                0.5f * static_cast<float>(std::sin(2.0 * M_PI * periods * static_cast<double>(i) /
+                                                   static_cast<double>(s.size()))) +
+                noise * n;
+        }
+        return s;
+    };
+    EXPECT_LT(soundgen::SeamClickRatio(loop(220.0, 0.0f)), 1.5);
+    EXPECT_GT(soundgen::SeamClickRatio(loop(220.37, 0.0f)), 4.0);
+    EXPECT_GT(soundgen::SeamClickRatio(loop(220.37, 0.002f)), 4.0);
 }
 
 std::string TestName(const ::testing::TestParamInfo<TSoundFile>& info) {
@@ -116,12 +140,14 @@ std::string TestName(const ::testing::TestParamInfo<TSoundFile>& info) {
 
 std::vector<TSoundFile> Loops() {
     std::vector<TSoundFile> loops;
-    std::copy_if(soundgen::SOUND_FILES.begin(), soundgen::SOUND_FILES.end(), std::back_inserter(loops),
+    std::copy_if(soundgen::SOUND_FILES.begin(), soundgen::SOUND_FILES.end(),
+                 std::back_inserter(loops),
                  [](const TSoundFile& f) { return soundgen::IsLoop(f.kind); });
     return loops;
 }
 
-INSTANTIATE_TEST_SUITE_P(GameRoot, SoundFileTest, ::testing::ValuesIn(soundgen::SOUND_FILES), TestName);
+INSTANTIATE_TEST_SUITE_P(GameRoot, SoundFileTest, ::testing::ValuesIn(soundgen::SOUND_FILES),
+                         TestName);
 INSTANTIATE_TEST_SUITE_P(GameRoot, LoopFileTest, ::testing::ValuesIn(Loops()), TestName);
 
 }  // namespace

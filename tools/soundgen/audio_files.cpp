@@ -27,7 +27,8 @@ std::uint16_t U16(const unsigned char* p) {
 
 TWave ReadWav(const std::string& path, int& rate) {
     std::ifstream in(path, std::ios::binary);
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
+                                     std::istreambuf_iterator<char>());
     if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
         std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
         throw std::runtime_error("not a WAV file: " + path);
@@ -51,7 +52,8 @@ TWave ReadWav(const std::string& path, int& rate) {
                 format = U16(body + 24);
             }
         } else if (std::memcmp(&bytes[pos], "data", 4) == 0) {
-            if (channels < 1 || channels > 2 || !((format == 1 && bits == 16) || (format == 3 && bits == 32))) {
+            if (channels < 1 || channels > 2 ||
+                !((format == 1 && bits == 16) || (format == 3 && bits == 32))) {
                 throw std::runtime_error("unsupported WAV format: " + path);
             }
             TWave wave;
@@ -63,7 +65,8 @@ TWave ReadWav(const std::string& path, int& rate) {
             }
             for (std::size_t i = 0; i < frames; ++i) {
                 for (int c = 0; c < channels; ++c) {
-                    const unsigned char* p = body + i * frameBytes + static_cast<std::size_t>(c) * (bits / 8);
+                    const unsigned char* p =
+                        body + i * frameBytes + static_cast<std::size_t>(c) * (bits / 8);
                     float v;
                     if (format == 1) {
                         v = static_cast<float>(static_cast<std::int16_t>(U16(p))) / 32768.0f;

@@ -290,8 +290,10 @@ std::vector<float> Resample(const std::vector<float>& signal, double ratio) {
                 continue;
             }
             double x = pos - static_cast<double>(k);
-            double sinc = std::fabs(x) < 1e-9 ? 1.0 : std::sin(M_PI * x * cutoff) / (M_PI * x * cutoff);
-            double w = 0.42 + 0.5 * std::cos(M_PI * x / halfTaps) + 0.08 * std::cos(2 * M_PI * x / halfTaps);
+            double sinc =
+                std::fabs(x) < 1e-9 ? 1.0 : std::sin(M_PI * x * cutoff) / (M_PI * x * cutoff);
+            double w = 0.42 + 0.5 * std::cos(M_PI * x / halfTaps) +
+                       0.08 * std::cos(2 * M_PI * x / halfTaps);
             sum += signal[static_cast<std::size_t>(k)] * sinc * w * cutoff;
         }
         out[n] = static_cast<float>(sum);
@@ -301,7 +303,8 @@ std::vector<float> Resample(const std::vector<float>& signal, double ratio) {
 
 namespace {
 
-void LoopChannel(std::vector<float>& signal, std::size_t length, std::size_t fade, bool equalPower) {
+void LoopChannel(std::vector<float>& signal, std::size_t length, std::size_t fade,
+                 bool equalPower) {
     for (std::size_t i = 0; i < fade; ++i) {
         float t = (static_cast<float>(i) + 0.5f) / static_cast<float>(fade);
         float in = equalPower ? std::sin(t * PI / 2) : t;

@@ -23,19 +23,19 @@ std::size_t Frames(double seconds);
 
 // Deterministic everywhere: every sound draws from its own seeded source.
 class TRandom {
-public:
+  public:
     explicit TRandom(std::uint64_t seed);
     std::uint32_t Next();
-    float Uniform();                 // [0, 1)
+    float Uniform();                  // [0, 1)
     float Range(float lo, float hi);  // [lo, hi)
     float Noise() { return Range(-1.0f, 1.0f); }
 
-private:
+  private:
     std::uint64_t state;
 };
 
 class TBiquad {
-public:
+  public:
     static TBiquad LowPass(float freq, float q);
     static TBiquad HighPass(float freq, float q);
     static TBiquad BandPass(float freq, float q);  // 0 dB at the centre
@@ -45,18 +45,18 @@ public:
     float Process(float x);
     void Run(std::vector<float>& signal);
 
-private:
+  private:
     void Set(double b0, double b1, double b2, double a0, double a1, double a2);
     float b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
     float z1 = 0, z2 = 0;
 };
 
-// Pink-ish noise by the Voss-McCartney-free three-pole filter of white noise.
+// Pink-ish noise: white noise through three leaky integrators, cheap and close enough.
 class TPinkNoise {
-public:
+  public:
     float Next(TRandom& random);
 
-private:
+  private:
     float b0 = 0, b1 = 0, b2 = 0;
 };
 

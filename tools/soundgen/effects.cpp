@@ -25,7 +25,8 @@ std::size_t At(double seconds) {
 // One exponentially decaying sine, as struck bars, bells and plates are made of.
 void Partial(TSig& s, double at, float freq, float amp, float decay, float attack = 0.0008f) {
     const std::size_t from = At(at);
-    const std::size_t n = std::min(s.size() - std::min(s.size(), from), Frames(decay * 7.0 + attack));
+    const std::size_t n =
+        std::min(s.size() - std::min(s.size(), from), Frames(decay * 7.0 + attack));
     const float step = 2.0f * PI * freq / SAMPLE_RATE;
     for (std::size_t i = 0; i < n; ++i) {
         float t = static_cast<float>(i) / SAMPLE_RATE;
@@ -47,9 +48,11 @@ void Modal(TSig& s, double at, float base, std::initializer_list<TMode> modes) {
 }
 
 // A filtered noise burst with a sharp attack and exponential decay.
-void NoiseHit(TSig& s, double at, TRandom& random, TBiquad filter, float amp, float decay, float attack = 0.0005f) {
+void NoiseHit(TSig& s, double at, TRandom& random, TBiquad filter, float amp, float decay,
+              float attack = 0.0005f) {
     const std::size_t from = At(at);
-    const std::size_t n = std::min(s.size() - std::min(s.size(), from), Frames(decay * 7.0 + attack));
+    const std::size_t n =
+        std::min(s.size() - std::min(s.size(), from), Frames(decay * 7.0 + attack));
     for (std::size_t i = 0; i < n; ++i) {
         float t = static_cast<float>(i) / SAMPLE_RATE;
         float env = t < attack ? t / attack : std::exp(-(t - attack) / decay);
@@ -59,8 +62,8 @@ void NoiseHit(TSig& s, double at, TRandom& random, TBiquad filter, float amp, fl
 
 // Noise through a band-pass whose centre follows `centre(x)` and loudness `level(x)`,
 // x running 0..1 over the sound: swooshes, brushes, whooshes.
-void Sweep(TSig& s, double at, double seconds, TRandom& random, float q, const std::function<float(float)>& centre,
-           const std::function<float(float)>& level) {
+void Sweep(TSig& s, double at, double seconds, TRandom& random, float q,
+           const std::function<float(float)>& centre, const std::function<float(float)>& level) {
     const std::size_t from = At(at);
     const std::size_t n = std::min(s.size() - std::min(s.size(), from), Frames(seconds));
     TBiquad band;
@@ -129,8 +132,9 @@ TWave Tick(int variant) {
         NoiseHit(s, 0, random, TBiquad::BandPass(6000, 1.0f), 0.4f, 0.0015f);
     } else {
         // The statistics counter: a softer, rounder blip.
-        Glide(s, 0, 0.05, [](float t) { return 1900.0f - 3000.0f * t; },
-              [](float t) { return Decay(t, 0.001f, 0.012f); }, 0.3f);
+        Glide(
+            s, 0, 0.05, [](float t) { return 1900.0f - 3000.0f * t; },
+            [](float t) { return Decay(t, 0.001f, 0.012f); }, 0.3f);
     }
     return Finish(std::move(s), -6.0f);
 }
@@ -138,8 +142,11 @@ TWave Tick(int variant) {
 // A coin strike: a few bright, inharmonic partials.
 void CoinStrike(TSig& s, double at, float base, float amp) {
     Modal(s, at, base,
-          {{1.0f, 0.5f * amp, 0.25f}, {1.52f, 0.35f * amp, 0.18f}, {2.23f, 0.3f * amp, 0.12f},
-           {2.91f, 0.2f * amp, 0.08f}, {3.6f, 0.12f * amp, 0.05f}});
+          {{1.0f, 0.5f * amp, 0.25f},
+           {1.52f, 0.35f * amp, 0.18f},
+           {2.23f, 0.3f * amp, 0.12f},
+           {2.91f, 0.2f * amp, 0.08f},
+           {3.6f, 0.12f * amp, 0.05f}});
 }
 
 TWave Coins() {
@@ -168,8 +175,9 @@ TWave CoinAppear() {
 
 TWave Hover() {
     TSig s = Blank(0.06);
-    Glide(s, 0, 0.05, [](float t) { return 950.0f + 4000.0f * t; },
-          [](float t) { return Decay(t, 0.004f, 0.012f); }, 0.15f);
+    Glide(
+        s, 0, 0.05, [](float t) { return 950.0f + 4000.0f * t; },
+        [](float t) { return Decay(t, 0.004f, 0.012f); }, 0.15f);
     return Finish(std::move(s), -8.0f);
 }
 
@@ -177,9 +185,12 @@ TWave Requester(bool open) {
     TRandom random(open ? 1400 : 1401);
     TSig s = Blank(0.45);
     const double length = open ? 0.26 : 0.2;
-    Sweep(s, 0, length, random, 2.5f,
-          [open](float x) { return open ? 450.0f * std::pow(6.0f, x) : 2700.0f * std::pow(6.0f, -x); },
-          [](float x) { return std::sin(x * PI) * (0.6f + 0.4f * x); });
+    Sweep(
+        s, 0, length, random, 4.0f,
+        [open](float x) {
+            return open ? 450.0f * std::pow(6.0f, x) : 2700.0f * std::pow(6.0f, -x);
+        },
+        [](float x) { return std::sin(x * PI) * (0.6f + 0.4f * x); });
     // The panel settles with a soft wooden knock.
     Modal(s, length - 0.01, open ? 640.0f : 420.0f, {{1.0f, 0.4f, 0.03f}, {2.4f, 0.18f, 0.015f}});
     NoiseHit(s, length - 0.01, random, TBiquad::LowPass(2500, 0.7f), 0.25f, 0.006f);
@@ -211,7 +222,8 @@ TWave IceBreak() {
         float x = random.Uniform();
         double at = 0.005 + 0.3 * x * x;
         float freq = random.Range(2200.0f, 7500.0f);
-        Partial(s, at, freq, random.Range(0.08f, 0.22f) * (1.0f - 0.6f * x), random.Range(0.01f, 0.05f));
+        Partial(s, at, freq, random.Range(0.08f, 0.22f) * (1.0f - 0.6f * x),
+                random.Range(0.01f, 0.05f));
     }
     std::size_t n = Frames(0.35);
     TBiquad grit = TBiquad::BandPass(4200, 0.9f);
@@ -226,8 +238,12 @@ TWave IceBreak() {
 
 TWave BananaCollect() {
     TSig s = Blank(0.35);
-    Glide(s, 0, 0.12, [](float t) { return 420.0f * std::pow(2.0f, t / 0.06f) * (1.0f + 0.02f * std::sin(t * 220.0f)); },
-          [](float t) { return Decay(t, 0.005f, 0.06f); }, 0.35f);
+    Glide(
+        s, 0, 0.12,
+        [](float t) {
+            return 420.0f * std::pow(2.0f, t / 0.06f) * (1.0f + 0.02f * std::sin(t * 220.0f));
+        },
+        [](float t) { return Decay(t, 0.005f, 0.06f); }, 0.35f);
     Partial(s, 0.09, 1396.9f, 0.35f, 0.07f, 0.002f);  // f6
     Partial(s, 0.09, 2793.8f, 0.08f, 0.04f, 0.002f);
     return Finish(std::move(s), -1.0f);
@@ -238,11 +254,13 @@ TWave RotateArrow() {
     TSig s = Blank(0.25);
     for (int i = 0; i < 4; ++i) {
         double at = 0.035 * i;
-        Modal(s, at, 2400.0f + 120.0f * static_cast<float>(i), {{1.0f, 0.3f, 0.004f}, {1.63f, 0.2f, 0.003f}});
+        Modal(s, at, 2400.0f + 120.0f * static_cast<float>(i),
+              {{1.0f, 0.3f, 0.004f}, {1.63f, 0.2f, 0.003f}});
         NoiseHit(s, at, random, TBiquad::BandPass(3500, 1.5f), 0.35f, 0.002f);
     }
-    Sweep(s, 0, 0.16, random, 3.0f, [](float x) { return 700.0f + 500.0f * x; },
-          [](float x) { return 0.15f * std::sin(x * PI); });
+    Sweep(
+        s, 0, 0.16, random, 3.0f, [](float x) { return 700.0f + 500.0f * x; },
+        [](float x) { return 0.15f * std::sin(x * PI); });
     return Finish(std::move(s), -2.0f);
 }
 
@@ -257,16 +275,19 @@ TWave Beamer() {
         float f = 260.0f * std::pow(7.0f, x);
         modulator += f * 1.5f / SAMPLE_RATE;
         float index = 3.0f * (1.0f - x) + 0.5f;
-        carrier += (f + f * index * std::sin(2.0f * PI * static_cast<float>(modulator))) / SAMPLE_RATE;
+        carrier +=
+            (f + f * index * std::sin(2.0f * PI * static_cast<float>(modulator))) / SAMPLE_RATE;
         float tremolo = 0.65f + 0.35f * std::sin(2.0f * PI * 17.0f * t);
         float env = std::min(1.0f, t / 0.05f) * std::pow(1.0f - x, 1.5f);
-        s[i] += 0.4f * env * tremolo * std::sin(2.0f * PI * static_cast<float>(carrier - std::floor(carrier)));
+        s[i] += 0.4f * env * tremolo *
+                std::sin(2.0f * PI * static_cast<float>(carrier - std::floor(carrier)));
     }
     // A sparkle riding on top.
     for (int k = 0; k < 3; ++k) {
         float f0 = 2400.0f + 700.0f * static_cast<float>(k);
-        Glide(s, 0.1 + 0.08 * k, 0.6, [f0](float t) { return f0 * (1.0f + 0.8f * t); },
-              [](float t) { return 0.08f * std::sin(std::min(1.0f, t / 0.6f) * PI); });
+        Glide(
+            s, 0.1 + 0.08 * k, 0.6, [f0](float t) { return f0 * (1.0f + 0.8f * t); },
+            [](float t) { return 0.08f * std::sin(std::min(1.0f, t / 0.6f) * PI); });
     }
     AddRoom(s, 0.15f, 0.7f, 1901);
     return Finish(std::move(s));
@@ -278,9 +299,12 @@ TWave Swoosh(int variant) {
     const float low = 500.0f + 150.0f * static_cast<float>(variant);
     const float high = 1900.0f + 400.0f * static_cast<float>(variant);
     TSig s = Blank(length + 0.05);
-    Sweep(s, 0, length, random, 1.6f,
-          [low, high](float x) { return low + (high - low) * std::sin(std::min(1.0f, x * 1.4f) * PI * 0.5f); },
-          [](float x) { return std::pow(std::sin(x * PI), 1.5f) * (x < 0.35f ? x / 0.35f : 1.0f); });
+    Sweep(
+        s, 0, length, random, 3.0f,
+        [low, high](float x) {
+            return low + (high - low) * std::sin(std::min(1.0f, x * 1.4f) * PI * 0.5f);
+        },
+        [](float x) { return std::pow(std::sin(x * PI), 1.5f) * (x < 0.35f ? x / 0.35f : 1.0f); });
     return Finish(std::move(s), -2.0f);
 }
 
@@ -296,7 +320,9 @@ TWave Checkbox() {
 // A struck wooden block: strongly damped, inharmonic partials and a puff of low noise.
 void WoodKnock(TSig& s, double at, float base, float amp, TRandom& random) {
     Modal(s, at, base,
-          {{1.0f, 0.6f * amp, 0.05f}, {2.76f, 0.35f * amp, 0.025f}, {5.4f, 0.2f * amp, 0.012f},
+          {{1.0f, 0.6f * amp, 0.05f},
+           {2.76f, 0.35f * amp, 0.025f},
+           {5.4f, 0.2f * amp, 0.012f},
            {8.9f, 0.08f * amp, 0.006f}});
     NoiseHit(s, at, random, TBiquad::LowPass(3000, 0.8f), 0.5f * amp, 0.004f);
 }
@@ -305,7 +331,9 @@ TWave Collision() {
     TRandom random(2200);
     TSig s = Blank(0.25);
     WoodKnock(s, 0, 210, 1.0f, random);
-    Glide(s, 0, 0.12, [](float t) { return 110.0f - 200.0f * t; }, [](float t) { return Decay(t, 0.002f, 0.03f) * 0.5f; });
+    Glide(
+        s, 0, 0.12, [](float t) { return 110.0f - 200.0f * t; },
+        [](float t) { return Decay(t, 0.002f, 0.03f) * 0.5f; });
     return Finish(std::move(s), -1.0f);
 }
 
@@ -313,10 +341,13 @@ TWave Hammer() {
     TRandom random(2300);
     TSig s = Blank(0.5);
     NoiseHit(s, 0, random, TBiquad::BandPass(3000, 0.8f), 0.7f, 0.003f);
-    Modal(s, 0, 880,
-          {{1.0f, 0.35f, 0.12f}, {2.41f, 0.28f, 0.09f}, {3.93f, 0.18f, 0.06f}, {5.3f, 0.1f, 0.04f}});
+    Modal(
+        s, 0, 880,
+        {{1.0f, 0.35f, 0.12f}, {2.41f, 0.28f, 0.09f}, {3.93f, 0.18f, 0.06f}, {5.3f, 0.1f, 0.04f}});
     WoodKnock(s, 0, 170, 0.9f, random);
-    Glide(s, 0, 0.15, [](float t) { return 95.0f - 150.0f * t; }, [](float t) { return Decay(t, 0.002f, 0.04f) * 0.6f; });
+    Glide(
+        s, 0, 0.15, [](float t) { return 95.0f - 150.0f * t; },
+        [](float t) { return Decay(t, 0.002f, 0.04f) * 0.6f; });
     AddRoom(s, 0.1f, 0.5f, 2301);
     return Finish(std::move(s));
 }
@@ -324,7 +355,9 @@ TWave Hammer() {
 TWave HammerDestroy() {
     TRandom random(2400);
     TSig s = Blank(0.8);
-    Glide(s, 0, 0.3, [](float t) { return 90.0f - 120.0f * t; }, [](float t) { return Decay(t, 0.002f, 0.08f) * 0.8f; });
+    Glide(
+        s, 0, 0.3, [](float t) { return 90.0f - 120.0f * t; },
+        [](float t) { return Decay(t, 0.002f, 0.08f) * 0.8f; });
     NoiseHit(s, 0, random, TBiquad::LowPass(5000, 0.7f), 0.8f, 0.01f);
     WoodKnock(s, 0, 150, 1.0f, random);
     // Splinters and debris falling apart.
@@ -373,11 +406,13 @@ TWave PaintSplash() {
         double at = random.Range(0.0f, 0.22f);
         float f0 = random.Range(700.0f, 1500.0f);
         float amp = random.Range(0.12f, 0.3f);
-        Glide(s, at, 0.05, [f0](float t) { return f0 * std::exp(-t / 0.02f) + 250.0f; },
-              [amp](float t) { return Decay(t, 0.001f, 0.015f) * amp; });
+        Glide(
+            s, at, 0.05, [f0](float t) { return f0 * std::exp(-t / 0.02f) + 250.0f; },
+            [amp](float t) { return Decay(t, 0.001f, 0.015f) * amp; });
     }
-    Sweep(s, 0.02, 0.3, random, 2.0f, [](float x) { return 350.0f + 700.0f * x; },
-          [](float x) { return 0.5f * std::exp(-x * 4.0f); });
+    Sweep(
+        s, 0.02, 0.3, random, 2.0f, [](float x) { return 350.0f + 700.0f * x; },
+        [](float x) { return 0.5f * std::exp(-x * 4.0f); });
     return Finish(std::move(s));
 }
 
@@ -387,8 +422,9 @@ TWave Flash() {
     for (float f : {3100.0f, 3170.0f, 4650.0f, 6200.0f}) {
         Partial(s, 0, f, 0.2f, 0.18f, 0.004f);
     }
-    Glide(s, 0, 0.25, [](float t) { return 1200.0f + 9000.0f * t; },
-          [](float t) { return Decay(t, 0.003f, 0.06f) * 0.35f; }, 0.5f);
+    Glide(
+        s, 0, 0.25, [](float t) { return 1200.0f + 9000.0f * t; },
+        [](float t) { return Decay(t, 0.003f, 0.06f) * 0.35f; }, 0.5f);
     NoiseHit(s, 0, random, TBiquad::HighPass(6000, 0.7f), 0.35f, 0.09f, 0.003f);
     AddRoom(s, 0.2f, 0.7f, 2701);
     return Finish(std::move(s));
@@ -399,24 +435,27 @@ TWave WoodBang() {
     TSig s = Blank(0.45);
     WoodKnock(s, 0, 165, 1.0f, random);
     WoodKnock(s, 0.004, 330, 0.4f, random);
-    Glide(s, 0, 0.14, [](float t) { return 85.0f - 120.0f * t; }, [](float t) { return Decay(t, 0.002f, 0.045f) * 0.6f; });
+    Glide(
+        s, 0, 0.14, [](float t) { return 85.0f - 120.0f * t; },
+        [](float t) { return Decay(t, 0.002f, 0.045f) * 0.6f; });
     AddRoom(s, 0.12f, 0.6f, 2801);
     return Finish(std::move(s));
 }
 
 struct TExplosionShape {
     double length;
-    float decay;      // seconds of the rumble's fall
-    float brightness; // start of the low-pass sweep
-    float crackle;    // crackles per second
+    float decay;       // seconds of the rumble's fall
+    float brightness;  // start of the low-pass sweep
+    float crackle;     // crackles per second
     bool doubleBoom;
 };
 
 TWave Explosion(int variant) {
-    static const TExplosionShape shapes[5] = {
-        {1.1, 0.28f, 5000.0f, 90.0f, false}, {1.3, 0.35f, 3500.0f, 140.0f, false},
-        {0.9, 0.22f, 6500.0f, 60.0f, false}, {1.4, 0.32f, 4200.0f, 100.0f, true},
-        {1.6, 0.42f, 3000.0f, 200.0f, false}};
+    static const TExplosionShape shapes[5] = {{1.1, 0.28f, 5000.0f, 90.0f, false},
+                                              {1.3, 0.35f, 3500.0f, 140.0f, false},
+                                              {0.9, 0.22f, 6500.0f, 60.0f, false},
+                                              {1.4, 0.32f, 4200.0f, 100.0f, true},
+                                              {1.6, 0.42f, 3000.0f, 200.0f, false}};
     const TExplosionShape& shape = shapes[variant - 1];
     TRandom random(3000 + static_cast<std::uint64_t>(variant));
     TSig s = Blank(shape.length);
@@ -430,27 +469,32 @@ TWave Explosion(int variant) {
         for (std::size_t i = from; i < n; ++i) {
             float t = static_cast<float>(i - from) / SAMPLE_RATE;
             if ((i - from) % 16 == 0) {
-                rumble.SetLowPass(150.0f + shape.brightness * std::exp(-t / (shape.decay * 0.4f)), 0.9f);
+                rumble.SetLowPass(150.0f + shape.brightness * std::exp(-t / (shape.decay * 0.4f)),
+                                  0.9f);
             }
             brown = 0.985f * brown + 0.15f * random.Noise();
             float body = rumble.Process(pink.Next(random) * 2.0f + brown);
             float env = Decay(t, 0.004f, shape.decay);
             s[i] += level * env * body;
         }
-        Glide(s, static_cast<double>(from) / SAMPLE_RATE, 0.5, [](float t) { return 75.0f * std::exp(-t / 0.25f) + 32.0f; },
-              [level](float t) { return Decay(t, 0.003f, 0.14f) * 0.9f * level; });
-        NoiseHit(s, static_cast<double>(from) / SAMPLE_RATE, random, TBiquad::HighPass(800, 0.7f), 0.6f * level, 0.012f);
+        Glide(
+            s, static_cast<double>(from) / SAMPLE_RATE, 0.5,
+            [](float t) { return 75.0f * std::exp(-t / 0.25f) + 32.0f; },
+            [level](float t) { return Decay(t, 0.003f, 0.14f) * 0.9f * level; });
+        NoiseHit(s, static_cast<double>(from) / SAMPLE_RATE, random, TBiquad::HighPass(800, 0.7f),
+                 0.6f * level, 0.012f);
     }
     // Burning bits crackling away: each crack a tiny, ringing burst of noise.
     double crackleAt = 0.03;
     while (true) {
-        crackleAt += -std::log(1.0f - random.Uniform() * 0.999f) / shape.crackle * std::exp(crackleAt / 0.45);
+        crackleAt += -std::log(1.0f - random.Uniform() * 0.999f) / shape.crackle *
+                     std::exp(crackleAt / 0.45);
         if (crackleAt > shape.length - 0.1) {
             break;
         }
         float level = random.Range(0.15f, 0.5f) * std::exp(static_cast<float>(-crackleAt) / 0.5f);
-        NoiseHit(s, crackleAt, random, TBiquad::BandPass(random.Range(1200.0f, 4500.0f), 2.0f), level,
-                 random.Range(0.002f, 0.006f));
+        NoiseHit(s, crackleAt, random, TBiquad::BandPass(random.Range(1200.0f, 4500.0f), 2.0f),
+                 level, random.Range(0.002f, 0.006f));
     }
     SoftClip(s, 1.6f);
     AddRoom(s, 0.12f, 0.9f, 3100 + static_cast<std::uint64_t>(variant));
@@ -468,16 +512,18 @@ void Squawk(TSig& s, double at, double seconds, float pitch, float bend, TRandom
     for (std::size_t i = 0; i < n; ++i) {
         float x = static_cast<float>(i) / static_cast<float>(n);
         jitter = 0.97f * jitter + 0.03f * random.Noise();
-        float f = pitch * (1.0f + bend * std::sin(x * PI * 0.9f)) * (1.0f + 0.5f * jitter) *
-                  (1.0f + 0.06f * std::sin(2.0f * PI * 55.0f * static_cast<float>(i) / SAMPLE_RATE));
+        float f =
+            pitch * (1.0f + bend * std::sin(x * PI * 0.9f)) * (1.0f + 0.5f * jitter) *
+            (1.0f + 0.06f * std::sin(2.0f * PI * 55.0f * static_cast<float>(i) / SAMPLE_RATE));
         phase += f / SAMPLE_RATE;
         float saw = static_cast<float>(2.0 * (phase - std::floor(phase)) - 1.0);
         float env = std::min(1.0f, x / 0.06f) * std::pow(1.0f - x, 0.7f);
         source[i] = env * (saw + 0.25f * random.Noise());
     }
     TSig voice(n, 0.0f);
-    for (auto [formant, q, gain] : {std::tuple{1250.0f, 5.0f, 1.0f}, std::tuple{2700.0f, 7.0f, 0.8f},
-                                    std::tuple{3900.0f, 9.0f, 0.45f}}) {
+    for (auto [formant, q, gain] :
+         {std::tuple{1250.0f, 5.0f, 1.0f}, std::tuple{2700.0f, 7.0f, 0.8f},
+          std::tuple{3900.0f, 9.0f, 0.45f}}) {
         TBiquad band = TBiquad::BandPass(formant, q);
         for (std::size_t i = 0; i < n; ++i) {
             voice[i] += gain * band.Process(source[i]);

@@ -9,6 +9,7 @@
 #include <exception>
 #include <filesystem>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -41,15 +42,24 @@ TWave Make(const TSoundFile& file, const TGenContext& context) {
     throw std::runtime_error("unknown sound kind");
 }
 
-int Generate(const std::string& root, const std::string& soundfont, const std::vector<std::string>& only) {
+int Generate(const std::string& root, const std::string& soundfont,
+             const std::vector<std::string>& only) {
     if (!std::filesystem::exists(soundfont)) {
-        std::fprintf(stderr, "soundgen: soundfont not found: %s (install fluid-soundfont-gm)\n", soundfont.c_str());
+        std::fprintf(stderr, "soundgen: soundfont not found: %s (install fluid-soundfont-gm)\n",
+                     soundfont.c_str());
         return 1;
     }
     std::vector<const TSoundFile*> jobs;
     for (const TSoundFile& file : SOUND_FILES) {
         if (only.empty() || std::find(only.begin(), only.end(), file.name) != only.end()) {
             jobs.push_back(&file);
+        }
+    }
+    for (const std::string& name : only) {
+        if (std::none_of(SOUND_FILES.begin(), SOUND_FILES.end(),
+                         [&](const TSoundFile& f) { return f.name == name; })) {
+            std::fprintf(stderr, "soundgen: %s is not a sound of the game\n", name.c_str());
+            return 1;
         }
     }
     // The long renders first, so two workers finish together.
@@ -72,15 +82,17 @@ int Generate(const std::string& root, const std::string& soundfont, const std::v
                 std::string path = (std::filesystem::path(root) / file.folder / file.name).string();
                 WriteOgg(path, wave, Quality(file.kind));
                 double seconds =
-                    std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - started)
+                        .count();
                 std::lock_guard lock(outputLock);
-                std::printf("soundgen: %s%s (%.1f s of sound in %.1f s)\n", std::string(file.folder).c_str(),
-                            std::string(file.name).c_str(), static_cast<double>(wave.Frames()) / SAMPLE_RATE,
-                            seconds);
+                std::printf("soundgen: %s%s (%.1f s of sound in %.1f s)\n",
+                            std::string(file.folder).c_str(), std::string(file.name).c_str(),
+                            static_cast<double>(wave.Frames()) / SAMPLE_RATE, seconds);
                 std::fflush(stdout);
             } catch (const std::exception& e) {
                 std::lock_guard lock(outputLock);
-                std::fprintf(stderr, "soundgen: %s: %s\n", std::string(file.name).c_str(), e.what());
+                std::fprintf(stderr, "soundgen: %s: %s\n", std::string(file.name).c_str(),
+                             e.what());
                 failed = true;
             }
         }
@@ -97,9 +109,9 @@ int Generate(const std::string& root, const std::string& soundfont, const std::v
 }
 
 int Report(const std::string& root) {
-    std::printf("%-32s %3s %8s %8s %8s %8s %s\n", "file", "ch", "seconds", "peak dB", "rms dB", "loud dB",
-                "seam click ratio");
-    int missing = 0;
+    std::printf("%-32s %3s %8s %8s %8s %8s %6s\n", "file", "ch", "seconds", "peak dB", "rms dB",
+                "loud dB", "seam");
+    int problems = 0;
     for (const TSoundFile& file : SOUND_FILES) {
         std::string relative = std::string(file.folder) + std::string(file.name);
         std::string path = (std::filesystem::path(root) / relative).string();
@@ -118,8 +130,9 @@ int Report(const std::string& root) {
                 loud = std::max(loud, ShortTermLoudness(wave.right));
             }
             std::string seam;
+            double ratio = 0;
             if (IsLoop(file.kind)) {
-                double ratio = SeamClickRatio(wave.left);
+                ratio = SeamClickRatio(wave.left);
                 if (wave.IsStereo()) {
                     ratio = std::max(ratio, SeamClickRatio(wave.right));
                 }
@@ -127,15 +140,34 @@ int Report(const std::string& root) {
                 std::snprintf(text, sizeof text, "%.2f", ratio);
                 seam = text;
             }
-            std::printf("%-32s %3d %8.2f %8.1f %8.1f %8.1f %s\n", relative.c_str(), wave.IsStereo() ? 2 : 1,
-                        static_cast<double>(wave.Frames()) / rate, static_cast<double>(Db(peak)),
-                        static_cast<double>(Db(rms)), static_cast<double>(Db(loud)), seam.c_str());
+            // Flag what a listener would notice: clipping, a clicking seam, a length
+            // that does not fit the sound's use.
+            const double seconds = static_cast<double>(wave.Frames()) / rate;
+            const TDurationRange range = ExpectedDuration(file.kind);
+            std::string flags;
+            if (peak >= 0.98f) {
+                flags += "  CLIPS";
+            }
+            if (ratio >= 4.0) {
+                flags += "  SEAM CLICKS";
+            }
+            if (seconds < range.min || seconds > range.max) {
+                flags += "  LENGTH";
+            }
+            problems += flags.empty() ? 0 : 1;
+            std::printf("%-32s %3d %8.2f %8.1f %8.1f %8.1f %6s%s\n", relative.c_str(),
+                        wave.IsStereo() ? 2 : 1, seconds, static_cast<double>(Db(peak)),
+                        static_cast<double>(Db(rms)), static_cast<double>(Db(loud)), seam.c_str(),
+                        flags.c_str());
         } catch (const std::exception& e) {
             std::printf("%-32s missing or unreadable: %s\n", relative.c_str(), e.what());
-            ++missing;
+            ++problems;
         }
     }
-    return missing == 0 ? 0 : 1;
+    std::printf(
+        "\nloud dB: the loudest 50 ms; seam: how much a loop's wrap stands out (about 1 or less is "
+        "clean)\n");
+    return problems == 0 ? 0 : 1;
 }
 
 }  // namespace
@@ -150,9 +182,10 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--report") {
             report = true;
-        } else if ((args[i] == "--soundfont" || args[i] == "--only") && i + 1 < args.size()) {
-            (args[i] == "--soundfont" ? soundfont : (only.emplace_back(), only.back())) = args[i + 1];
-            ++i;
+        } else if (args[i] == "--soundfont" && i + 1 < args.size()) {
+            soundfont = args[++i];
+        } else if (args[i] == "--only" && i + 1 < args.size()) {
+            only.push_back(args[++i]);
         } else if (root.empty() && !args[i].starts_with("--")) {
             root = args[i];
         } else {

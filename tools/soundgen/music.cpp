@@ -1,7 +1,6 @@
 // The five loops: three tunes, the monkey's drums and the creaking ship.
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -22,14 +21,16 @@ struct TChordSpan {
     std::vector<int> intervals;
 };
 
-std::vector<TChordSpan> Harmony(std::uint32_t start, std::string_view text, std::uint32_t unit, int transpose = 0) {
+std::vector<TChordSpan> Harmony(std::uint32_t start, std::string_view text, std::uint32_t unit,
+                                int transpose = 0) {
     std::vector<TChordSpan> spans;
     std::uint32_t tick = start;
     std::uint32_t length = 16;
     std::size_t pos = 0;
     while (pos < text.size()) {
         std::size_t end = text.find(' ', pos);
-        std::string token(text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos));
+        std::string token(
+            text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos));
         pos = end == std::string_view::npos ? text.size() : end + 1;
         if (token.empty() || token == "|") {
             continue;
@@ -43,7 +44,8 @@ std::vector<TChordSpan> Harmony(std::uint32_t start, std::string_view text, std:
         for (char& c : name) {
             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         }
-        std::size_t rootLength = name.size() > 1 && (name[1] == '#' || (name[1] == 'b' && name.size() > 2)) ? 2 : 1;
+        std::size_t rootLength =
+            name.size() > 1 && (name[1] == '#' || (name[1] == 'b' && name.size() > 2)) ? 2 : 1;
         int root = ParsePitch(name.substr(0, rootLength) + "4");
         if (root < 0) {
             throw std::runtime_error("bad chord " + token);
@@ -94,8 +96,9 @@ int BassKey(const TChordSpan& chord, int interval, int low) {
 }
 
 // Chord hits at the given unit offsets inside every span (pattern repeats every `cycle`).
-void Comp(TSong& song, TTrack& track, const std::vector<TChordSpan>& harmony, const std::vector<int>& offsets,
-          std::uint32_t cycle, std::uint32_t hitLength, int low, int velocity) {
+void Comp(TSong& song, TTrack& track, const std::vector<TChordSpan>& harmony,
+          const std::vector<int>& offsets, std::uint32_t cycle, std::uint32_t hitLength, int low,
+          int velocity) {
     for (const TChordSpan& chord : harmony) {
         for (std::uint32_t at = 0; at < chord.length; at += cycle) {
             for (int offset : offsets) {
@@ -112,8 +115,8 @@ void Comp(TSong& song, TTrack& track, const std::vector<TChordSpan>& harmony, co
 
 // A bass line: (offset, interval from the root) pairs repeating every `cycle`.
 void Bass(TSong& song, TTrack& track, const std::vector<TChordSpan>& harmony,
-          const std::vector<std::pair<int, int>>& steps, std::uint32_t cycle, std::uint32_t noteLength, int low,
-          int velocity) {
+          const std::vector<std::pair<int, int>>& steps, std::uint32_t cycle,
+          std::uint32_t noteLength, int low, int velocity) {
     for (const TChordSpan& chord : harmony) {
         for (std::uint32_t at = 0; at < chord.length; at += cycle) {
             for (auto [offset, interval] : steps) {
@@ -128,7 +131,8 @@ void Bass(TSong& song, TTrack& track, const std::vector<TChordSpan>& harmony,
 }
 
 // Held chords, one per span.
-void Pad(TSong& song, TTrack& track, const std::vector<TChordSpan>& harmony, int low, int velocity) {
+void Pad(TSong& song, TTrack& track, const std::vector<TChordSpan>& harmony, int low,
+         int velocity) {
     for (const TChordSpan& chord : harmony) {
         for (int key : Voicing(chord, low)) {
             song.Note(track, chord.tick, chord.length - 20, key, velocity);
@@ -137,15 +141,17 @@ void Pad(TSong& song, TTrack& track, const std::vector<TChordSpan>& harmony, int
 }
 
 // Rolling chord tones, up and down, one per `step`.
-void Arpeggio(TSong& song, TTrack& track, const std::vector<TChordSpan>& harmony, std::uint32_t step, int low,
-              int velocity) {
+void Arpeggio(TSong& song, TTrack& track, const std::vector<TChordSpan>& harmony,
+              std::uint32_t step, int low, int velocity) {
     for (const TChordSpan& chord : harmony) {
         std::vector<int> keys = Voicing(chord, low);
         keys.push_back(keys.front() + 12);
         std::vector<int> order = {0, 1, 2, 3, 2, 1};
         int i = 0;
         for (std::uint32_t t = 0; t < chord.length; t += step, ++i) {
-            int k = keys[static_cast<std::size_t>(order[static_cast<std::size_t>(i) % order.size()]) % keys.size()];
+            int k =
+                keys[static_cast<std::size_t>(order[static_cast<std::size_t>(i) % order.size()]) %
+                     keys.size()];
             song.Note(track, chord.tick + t, step * 3, k, velocity);
         }
     }
@@ -163,14 +169,17 @@ TWave Title(const TGenContext& context) {
     TTrack& bass = song.AddTrack(3, gm::ACOUSTIC_BASS, 100, 64);
     TTrack& piccolo = song.AddTrack(4, gm::PICCOLO, 64, 84);
     TTrack& banjo = song.AddTrack(5, gm::BANJO, 62, 40);
+    TTrack& crew = song.AddTrack(6, gm::CHOIR, 56, 64);
     TTrack& drums = song.AddTrack(DRUMS, 0, 88, 64);
 
     const char* tuneA1 =
         "d5:2 a4:1 f#4:2 a4:1 | d5:1 e5:1 f#5:1 e5:2 d5:1 | b4:2 g4:1 b4:1 c#5:1 d5:1 | e5:3 a4:3 |"
-        " d5:2 a4:1 f#4:2 a4:1 | d5:1 e5:1 f#5:1 g5:2 f#5:1 | e5:1 f#5:1 e5:1 c#5:2 a4:1 | d5:3_ r:3 |";
+        " d5:2 a4:1 f#4:2 a4:1 | d5:1 e5:1 f#5:1 g5:2 f#5:1 | e5:1 f#5:1 e5:1 c#5:2 a4:1 | d5:3_ "
+        "r:3 |";
     const char* tuneA2 =
         "d5:2 a4:1 f#4:2 a4:1 | d5:1 e5:1 f#5:1 e5:2 d5:1 | b4:2 g4:1 b4:1 c#5:1 d5:1 | e5:3 a4:3 |"
-        " d5:2 a4:1 f#4:2 a4:1 | d5:1 e5:1 f#5:1 g5:2 f#5:1 | e5:1 c#5:1 a4:1 b4:1 c#5:1 e5:1 | d5:3 d4:3 |";
+        " d5:2 a4:1 f#4:2 a4:1 | d5:1 e5:1 f#5:1 g5:2 f#5:1 | e5:1 c#5:1 a4:1 b4:1 c#5:1 e5:1 | "
+        "d5:3 d4:3 |";
     const char* tuneB =
         "g5:2 f#5:1 e5:2 d5:1 | f#5:2 e5:1 d5:2 a4:1 | e5:2 f#5:1 g5:1 f#5:1 e5:1 | f#5:3 d5:3 |"
         " g5:2 b5:1 a5:2 g5:1 | f#5:1 g5:1 a5:1 d5:2 f#5:1 | e5:2 g5:1 c#5:2 e5:1 | d5:3_ r:3 |";
@@ -179,7 +188,8 @@ TWave Title(const TGenContext& context) {
 
     // Four bars of lead-in, then A A B B with the band growing.
     std::uint32_t t = 4 * bar;
-    const std::uint32_t a1 = t, a2 = t + 8 * bar, b1 = t + 16 * bar, b2 = t + 24 * bar, end = t + 32 * bar;
+    const std::uint32_t a1 = t, a2 = t + 8 * bar, b1 = t + 16 * bar, b2 = t + 24 * bar,
+                        end = t + 32 * bar;
     song.Phrase(whistle, a1, tuneA1, 92, EIGHTH);
     song.Phrase(whistle, a2, tuneA2, 96, EIGHTH);
     song.Phrase(fiddle, a2, tuneA2, 70, EIGHTH);
@@ -199,9 +209,10 @@ TWave Title(const TGenContext& context) {
         auto h = Harmony(at, chordsB, EIGHTH);
         harmony.insert(harmony.end(), h.begin(), h.end());
     }
-    Bass(song, bass, harmony, {{0, 0}, {3 * static_cast<int>(EIGHTH), 7}}, bar / 2 * 2, EIGHTH * 2, 38, 92);
-    Comp(song, accordion, harmony, {2 * static_cast<int>(EIGHTH), 5 * static_cast<int>(EIGHTH)}, bar, EIGHTH / 2 + 20,
-         62, 84);
+    Bass(song, bass, harmony, {{0, 0}, {3 * static_cast<int>(EIGHTH), 7}}, bar / 2 * 2, EIGHTH * 2,
+         38, 92);
+    Comp(song, accordion, harmony, {2 * static_cast<int>(EIGHTH), 5 * static_cast<int>(EIGHTH)},
+         bar, EIGHTH / 2 + 20, 62, 84);
     std::vector<TChordSpan> banjoPart;
     for (const TChordSpan& c : harmony) {
         if (c.tick >= a2) {
@@ -209,6 +220,14 @@ TWave Title(const TGenContext& context) {
         }
     }
     Arpeggio(song, banjo, banjoPart, EIGHTH, 62, 60);
+    // The crew joins in for the last round.
+    std::vector<TChordSpan> crewPart;
+    for (const TChordSpan& c : harmony) {
+        if (c.tick >= b2) {
+            crewPart.push_back(c);
+        }
+    }
+    Pad(song, crew, crewPart, 55, 62);
 
     // Bodhran-like drum: low tom on the pulses, rim and tambourine on the offbeats.
     for (std::uint32_t b = 0; b < end; b += bar) {
@@ -249,19 +268,20 @@ TWave Map(const TGenContext& context) {
     const char* chordsB = "C:6 G:6 Am:6 D:6 Em:6 C:6 Am:4 D:2 G:6";
 
     const std::uint32_t intro = 2 * bar;
-    const std::uint32_t s1 = intro, s2 = s1 + 8 * bar, s3 = s2 + 8 * bar, s4 = s3 + 8 * bar, end = s4 + 8 * bar;
+    const std::uint32_t s1 = intro, s2 = s1 + 8 * bar, s3 = s2 + 8 * bar, s4 = s3 + 8 * bar,
+                        end = s4 + 8 * bar;
     song.Phrase(fiddle, s1, tuneA, 80, EIGHTH);
     song.Phrase(fiddle, s2, tuneB, 82, EIGHTH);
     song.Phrase(flute, s3, tuneA, 84, EIGHTH);
     song.Phrase(concertina, s4, tuneB, 78, EIGHTH);
     song.Phrase(flute, s4, tuneB, 56, EIGHTH);
     // The cello sings a slow counter line under the recorder.
-    song.Phrase(cello, s3,
-                "g3:6 | e3:6 | c3:6 | d3:6 | b2:6 | e3:6 | a2:4 d3:2 | g2:6 |", 70, EIGHTH);
+    song.Phrase(cello, s3, "g3:6 | e3:6 | c3:6 | d3:6 | b2:6 | e3:6 | a2:4 d3:2 | g2:6 |", 70,
+                EIGHTH);
 
     std::vector<TChordSpan> harmony = Harmony(0, "G:6 D:6", EIGHTH);
-    const std::pair<std::uint32_t, const char*> sections[] = {{s1, chordsA}, {s2, chordsB}, {s3, chordsA},
-                                                               {s4, chordsB}};
+    const std::pair<std::uint32_t, const char*> sections[] = {
+        {s1, chordsA}, {s2, chordsB}, {s3, chordsA}, {s4, chordsB}};
     for (auto [at, chords] : sections) {
         auto h = Harmony(at, chords, EIGHTH);
         harmony.insert(harmony.end(), h.begin(), h.end());
@@ -312,10 +332,12 @@ TWave Ingame(const TGenContext& context) {
         " e5:12 r:4 | c5:4 e5:4 a5:4 c6:4 | b5:4 g5:4 d5:8 | c5:2 d5:2 e5:2 f5:2 a5:4 c6:4 |"
         " b5:8 g#5:8 |";
     const char* tuneB =
-        "e5:6 d5:2 c5:4 g4:4 | d5:6 c5:2 b4:8 | c5:4 e5:4 a5:4 e5:4 | g5:8 r:8 | a5:6 g5:2 f5:4 c5:4 |"
+        "e5:6 d5:2 c5:4 g4:4 | d5:6 c5:2 b4:8 | c5:4 e5:4 a5:4 e5:4 | g5:8 r:8 | a5:6 g5:2 f5:4 "
+        "c5:4 |"
         " e5:6 d5:2 c5:8 | d5:4 f5:4 a5:4 f5:4 | e5:4 g#5:4 b5:4 g#5:4 |";
     const char* tuneD =
-        "c5:8 a4:4 c5:4 | e5:8 g5:8 | d5:4 b4:4 g4:4 b4:4 | c5:12 r:4 | f5:8 e5:4 c5:4 | g5:8 e5:8 |"
+        "c5:8 a4:4 c5:4 | e5:8 g5:8 | d5:4 b4:4 g4:4 b4:4 | c5:12 r:4 | f5:8 e5:4 c5:4 | g5:8 e5:8 "
+        "|"
         " f5:4 e5:4 d5:4 a4:4 | b4:8 g#4:8 |";
     const char* longTones = "a4:16 | b4:16 | c5:16 | b4:8 g#4:8 | e5:16 | d5:16 | c5:16 | b4:16 |";
 
@@ -370,10 +392,11 @@ TWave Ingame(const TGenContext& context) {
     // The band under it, thinned out in the calm sections.
     const int S = static_cast<int>(SIXTEENTH);
     for (auto [from, to] : {std::pair{0, 4}, std::pair{5, 12}, std::pair{13, 16}}) {
-        Comp(song, from >= 8 ? banjo : guitar, section(from, to), {2 * S, 6 * S, 10 * S, 14 * S}, bar,
-             SIXTEENTH + 30, 57, from >= 8 ? 58 : 66);
+        Comp(song, from >= 8 ? banjo : guitar, section(from, to), {2 * S, 6 * S, 10 * S, 14 * S},
+             bar, SIXTEENTH + 30, 57, from >= 8 ? 58 : 66);
     }
-    Bass(song, bass, section(0, 16), {{0, 0}, {6 * S, 7}, {8 * S, 7}, {14 * S, 12}}, bar, 2 * SIXTEENTH, 33, 84);
+    Bass(song, bass, section(0, 16), {{0, 0}, {6 * S, 7}, {8 * S, 7}, {14 * S, 12}}, bar,
+         2 * SIXTEENTH, 33, 84);
     Pad(song, accordion, section(4, 5), 57, 50);
     Pad(song, reed, section(12, 13), 57, 48);
     Arpeggio(song, pizz, section(6, 7), 2 * SIXTEENTH, 60, 54);
@@ -392,7 +415,8 @@ TWave Ingame(const TGenContext& context) {
             song.Drums(drums, b, perc::KICK, "o.......o.......");
         }
         if (b >= s[9] && !calm) {
-            song.Drums(drums, b, perc::CLAVES, bars % 2 == 0 ? "x..x..x........." : "....x...x.......");
+            song.Drums(drums, b, perc::CLAVES,
+                       bars % 2 == 0 ? "x..x..x........." : "....x...x.......");
         }
     }
     return song.RenderLoop(context.soundfont, context.scratch, s[16], 0.6f);
@@ -453,7 +477,8 @@ void AddWaves(std::vector<float>& out, TRandom& random, double seconds) {
         for (long i = std::max(0L, -from); i < count && from + i < static_cast<long>(n); ++i) {
             float x = static_cast<float>(i) / static_cast<float>(count);
             // Quick rise, long drain.
-            float shape = x < 0.3f ? std::sin(x / 0.3f * PI / 2) : std::pow(std::cos((x - 0.3f) / 0.7f * PI / 2), 2.0f);
+            float shape = x < 0.3f ? std::sin(x / 0.3f * PI / 2)
+                                   : std::pow(std::cos((x - 0.3f) / 0.7f * PI / 2), 2.0f);
             swell[static_cast<std::size_t>(from + i)] += height * shape;
         }
         t += length * random.Range(0.45f, 0.7f);
@@ -467,7 +492,8 @@ void AddWaves(std::vector<float>& out, TRandom& random, double seconds) {
 }
 
 // Wood under strain: stick-slip pulses through the resonances of a plank.
-void AddCreak(std::vector<float>& out, TRandom& random, std::size_t at, double seconds, float level) {
+void AddCreak(std::vector<float>& out, TRandom& random, std::size_t at, double seconds,
+              float level) {
     const std::size_t n = Frames(seconds);
     std::vector<float> pulses(n, 0.0f);
     float rate = random.Range(25.0f, 60.0f);
@@ -503,7 +529,8 @@ void AddCreak(std::vector<float>& out, TRandom& random, std::size_t at, double s
 }
 
 // A low moan of a mast or rope under load.
-void AddGroan(std::vector<float>& out, TRandom& random, std::size_t at, double seconds, float level) {
+void AddGroan(std::vector<float>& out, TRandom& random, std::size_t at, double seconds,
+              float level) {
     const std::size_t n = Frames(seconds);
     std::vector<float> groan(n, 0.0f);
     TBiquad body = TBiquad::BandPass(random.Range(140.0f, 220.0f), 6.0f);

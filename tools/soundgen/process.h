@@ -11,14 +11,14 @@ void RunProgram(const std::vector<std::string>& argv);
 
 // A private scratch folder removed with the object.
 class TScratchDir {
-public:
+  public:
     TScratchDir();
     ~TScratchDir();
     TScratchDir(const TScratchDir&) = delete;
     TScratchDir& operator=(const TScratchDir&) = delete;
     std::string File(const std::string& name) const { return path + "/" + name; }
 
-private:
+  private:
     std::string path;
 };
 

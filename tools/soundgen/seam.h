@@ -18,7 +18,9 @@ inline double SeamClickRatio(const std::vector<float>& s) {
     if (n < 4 * window * (neighbours + 1)) {
         return 0.0;
     }
-    auto at = [&](long i) { return static_cast<double>(s[static_cast<std::size_t>(((i % n) + n) % n)]); };
+    auto at = [&](long i) {
+        return static_cast<double>(s[static_cast<std::size_t>(((i % n) + n) % n)]);
+    };
     auto energy = [&](long centre) {
         double sum = 0;
         for (long i = centre - window / 2; i < centre + window / 2; ++i) {

@@ -34,7 +34,8 @@ TSong::TSong(double bpm, int beatsPerBar, int beatUnit, std::uint64_t seed)
     : bpm(bpm),
       beatsPerBar(beatsPerBar),
       beatUnit(beatUnit),
-      barTicks(static_cast<std::uint32_t>(beatsPerBar) * PPQ * 4 / static_cast<std::uint32_t>(beatUnit)),
+      barTicks(static_cast<std::uint32_t>(beatsPerBar) * PPQ * 4 /
+               static_cast<std::uint32_t>(beatUnit)),
       random(seed) {}
 
 TTrack& TSong::AddTrack(int channel, int program, int volume, int pan) {
@@ -74,8 +75,8 @@ std::uint32_t TSong::Phrase(TTrack& track, std::uint32_t start, std::string_view
         pos = end;
         if (token == "|") {
             if (checkBars && tick - barStart != barTicks) {
-                throw std::runtime_error("bar of wrong length before token " + std::to_string(pos) + " in: " +
-                                         std::string(text.substr(0, pos)));
+                throw std::runtime_error("bar of wrong length before token " + std::to_string(pos) +
+                                         " in: " + std::string(text.substr(0, pos)));
             }
             barStart = tick;
             continue;
@@ -106,10 +107,12 @@ std::uint32_t TSong::Phrase(TTrack& track, std::uint32_t start, std::string_view
             std::size_t from = 0;
             while (from <= token.size()) {
                 std::size_t plus = token.find('+', from);
-                std::string pitch = token.substr(from, plus == std::string::npos ? std::string::npos : plus - from);
+                std::string pitch =
+                    token.substr(from, plus == std::string::npos ? std::string::npos : plus - from);
                 int key = ParsePitch(pitch);
                 if (key < 0) {
-                    throw std::runtime_error("bad note '" + pitch + "' in phrase: " + std::string(text));
+                    throw std::runtime_error("bad note '" + pitch +
+                                             "' in phrase: " + std::string(text));
                 }
                 std::uint32_t sounding = held ? ticks : staccato ? ticks / 2 : ticks * 9 / 10;
                 Note(track, tick, sounding, key + transpose, velocity + (accent ? 15 : 0));
@@ -186,7 +189,8 @@ void PutChunk(std::vector<unsigned char>& file, std::vector<TEvent> events, std:
 
 }  // namespace
 
-void TSong::WriteSmf(const std::string& path, const std::vector<TTrack>& list, std::uint32_t endTick) const {
+void TSong::WriteSmf(const std::string& path, const std::vector<TTrack>& list,
+                     std::uint32_t endTick) const {
     std::vector<unsigned char> file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1};
     PutBigEndian(file, static_cast<std::uint32_t>(list.size() + 1), 2);
     PutBigEndian(file, PPQ, 2);
@@ -194,45 +198,69 @@ void TSong::WriteSmf(const std::string& path, const std::vector<TTrack>& list, s
     auto tempo = static_cast<std::uint32_t>(60000000.0 / bpm + 0.5);
     int denominatorPower = beatUnit == 8 ? 3 : beatUnit == 2 ? 1 : 2;
     std::vector<TEvent> meta = {
-        {0, 0, {0xFF, 0x51, 0x03, static_cast<unsigned char>(tempo >> 16), static_cast<unsigned char>(tempo >> 8),
-                static_cast<unsigned char>(tempo)}},
-        {0, 0, {0xFF, 0x58, 0x04, static_cast<unsigned char>(beatsPerBar), static_cast<unsigned char>(denominatorPower),
-                24, 8}},
+        {0,
+         0,
+         {0xFF, 0x51, 0x03, static_cast<unsigned char>(tempo >> 16),
+          static_cast<unsigned char>(tempo >> 8), static_cast<unsigned char>(tempo)}},
+        {0,
+         0,
+         {0xFF, 0x58, 0x04, static_cast<unsigned char>(beatsPerBar),
+          static_cast<unsigned char>(denominatorPower), 24, 8}},
     };
     PutChunk(file, meta, endTick);
 
     for (const TTrack& track : list) {
         const auto ch = static_cast<unsigned char>(track.channel);
         std::vector<TEvent> events;
-        events.push_back({0, 1, {static_cast<unsigned char>(0xB0 | ch), 7, static_cast<unsigned char>(track.volume)}});
-        events.push_back({0, 1, {static_cast<unsigned char>(0xB0 | ch), 10, static_cast<unsigned char>(track.pan)}});
-        events.push_back({0, 1, {static_cast<unsigned char>(0xB0 | ch), 91, static_cast<unsigned char>(track.reverb)}});
-        events.push_back({0, 1, {static_cast<unsigned char>(0xB0 | ch), 93, static_cast<unsigned char>(track.chorus)}});
+        events.push_back(
+            {0,
+             1,
+             {static_cast<unsigned char>(0xB0 | ch), 7, static_cast<unsigned char>(track.volume)}});
+        events.push_back(
+            {0,
+             1,
+             {static_cast<unsigned char>(0xB0 | ch), 10, static_cast<unsigned char>(track.pan)}});
+        events.push_back({0,
+                          1,
+                          {static_cast<unsigned char>(0xB0 | ch), 91,
+                           static_cast<unsigned char>(track.reverb)}});
+        events.push_back({0,
+                          1,
+                          {static_cast<unsigned char>(0xB0 | ch), 93,
+                           static_cast<unsigned char>(track.chorus)}});
         if (track.channel != DRUMS) {
-            events.push_back({0, 1, {static_cast<unsigned char>(0xC0 | ch), static_cast<unsigned char>(track.program)}});
+            events.push_back({0,
+                              1,
+                              {static_cast<unsigned char>(0xC0 | ch),
+                               static_cast<unsigned char>(track.program)}});
         }
         for (const TNote& n : track.notes) {
             auto key = static_cast<unsigned char>(std::clamp(n.key, 0, 127));
-            events.push_back({n.tick, 2, {static_cast<unsigned char>(0x90 | ch), key,
-                                          static_cast<unsigned char>(n.velocity)}});
-            events.push_back({n.tick + n.length, 0, {static_cast<unsigned char>(0x80 | ch), key, 0}});
+            events.push_back({n.tick,
+                              2,
+                              {static_cast<unsigned char>(0x90 | ch), key,
+                               static_cast<unsigned char>(n.velocity)}});
+            events.push_back(
+                {n.tick + n.length, 0, {static_cast<unsigned char>(0x80 | ch), key, 0}});
         }
         PutChunk(file, events, endTick);
     }
     std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    out.write(reinterpret_cast<const char*>(file.data()),
+              static_cast<std::streamsize>(file.size()));
     if (!out) {
         throw std::runtime_error("cannot write " + path);
     }
 }
 
-TWave TSong::Render(const std::string& soundfont, const std::string& scratch, const std::vector<TTrack>& list,
-                    std::uint32_t endTick, float gain) const {
+TWave TSong::Render(const std::string& soundfont, const std::string& scratch,
+                    const std::vector<TTrack>& list, std::uint32_t endTick, float gain) const {
     const std::string midi = scratch + ".mid";
     const std::string wav = scratch + ".wav";
     WriteSmf(midi, list, endTick);
-    RunProgram({"fluidsynth", "-n", "-i", "-q", "-r", std::to_string(SAMPLE_RATE), "-g", std::to_string(gain),
-                "-o", "synth.cpu-cores=1", "-T", "wav", "-O", "float", "-F", wav, soundfont, midi});
+    RunProgram({"fluidsynth", "-n", "-i", "-q", "-r", std::to_string(SAMPLE_RATE), "-g",
+                std::to_string(gain), "-o", "synth.cpu-cores=1", "-T", "wav", "-O", "float", "-F",
+                wav, soundfont, midi});
     int rate = 0;
     TWave wave = ReadWav(wav, rate);
     if (rate != SAMPLE_RATE) {
@@ -244,8 +272,8 @@ TWave TSong::Render(const std::string& soundfont, const std::string& scratch, co
     return wave;
 }
 
-TWave TSong::RenderLoop(const std::string& soundfont, const std::string& scratch, std::uint32_t loopTicks,
-                        float gain) const {
+TWave TSong::RenderLoop(const std::string& soundfont, const std::string& scratch,
+                        std::uint32_t loopTicks, float gain) const {
     const std::uint32_t fadeTicks = PPQ;  // one beat of cross-fade
     std::vector<TTrack> list(tracks.begin(), tracks.end());
     for (TTrack& track : list) {
@@ -271,8 +299,8 @@ TWave TSong::RenderLoop(const std::string& soundfont, const std::string& scratch
     return wave;
 }
 
-TWave TSong::RenderOnce(const std::string& soundfont, const std::string& scratch, double tailSeconds,
-                        float gain) const {
+TWave TSong::RenderOnce(const std::string& soundfont, const std::string& scratch,
+                        double tailSeconds, float gain) const {
     std::uint32_t last = 0;
     for (const TTrack& track : tracks) {
         for (const TNote& n : track.notes) {

@@ -20,13 +20,13 @@ inline constexpr int DRUMS = 9;  // the percussion channel (10 when counted from
 
 // General MIDI programs the tunes use (0-based).
 namespace gm {
-inline constexpr int GLOCKENSPIEL = 9, MARIMBA = 12, XYLOPHONE = 13, REED_ORGAN = 20, ACCORDION = 21,
-                     HARMONICA = 22, BANDONEON = 23, NYLON_GUITAR = 24, STEEL_GUITAR = 25,
-                     ACOUSTIC_BASS = 32, VIOLIN = 40, CELLO = 42, PIZZICATO = 45, HARP = 46,
-                     TIMPANI = 47, STRINGS = 48, TRUMPET = 56, TUBA = 58, FRENCH_HORN = 60,
-                     BRASS = 61, CLARINET = 71, PICCOLO = 72, FLUTE = 73, RECORDER = 74,
-                     WHISTLE = 78, OCARINA = 79, BANJO = 105, FIDDLE = 110, STEEL_DRUM = 114,
-                     WOODBLOCK = 115;
+inline constexpr int GLOCKENSPIEL = 9, MARIMBA = 12, XYLOPHONE = 13, REED_ORGAN = 20,
+                     ACCORDION = 21, HARMONICA = 22, BANDONEON = 23, NYLON_GUITAR = 24,
+                     STEEL_GUITAR = 25, ACOUSTIC_BASS = 32, VIOLIN = 40, CELLO = 42, PIZZICATO = 45,
+                     HARP = 46, TIMPANI = 47, STRINGS = 48, CHOIR = 52, TRUMPET = 56, TUBA = 58,
+                     FRENCH_HORN = 60, BRASS = 61, CLARINET = 71, PICCOLO = 72, FLUTE = 73,
+                     RECORDER = 74, WHISTLE = 78, OCARINA = 79, BANJO = 105, FIDDLE = 110,
+                     STEEL_DRUM = 114, WOODBLOCK = 115;
 }
 
 // General MIDI percussion keys.
@@ -34,9 +34,8 @@ namespace perc {
 inline constexpr int KICK = 36, SIDE_STICK = 37, SNARE = 38, CLAP = 39, LOW_TOM = 45,
                      CLOSED_HAT = 42, MID_TOM = 47, HIGH_TOM = 50, RIDE = 51, TAMBOURINE = 54,
                      COWBELL = 56, HIGH_BONGO = 60, LOW_BONGO = 61, MUTE_CONGA = 62,
-                     OPEN_CONGA = 63, LOW_CONGA = 64, HIGH_TIMBALE = 65, CABASA = 69,
-                     MARACAS = 70, CLAVES = 75, HIGH_WOODBLOCK = 76, LOW_WOODBLOCK = 77,
-                     SHAKER = 82, JINGLE = 83;
+                     OPEN_CONGA = 63, LOW_CONGA = 64, HIGH_TIMBALE = 65, CABASA = 69, MARACAS = 70,
+                     CLAVES = 75, HIGH_WOODBLOCK = 76, LOW_WOODBLOCK = 77, SHAKER = 82, JINGLE = 83;
 }
 
 struct TNote {
@@ -57,7 +56,7 @@ struct TTrack {
 };
 
 class TSong {
-public:
+  public:
     TSong(double bpm, int beatsPerBar, int beatUnit, std::uint64_t seed);
 
     TTrack& AddTrack(int channel, int program, int volume, int pan);
@@ -85,16 +84,17 @@ public:
 
     // Renders a seamless loop of `loopTicks`: the tune is played twice and a bit, the
     // second pass is kept and its overrun cross-faded into its head.
-    TWave RenderLoop(const std::string& soundfont, const std::string& scratch, std::uint32_t loopTicks,
-                     float gain) const;
+    TWave RenderLoop(const std::string& soundfont, const std::string& scratch,
+                     std::uint32_t loopTicks, float gain) const;
     // Renders the song once, from its first tick to its last note's release.
     TWave RenderOnce(const std::string& soundfont, const std::string& scratch, double tailSeconds,
                      float gain) const;
 
-private:
-    void WriteSmf(const std::string& path, const std::vector<TTrack>& tracks, std::uint32_t endTick) const;
-    TWave Render(const std::string& soundfont, const std::string& scratch, const std::vector<TTrack>& tracks,
-                 std::uint32_t endTick, float gain) const;
+  private:
+    void WriteSmf(const std::string& path, const std::vector<TTrack>& tracks,
+                  std::uint32_t endTick) const;
+    TWave Render(const std::string& soundfont, const std::string& scratch,
+                 const std::vector<TTrack>& tracks, std::uint32_t endTick, float gain) const;
 
     double bpm;
     int beatsPerBar;

@@ -23,18 +23,18 @@ struct TLine {
 
 // Each line fits where the game plays it.
 constexpr TLine LINES[] = {
-    {"vlandahoy.ogg", "Land ahoy!", 150, 38, 0.86f},               // setting sail for a level
-    {"vplank.ogg", "Walk the plank!", 140, 30, 0.86f},             // game over
-    {"vjolly.ogg", "Jolly good!", 150, 42, 0.86f},                 // get ready
-    {"vshipahoy.ogg", "Ship ahoy!", 150, 40, 0.86f},               // get ready
-    {"vmap.ogg", "Follow the map, matey!", 165, 38, 0.86f},        // get ready
-    {"vyoho.ogg", "Yo ho ho!", 140, 45, 0.86f},                    // get ready
-    {"varr.ogg", "Arr!", 100, 35, 0.84f},                        // get ready
-    {"vhiscore.ogg", "A new high score!", 155, 40, 0.86f},          // the highscore table
-    {"vlife.ogg", "Extra life!", 150, 44, 0.86f},                  // a combo of six
-    {"vtreasure.ogg", "Treasure!", 140, 46, 0.86f},                // a combo of three
+    {"vlandahoy.ogg", "Land ahoy!", 150, 38, 0.86f},                // setting sail for a level
+    {"vplank.ogg", "Walk the plank!", 140, 30, 0.86f},              // game over
+    {"vjolly.ogg", "Jolly good!", 150, 42, 0.86f},                  // get ready
+    {"vshipahoy.ogg", "Ship ahoy!", 150, 40, 0.86f},                // get ready
+    {"vmap.ogg", "Follow the map, matey!", 165, 38, 0.86f},         // get ready
+    {"vyoho.ogg", "Yo ho ho!", 140, 45, 0.86f},                     // get ready
+    {"varr.ogg", "Arr!", 100, 35, 0.84f},                           // get ready
+    {"vhiscore.ogg", "High scores, me hearties!", 160, 40, 0.86f},  // opening the highscore table
+    {"vlife.ogg", "Extra life!", 150, 44, 0.86f},                   // a combo of six
+    {"vtreasure.ogg", "Treasure!", 140, 46, 0.86f},                 // a combo of three
     {"vtitle.ogg", "Captain Bilge-wind!", 145, 40, 0.86f},          // the main menu
-    {"vready.ogg", "Get ready, ye scallywags!", 165, 40, 0.86f},   // get ready
+    {"vready.ogg", "Get ready, ye scallywags!", 165, 40, 0.86f},    // get ready
     // Laughs roll downhill: each "har" a little lower than the one before.
     {"vlaughter.ogg",
      "<speak><prosody pitch=\"+45%\">Har</prosody> <prosody pitch=\"+30%\">har</prosody> "
@@ -54,8 +54,17 @@ constexpr TLine LINES[] = {
 TWave Speak(const TLine& line, const TGenContext& context) {
     const std::string wav = context.scratch + ".wav";
     // American English rolls its r (a pirate needs his "Arr"); "croak" roughens it.
-    std::vector<std::string> command = {"espeak-ng", "-v", "en-us+croak", "-s", std::to_string(line.speed),
-                                        "-p", std::to_string(line.pitch), "-a", "160", "-w", wav};
+    std::vector<std::string> command = {"espeak-ng",
+                                        "-v",
+                                        "en-us+croak",
+                                        "-s",
+                                        std::to_string(line.speed),
+                                        "-p",
+                                        std::to_string(line.pitch),
+                                        "-a",
+                                        "160",
+                                        "-w",
+                                        wav};
     if (line.text.starts_with("<speak>")) {
         command.push_back("-m");  // markup: the laughs shape their pitch word by word
     }
@@ -66,7 +75,8 @@ TWave Speak(const TLine& line, const TGenContext& context) {
     if (rate <= 0 || spoken.Frames() == 0) {
         throw std::runtime_error("espeak-ng produced no speech");
     }
-    std::vector<float> voice = Resample(spoken.left, static_cast<double>(SAMPLE_RATE) / rate / line.slow);
+    std::vector<float> voice =
+        Resample(spoken.left, static_cast<double>(SAMPLE_RATE) / rate / line.slow);
 
     // A little grit: warm saturation, then a dark filter against the fizz it adds.
     TBiquad presence = TBiquad::HighPass(90.0f, 0.7f);
