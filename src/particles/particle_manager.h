@@ -1,0 +1,51 @@
+// A particle manager: runs a set of effects under one particle limit and draws them through
+// one camera. Updates are fixed steps of 1/frequency seconds, one per call, so effects run
+// the same at any frame rate the caller keeps.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "particles/effect_library.h"
+#include "particles/particle_effect.h"
+
+class TParticleSprites;
+
+class TParticleManager {
+  public:
+    explicit TParticleManager(int particleLimit, int layers = 1);
+
+    // How many updates make one second of effect time (60: one per frame).
+    static void SetUpdateFrequency(int hertz);
+    static int UpdateFrequency();
+
+    void SetUpdateMode(int mode) { updateMode = mode; }
+    void SetScreenSize(int width, int height);
+    void SetOrigin(float x, float y, float zoom);
+    void SetSprites(std::shared_ptr<const TParticleSprites> sprites);
+
+    // A fresh copy of a library effect, not yet running (place it, then AddEffect).
+    TParticleEffectPtr CopyEffect(const TEffectDefPtr& def) const;
+    void AddEffect(TParticleEffectPtr effect);
+    void Update();
+    // Draws every live particle; leaves colour, alpha, scale and rotation at their defaults
+    // and the blend mode at whatever the last emitter used.
+    void DrawParticles(float tween = 1.0f) const;
+    // Hard-kills and drops every effect.
+    void ClearAll();
+
+    int ParticleCount() const { return particleCount; }
+    int ParticleLimit() const { return particleLimit; }
+    int EffectCount() const { return int(effects.size()); }
+    const std::vector<TParticleEffectPtr>& Effects() const { return effects; }
+
+  private:
+    int particleLimit;
+    int particleCount = 0;
+    int updateMode = 0;
+    TParticleView view;
+    std::shared_ptr<const TParticleSprites> sprites;
+    std::vector<TParticleEffectPtr> effects;
+    TParticleRandom random;
+};
