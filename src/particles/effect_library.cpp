@@ -300,8 +300,8 @@ void TEffectLibrary::LoadText(const std::string& text) {
                 Problem(where + "section without ']'");
             }
             const size_t slash = name.find('/');
-            if (name.empty() || slash == 0 || (slash != std::string::npos &&
-                                               Trim(name.substr(slash + 1)).empty())) {
+            if (name.empty() || slash == 0 ||
+                (slash != std::string::npos && Trim(name.substr(slash + 1)).empty())) {
                 Problem(where + "section without a name");
                 continue;
             }
@@ -471,8 +471,8 @@ TEmitterDef TEffectLibrary::ResolveEmitter(const std::string& effect, const std:
                 continue;
             }
             size_t j = i + 1;
-            while (j < raw.size() && (std::isalnum(static_cast<unsigned char>(raw[j])) ||
-                                      raw[j] == '_')) {
+            while (j < raw.size() &&
+                   (std::isalnum(static_cast<unsigned char>(raw[j])) || raw[j] == '_')) {
                 ++j;
             }
             const std::string var = Lower(raw.substr(i + 1, j - i - 1));
@@ -602,6 +602,15 @@ TEmitterDef TEffectLibrary::ResolveEmitter(const std::string& effect, const std:
                 def.areaW = std::clamp(w, 0.0f, 4000.0f);
                 def.areaH = std::clamp(h, 0.0f, 4000.0f);
             }
+        } else if (key == "offset") {
+            const auto tokens = Tokens(value);
+            float ox = 0, oy = 0;
+            if (tokens.size() != 2 || !ParseNumber(tokens[0], ox) || !ParseNumber(tokens[1], oy)) {
+                bad();
+            } else {
+                def.offsetX = std::clamp(ox, -4000.0f, 4000.0f);
+                def.offsetY = std::clamp(oy, -4000.0f, 4000.0f);
+            }
         } else if (key == "size") {
             curve(def.size, 0, 1024);
         } else if (key == "sizevar") {
@@ -641,6 +650,8 @@ TEmitterDef TEffectLibrary::ResolveEmitter(const std::string& effect, const std:
     def.jitter *= scale;
     def.areaW *= scale;
     def.areaH *= scale;
+    def.offsetX *= scale;
+    def.offsetY *= scale;
     if (!def.loop && def.duration <= 0 && def.burst == 0 && def.rate > 0) {
         Problem(where + "has a rate but neither duration nor loop, so it emits nothing");
     }

@@ -32,6 +32,7 @@
 //   drag      FRACTION/S            share of speed lost each second
 //   jitter    PIXELS/S²             random wandering (flies, embers)
 //   shape     point | box | circle | ring     emission area; `area = W [H]`
+//   offset    X Y                   centre of the emission area from the effect's position
 //   size      CURVE                 drawn size of the sprite's longer side
 //   sizevar   FRACTION              random size spread per particle (0.3 = ±30 %)
 //   alpha     CURVE                 0..1
@@ -114,6 +115,7 @@ struct TEmitterDef {
     float jitter = 0;
     TEmissionShape shape = SHAPE_POINT;
     float areaW = 0, areaH = 0;
+    float offsetX = 0, offsetY = 0;
     TLifeCurve size = TLifeCurve(16);
     float sizeVar = 0;
     TLifeCurve alpha = TLifeCurve(1);

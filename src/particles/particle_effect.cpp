@@ -51,8 +51,7 @@ void TParticleEffect::BindSprites(const std::vector<const TImage*>& images) {
     }
 }
 
-void TParticleEffect::Spawn(TEmitterState& emitter, int count, int& room,
-                            TParticleRandom& random) {
+void TParticleEffect::Spawn(TEmitterState& emitter, int count, int& room, TParticleRandom& random) {
     count = std::min({count, room, TEffectLibrary::MAX_BURST});
     if (count <= 0) {
         return;
@@ -82,6 +81,8 @@ void TParticleEffect::Spawn(TEmitterState& emitter, int count, int& room,
             case SHAPE_POINT:
                 break;
         }
+        ox += d.offsetX;
+        oy += d.offsetY;
         // 0 degrees is straight up, angles grow clockwise.
         const float dir = (d.direction + random.Range(-0.5f, 0.5f) * d.spread) * kDegToRad;
         const float speed = random.Range(d.speedMin, d.speedMax);

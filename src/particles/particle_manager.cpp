@@ -57,6 +57,11 @@ void TParticleManager::AddEffect(TParticleEffectPtr effect) {
     }
 }
 
+int TParticleManager::EffectCount() const {
+    return int(std::count_if(effects.begin(), effects.end(),
+                             [](const auto& effect) { return !effect->IsDead(); }));
+}
+
 void TParticleManager::Update() {
     const float dt = 1.0f / float(updateFrequency);
     // Effects killed from outside since the last step have already let go of theirs.

@@ -37,7 +37,8 @@ class TParticleManager {
 
     int ParticleCount() const { return particleCount; }
     int ParticleLimit() const { return particleLimit; }
-    int EffectCount() const { return int(effects.size()); }
+    // Running effects (one killed since the last update no longer counts).
+    int EffectCount() const;
     const std::vector<TParticleEffectPtr>& Effects() const { return effects; }
 
   private:

@@ -91,7 +91,8 @@ TPixmap Star() {
         const float r = std::sqrt(u * u + v * v);
         const float rays = std::exp(-std::fabs(v) * 22) * Clamp01(1 - std::fabs(u)) +
                            std::exp(-std::fabs(u) * 22) * Clamp01(1 - std::fabs(v));
-        const float diag = 0.45f * (std::exp(-std::fabs(u - v) * 30) + std::exp(-std::fabs(u + v) * 30)) *
+        const float diag = 0.45f *
+                           (std::exp(-std::fabs(u - v) * 30) + std::exp(-std::fabs(u + v) * 30)) *
                            Clamp01(1 - r * 1.6f);
         const float core = std::pow(Clamp01(1 - r * 2.2f), 1.5f);
         return rays + diag + core;
@@ -107,7 +108,9 @@ TPixmap Shard() {
             const float len = std::sqrt(ex * ex + ey * ey);
             return ((u - px) * ey - (v - py) * ex) / len;
         };
-        const float d = std::min({edge(ax, ay, bx, by), edge(bx, by, cx, cy), edge(cx, cy, ax, ay)});
+        // Inside, every edge is on the same (negative) side.
+        const float d =
+            std::max({edge(ax, ay, bx, by), edge(bx, by, cx, cy), edge(cx, cy, ax, ay)});
         return Smooth(-0.02f, 0.12f, -d);
     });
 }
@@ -136,14 +139,19 @@ TPixmap Beam() {
     });
 }
 
-// A tongue of flame: narrow and ragged at the top, round at the bottom.
+// A tongue of flame: a round foot and a ragged point licking upwards.
 TPixmap Flame() {
     return Paint(32, 32, [](float u, float v) {
-        const float width = 0.15f + 0.75f * Smooth(-1.0f, 0.5f, v);
         const float n = Fbm((u + 1) * 3, (v + 1) * 2, 5) - 0.5f;
-        const float side = Smooth(1.0f, 0.4f, std::fabs(u + n * 0.25f) / width);
-        const float ends = Smooth(-1.0f, -0.3f, v) * Smooth(1.0f, 0.55f, v);
-        return side * ends;
+        const float wu = u + n * 0.3f * Clamp01(0.4f - v);
+        const float footY = v - 0.35f;
+        const float foot = Smooth(0.62f, 0.3f, std::sqrt(wu * wu + footY * footY));
+        const float rise = Clamp01((v + 0.95f) / 1.3f);  // 0 at the tip, 1 at the foot
+        const float width = 0.6f * std::pow(rise, 1.3f);
+        const float tongue = v < 0.35f ? Smooth(1.0f, 0.45f, std::fabs(wu) / (width + 0.01f)) *
+                                             Smooth(-0.95f, -0.6f, v)
+                                       : 0.0f;
+        return std::max(foot, tongue);
     });
 }
 
