@@ -11,7 +11,7 @@ constexpr float kDegToRad = 3.14159265358979f / 180.0f;
 constexpr float kRadToDeg = 180.0f / 3.14159265358979f;
 
 // Below this a particle is not worth a draw call.
-constexpr float kMinAlpha = 1.5f / 255.0f;
+constexpr float kMinAlpha = 3.0f / 255.0f;
 constexpr float kMinSize = 0.75f;
 
 // Pictures that look the same at every angle never pay for a rotated draw.
@@ -185,6 +185,8 @@ void TParticleEffect::Render(const TParticleView& view) const {
     const float camX = view.screenW * 0.5f - view.originX * view.zoom;
     const float camY = view.screenH * 0.5f - view.originY * view.zoom;
     const float maxSize = std::max(std::fabs(sizeX), std::fabs(sizeY));
+    // One batch per emitter; the game draws on one thread, so one buffer serves all.
+    static std::vector<TSpriteDraw> batch;
     for (const auto& emitter : emitters) {
         if (emitter.particles.empty() || emitter.image == nullptr) {
             continue;
@@ -233,11 +235,18 @@ void TParticleEffect::Render(const TParticleView& view) const {
                 }
             }
             const TColour c = d.colour.At(t);
-            platform.SetColor(int(c.r), int(c.g), int(c.b));
-            platform.SetAlpha(alpha);
-            platform.SetScale(size * sizeX / imageSize, size * sizeY / imageSize);
-            platform.SetRotation(rotation);
-            platform.DrawImage(image, sx, sy);
+            TSpriteDraw& draw = batch.emplace_back();
+            draw.x = sx;
+            draw.y = sy;
+            draw.scaleX = size * sizeX / imageSize;
+            draw.scaleY = size * sizeY / imageSize;
+            draw.rotation = rotation;
+            draw.r = uint8_t(c.r);
+            draw.g = uint8_t(c.g);
+            draw.b = uint8_t(c.b);
+            draw.alpha = std::min(alpha, 1.0f);
         }
+        platform.DrawImageBatch(image, batch.data(), batch.size());
+        batch.clear();
     }
 }

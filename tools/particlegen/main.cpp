@@ -67,7 +67,7 @@ TMember Member(int n) {
                  "fire"};
             break;
         case 37:  // level-complete counters
-            m = {"@ring", 1.35f, "#ffd050", "#a06000", "", "gold"};
+            m = {"@ring", 1.2f, "#ffd050", "#a06000", "", "gold"};
             break;
         default:
             break;
