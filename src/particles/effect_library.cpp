@@ -13,7 +13,7 @@ namespace {
 
 constexpr int kMaxBaseDepth = 8;
 constexpr size_t kMaxLine = 4096;
-constexpr int kMaxKeys = 128;
+constexpr int kMaxKeys = 64;
 constexpr int kMaxCurveKeys = 16;
 
 std::string Trim(const std::string& text) {
@@ -269,6 +269,8 @@ void TEffectLibrary::LoadText(const std::string& text) {
     sections.clear();
     sectionOrder.clear();
     emitterSections.clear();
+    flattened.clear();
+    collected.clear();
     effects.clear();
 
     std::string current;
@@ -313,7 +315,15 @@ void TEffectLibrary::LoadText(const std::string& text) {
                 sections[name];
                 sectionOrder.push_back(name);
                 if (slash != std::string::npos) {
-                    emitterSections[name.substr(0, slash)].push_back(name);
+                    auto& list = emitterSections[name.substr(0, slash)];
+                    if (int(list.size()) >= MAX_EMITTERS) {
+                        Problem(where + "more than " + std::to_string(MAX_EMITTERS) +
+                                " emitters in one effect, [" + name + "] is ignored");
+                        current.clear();
+                        inSection = false;
+                        continue;
+                    }
+                    list.push_back(name);
                 }
             }
             current = name;
@@ -355,13 +365,17 @@ void TEffectLibrary::LoadText(const std::string& text) {
 
 // ---------------------------------------------------------------- resolving
 
-TEffectLibrary::TKeys TEffectLibrary::FlattenEmitter(const std::string& section, int depth) {
+const TEffectLibrary::TKeys& TEffectLibrary::FlattenEmitter(const std::string& section, int depth) {
+    const auto done = flattened.find(section);
+    if (done != flattened.end()) {
+        return done->second;
+    }
+    TKeys keys;
     const auto it = sections.find(section);
     if (it == sections.end()) {
         Problem("[" + section + "] is used as a base but does not exist");
-        return {};
+        return flattened[section];
     }
-    TKeys keys;
     const auto base = it->second.find("base");
     if (base != it->second.end()) {
         if (depth >= kMaxBaseDepth) {
@@ -375,16 +389,21 @@ TEffectLibrary::TKeys TEffectLibrary::FlattenEmitter(const std::string& section,
             keys[key] = value;
         }
     }
-    return keys;
+    return flattened[section] = std::move(keys);
 }
 
-void TEffectLibrary::CollectEffect(const std::string& name, int depth, TKeys& own,
-                                   std::vector<std::pair<std::string, TKeys>>& emitters) {
+const TEffectLibrary::TCollected& TEffectLibrary::CollectEffect(const std::string& name,
+                                                                int depth) {
+    const auto done = collected.find(name);
+    if (done != collected.end()) {
+        return done->second;
+    }
+    TCollected result;
     const auto it = sections.find(name);
     const auto emitterIt = emitterSections.find(name);
     if (it == sections.end() && emitterIt == emitterSections.end()) {
         Problem("effect \"" + name + "\" is used as a base but does not exist");
-        return;
+        return collected[name];
     }
     if (it != sections.end()) {
         const auto base = it->second.find("base");
@@ -392,37 +411,37 @@ void TEffectLibrary::CollectEffect(const std::string& name, int depth, TKeys& ow
             if (depth >= kMaxBaseDepth) {
                 Problem("effect \"" + name + "\": bases nest too deep (a loop?)");
             } else {
-                CollectEffect(base->second, depth + 1, own, emitters);
+                result = CollectEffect(base->second, depth + 1);
             }
         }
         for (const auto& [key, value] : it->second) {
             if (key != "base") {
-                own[key] = value;
+                result.own[key] = value;
             }
         }
     }
-    if (emitterIt == emitterSections.end()) {
-        return;
-    }
-    for (const auto& section : emitterIt->second) {
-        const std::string emitter = Trim(section.substr(section.find('/') + 1));
-        TKeys keys = FlattenEmitter(section, depth);
-        auto found = std::find_if(emitters.begin(), emitters.end(),
-                                  [&](const auto& e) { return e.first == emitter; });
-        if (found == emitters.end()) {
-            emitters.emplace_back(emitter, std::move(keys));
-        } else {
-            for (auto& [key, value] : keys) {
-                found->second[key] = value;
+    if (emitterIt != emitterSections.end()) {
+        for (const auto& section : emitterIt->second) {
+            const std::string emitter = Trim(section.substr(section.find('/') + 1));
+            const TKeys& keys = FlattenEmitter(section, depth);
+            auto found = std::find_if(result.emitters.begin(), result.emitters.end(),
+                                      [&](const auto& e) { return e.first == emitter; });
+            if (found == result.emitters.end()) {
+                result.emitters.emplace_back(emitter, keys);
+            } else {
+                for (const auto& [key, value] : keys) {
+                    found->second[key] = value;
+                }
             }
         }
     }
+    return collected[name] = std::move(result);
 }
 
 TEffectDefPtr TEffectLibrary::Resolve(const std::string& name) {
-    TKeys own;
-    std::vector<std::pair<std::string, TKeys>> emitterKeys;
-    CollectEffect(name, 0, own, emitterKeys);
+    const TCollected& found = CollectEffect(name, 0);
+    const TKeys& own = found.own;
+    const auto& emitterKeys = found.emitters;
 
     std::map<std::string, std::string> vars;
     float scale = 1;

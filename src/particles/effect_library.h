@@ -161,11 +161,15 @@ class TEffectLibrary {
     using TKeys = std::map<std::string, std::string>;
 
     void Problem(const std::string& text);
-    // The keys of an emitter section with its `base` chain folded in (base first).
-    TKeys FlattenEmitter(const std::string& section, int depth);
-    // The effect's own keys and its emitters' keys, through effect-level bases.
-    void CollectEffect(const std::string& name, int depth, TKeys& own,
-                       std::vector<std::pair<std::string, TKeys>>& emitters);
+    struct TCollected {
+        TKeys own;                                            // effect-wide keys
+        std::vector<std::pair<std::string, TKeys>> emitters;  // by emitter name, in order
+    };
+    // The keys of an emitter section with its `base` chain folded in (base first). Each
+    // section is folded once, so shared templates cost nothing extra per effect.
+    const TKeys& FlattenEmitter(const std::string& section, int depth);
+    // The effect's own keys and its emitters' keys, through effect-level bases (memoized).
+    const TCollected& CollectEffect(const std::string& name, int depth);
     TEffectDefPtr Resolve(const std::string& name);
     TEmitterDef ResolveEmitter(const std::string& effect, const std::string& emitter,
                                const TKeys& keys, const std::map<std::string, std::string>& vars,
@@ -174,6 +178,8 @@ class TEffectLibrary {
     std::map<std::string, TKeys> sections;
     std::vector<std::string> sectionOrder;
     std::map<std::string, std::vector<std::string>> emitterSections;  // effect -> sections
+    std::map<std::string, TKeys> flattened;
+    std::map<std::string, TCollected> collected;
     std::map<std::string, TEffectDefPtr> effects;
     std::vector<std::string> problems;
     std::set<std::string> problemSet;
