@@ -13,11 +13,15 @@
 #include "app/command_line.h"
 #include "app/fader.h"
 #include "app/game_root.h"
+#include "app/localization.h"
 #include "app/profiler.h"
+#include "app/util_application.h"
+#include "metrics/metrics.h"
 #include "platform/sdl_platform.h"
 #include "platform/stream.h"
 #include "platform/text_encoding.h"
 #include "scenes/placeholder_scene.h"
+#include "scenes/start_actions.h"
 
 namespace {
 
@@ -35,15 +39,35 @@ int RunGame(const TCommandLine& options) {
         platform.AddScript(ParseInputScript(text));
     }
 
+    // Both languages, checked against English before anything else starts: a translation
+    // that lacks a text would otherwise stop the game in the middle of play.
+    TLocalization& localization = TLocalization::GetInstance();
+    localization.addLanguage(TLocalization::GERMAN_FILE, false);
+    localization.addLanguage(TLocalization::ENGLISH_FILE, true);
+    if (!localization.Validate()) {
+        return 0;
+    }
+
     // Seed the random numbers from the clock, unless a run must be repeatable.
     platform.SeedRnd(options.seedGiven ? options.seed : uint32_t(platform.Millisecs()));
 
-    TApplication::SetName("Captain Bilgewind");
+    TApplication::SetName(GetLocalizedKey("application", "title").str());
     TProfile::SetEnabled(false);
     platform.HideMouse();
 
+    RegisterStartActions();
+    TUtilApplication::Requires(TUtilApplication::SYS_USER_PROFILES);
+    TUtilApplication::Requires(TUtilApplication::SYS_METRICS);
+    TUtilApplication::Requires(TUtilApplication::SYS_SOUNDFX);
+    TMetrics::SetVersion("msdev");
+
+    // The current profile's language id picks the language once profiles exist:
+    // LAN_ENGLISH (1) -> TLocalization::ENGLISH_FILE, LAN_GERMAN (0) -> GERMAN_FILE,
+    // anything else keeps English.
+
     const bool fullscreen = options.windowMode == 2;
     TApplication::InitGraphics(800, 600, fullscreen ? 32 : 0, 60, 0);
+    TMetrics::Add("START_APP", "plattform=Linux&gfxDriver=" + platform.DriverName());
     TApplication& app = TApplication::GetInstance();
     platform.HideMouse();
 

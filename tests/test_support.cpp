@@ -5,6 +5,7 @@
 #include "app/application.h"
 #include "app/input_controller_mouse.h"
 #include "app/profiler.h"
+#include "text/game_fonts.h"
 
 void HeadlessTest::SetUp() {
     TApplication::Shutdown();
@@ -18,6 +19,7 @@ void HeadlessTest::SetUp() {
 
 void HeadlessTest::TearDown() {
     TApplication::Shutdown();
+    TGameFonts::Shutdown();  // the next test may run in another folder or without fonts
     ReleasePlatform();
     platform = nullptr;
 }

@@ -23,8 +23,9 @@ TInputControllerMouse& TInputControllerMouse::GetInstance() {
     return *instance;
 }
 
+// In place: the pointer keeps borrowing the same controller.
 void TInputControllerMouse::Reset() {
-    Instance() = std::make_unique<TInputControllerMouse>();
+    GetInstance() = TInputControllerMouse();
 }
 
 int TInputControllerMouse::Refresh() {

@@ -19,26 +19,18 @@ int TSystemDesktop::GetMode(int& width, int& height, int& depth, int& hertz, int
     return 0;
 }
 
-int TSystemDesktop::GetWidth(int display) {
-    int w = 0, h = 0, d = 0, r = 0;
-    GetMode(w, h, d, r, display);
-    return w;
+namespace {
+TDesktopMode ModeOf(int display) {
+    TDesktopMode mode;
+    TSystemDesktop::GetMode(mode.width, mode.height, mode.depth, mode.hertz, display);
+    return mode;
 }
+}  // namespace
 
-int TSystemDesktop::GetHeight(int display) {
-    int w = 0, h = 0, d = 0, r = 0;
-    GetMode(w, h, d, r, display);
-    return h;
-}
+int TSystemDesktop::GetWidth(int display) { return ModeOf(display).width; }
 
-int TSystemDesktop::GetDepth(int display) {
-    int w = 0, h = 0, d = 0, r = 0;
-    GetMode(w, h, d, r, display);
-    return d;
-}
+int TSystemDesktop::GetHeight(int display) { return ModeOf(display).height; }
 
-int TSystemDesktop::GetHertz(int display) {
-    int w = 0, h = 0, d = 0, r = 0;
-    GetMode(w, h, d, r, display);
-    return r;
-}
+int TSystemDesktop::GetDepth(int display) { return ModeOf(display).depth; }
+
+int TSystemDesktop::GetHertz(int display) { return ModeOf(display).hertz; }

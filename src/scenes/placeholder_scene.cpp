@@ -4,6 +4,15 @@
 
 #include "app/application.h"
 #include "platform/platform.h"
+#include "text/game_fonts.h"
+
+namespace {
+// Sample lines in the game's own encoding (ISO 8859-1), umlauts included.
+const char* const kSampleText = "Slide the pieces, match the lines, grab the booty!";
+const char* const kSampleSmall =
+    "Kapit\xe4n Bilgewind gr\xfc\xdft: Sch\xe4tze, M\xfcnzen & Bananen - \xc4\xd6\xdc \xe4\xf6\xfc "
+    "\xdf";
+}  // namespace
 
 int TScenePlaceholder::Update() {
     ++frame;
@@ -35,16 +44,27 @@ int TScenePlaceholder::Render() {
         gfx.DrawRect(float(x), 360 + swell, 8, 3);
     }
     gfx.SetColor(255, 255, 255);
-    gfx.SetImageFont(nullptr);
     const std::string& title = TApplication::GetName();
-    gfx.SetScale(3, 3);
-    gfx.DrawText(title, 400 - float(gfx.TextWidth(title)) * 1.5f, 200);
-    gfx.SetScale(1, 1);
+    const TGameFonts& fonts = TGameFonts::GetInstance();
+    if (fonts.headline->font) {
+        fonts.headline->Draw(title, 400, 200, true);
+    } else {
+        // The built-in font is tiny: blow it up so the title still reads.
+        gfx.SetImageFont(nullptr);
+        gfx.SetScale(3, 3);
+        gfx.DrawText(title, 400 - float(gfx.TextWidth(title)) * 1.5f, 200);
+        gfx.SetScale(1, 1);
+    }
+    fonts.text->Draw(kSampleText, 400, 260, true);
+    gfx.SetColor(255, 236, 170);
+    fonts.small->Draw(kSampleSmall, 400, 300, true);
+    gfx.SetColor(255, 255, 255);
     return 0;
 }
 
 int TScenePlaceholder::OnEnter() {
     frame = 0;
+    TGameFonts::GetInstance();
     return 0;
 }
 
