@@ -24,6 +24,11 @@ bool& HighQualitySetting() {
     return on;
 }
 
+std::function<bool()>& HighQualitySource() {
+    static std::function<bool()> source;
+    return source;
+}
+
 std::string InRoot(const std::string& path) {
     return RootFolder().empty() ? path : RootFolder() + "/" + path;
 }
@@ -54,8 +59,13 @@ void TParticleSystem::SetHighQuality(bool on) {
     HighQualitySetting() = on;
 }
 
+void TParticleSystem::SetHighQualitySource(std::function<bool()> source) {
+    HighQualitySource() = std::move(source);
+}
+
 bool TParticleSystem::HighQuality() {
-    return HighQualitySetting();
+    const auto& source = HighQualitySource();
+    return source ? source() : HighQualitySetting();
 }
 
 TParticleSystem::TParticleSystem() {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -35,8 +36,11 @@ class TParticleSystem {
     // The folder the game's files are read from; "" is the current folder (the game runs
     // from its own folder). Takes effect for the next instance.
     static void SetRootFolder(const std::string& folder);
-    // The player's high-quality graphics setting; on until a profile says otherwise.
+    // The player's high-quality graphics setting; on until a profile says otherwise. The
+    // profile module either sets it or hands over a source that is asked every time (on
+    // with no profile loaded, else the profile's setting); a source wins over the flag.
     static void SetHighQuality(bool on);
+    static void SetHighQualitySource(std::function<bool()> source);
     static bool HighQuality();
 
     // Effects run only with high quality on and a library that could be read.

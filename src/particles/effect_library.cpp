@@ -481,7 +481,10 @@ TEmitterDef TEffectLibrary::ResolveEmitter(const std::string& effect, const std:
     def.name = emitter;
     const std::string where = "\"" + effect + "/" + emitter + "\": ";
 
-    for (const auto& [key, raw] : keys) {
+    for (const auto& entry : keys) {
+        // Named, not bound: lambdas below use them.
+        const std::string& key = entry.first;
+        const std::string& raw = entry.second;
         // Variables first: "$main" becomes the effect's value for it.
         std::string value;
         for (size_t i = 0; i < raw.size();) {

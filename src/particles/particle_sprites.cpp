@@ -60,8 +60,9 @@ TPixmap Paint(int w, int h, F alphaAt) {
     return pixmap;
 }
 
+// Glows, rings and beams are drawn large; finer pictures keep them smooth when magnified.
 TPixmap Glow() {
-    return Paint(32, 32, [](float u, float v) {
+    return Paint(64, 64, [](float u, float v) {
         const float r = std::sqrt(u * u + v * v);
         const float fall = Clamp01(1 - r);
         return fall * fall * (0.6f + 0.4f * fall);
@@ -116,7 +117,7 @@ TPixmap Shard() {
 }
 
 TPixmap Ring() {
-    return Paint(32, 32, [](float u, float v) {
+    return Paint(64, 64, [](float u, float v) {
         const float r = std::sqrt(u * u + v * v);
         const float band = std::exp(-(r - 0.8f) * (r - 0.8f) * 90);
         return band * 0.95f + Clamp01(0.8f - r) * 0.12f;
@@ -132,7 +133,7 @@ TPixmap Dot() {
 
 // A tall soft shaft of light, brightest near the top.
 TPixmap Beam() {
-    return Paint(16, 64, [](float u, float v) {
+    return Paint(32, 128, [](float u, float v) {
         const float across = std::exp(-u * u * 3.2f) * Smooth(1.0f, 0.7f, std::fabs(u));
         const float along = Smooth(-1.0f, -0.75f, v) * Smooth(1.0f, 0.1f, v);
         return across * along * 0.9f;
@@ -145,10 +146,10 @@ TPixmap Flame() {
         const float n = Fbm((u + 1) * 3, (v + 1) * 2, 5) - 0.5f;
         const float wu = u + n * 0.3f * Clamp01(0.4f - v);
         const float footY = v - 0.35f;
-        const float foot = Smooth(0.62f, 0.3f, std::sqrt(wu * wu + footY * footY));
+        const float foot = Smooth(0.62f, 0.0f, std::sqrt(wu * wu + footY * footY));
         const float rise = Clamp01((v + 0.95f) / 1.3f);  // 0 at the tip, 1 at the foot
         const float width = 0.6f * std::pow(rise, 1.3f);
-        const float tongue = v < 0.35f ? Smooth(1.0f, 0.45f, std::fabs(wu) / (width + 0.01f)) *
+        const float tongue = v < 0.35f ? Smooth(1.0f, 0.0f, std::fabs(wu) / (width + 0.01f)) *
                                              Smooth(-0.95f, -0.6f, v)
                                        : 0.0f;
         return std::max(foot, tongue);

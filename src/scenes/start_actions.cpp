@@ -2,13 +2,15 @@
 
 #include "app/game_config.h"
 #include "app/util_application.h"
+#include "game/particle_system.h"
 #include "metrics/metrics.h"
 
 // Each subsystem adds its line here as it arrives, e.g.
 //   TUtilApplication::SetStartAction(TUtilApplication::SYS_TILES, [] { TTile::Init(); });
-// Still to come: SYS_TILES, SYS_EVENT, SYS_MESSAGE, SYS_USER_PROFILES, SYS_PARTICLE_SYSTEM,
-// SYS_GUI_SYSTEM, SYS_SOUNDFX.
+// Still to come: SYS_TILES, SYS_EVENT, SYS_MESSAGE, SYS_USER_PROFILES, SYS_GUI_SYSTEM,
+// SYS_SOUNDFX.
 void RegisterStartActions() {
     TUtilApplication::SetStartAction(TUtilApplication::SYS_METRICS,
                                      [] { TMetrics::Start(TGameConfig::GetInstance().ini.get()); });
+    TUtilApplication::SetStartAction(TUtilApplication::SYS_PARTICLE_SYSTEM, StartParticleSystem);
 }

@@ -41,6 +41,7 @@ class ParticleSystemTest : public HeadlessTest {
     }
     void TearDown() override {
         TParticleSystem::Shutdown();
+        TParticleSystem::SetHighQualitySource(nullptr);
         TParticleSystem::SetRootFolder("");
         TParticleSystem::SetHighQuality(true);
         HeadlessTest::TearDown();
@@ -134,8 +135,13 @@ TEST_F(ParticleSystemTest, HighQualityOffRunsAndDrawsNothing) {
     EXPECT_EQ(system.Manager(TParticleSystem::MGR_BACKGROUND).ParticleCount(), 0);
     EXPECT_EQ(LitPixels(RenderFrame(system, TParticleSystem::MGR_BACKGROUND)), 0);
 
-    // Switching the setting on brings them to life.
-    TParticleSystem::SetHighQuality(true);
+    // Switching the setting on brings them to life; a source from the profiles wins.
+    bool profileSays = true;
+    TParticleSystem::SetHighQualitySource([&] { return profileSays; });
+    EXPECT_TRUE(system.EffectsEnabled());
+    profileSays = false;
+    EXPECT_FALSE(system.EffectsEnabled());
+    profileSays = true;
     for (int i = 0; i < 60; ++i) {
         system.Update();
     }
