@@ -120,7 +120,7 @@ TPixmap Ring() {
     return Paint(64, 64, [](float u, float v) {
         const float r = std::sqrt(u * u + v * v);
         const float band = std::exp(-(r - 0.8f) * (r - 0.8f) * 90);
-        return band * 0.95f + Clamp01(0.8f - r) * 0.12f;
+        return band > 0.02f ? band : 0.0f;  // an empty middle costs nothing to draw
     });
 }
 
@@ -133,7 +133,7 @@ TPixmap Dot() {
 
 // A tall soft shaft of light, brightest near the top.
 TPixmap Beam() {
-    return Paint(32, 128, [](float u, float v) {
+    return Paint(24, 128, [](float u, float v) {
         const float across = std::exp(-u * u * 3.2f) * Smooth(1.0f, 0.7f, std::fabs(u));
         const float along = Smooth(-1.0f, -0.75f, v) * Smooth(1.0f, 0.1f, v);
         return across * along * 0.9f;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -25,28 +26,70 @@ inline uint32_t Gather(uint64_t lanes) {
     return uint32_t(((lanes >> 16) & 0xFF0000) | ((lanes >> 8) & 0xFF00) | (lanes & 0xFF));
 }
 
-// Whether every visible texel of a picture is white: then the tint alone gives the colour.
-// Particle sprites are; remembered per pixmap so the scan is done once.
-bool WhitePixmap(const std::shared_ptr<const TPixmap>& pixmap) {
-    struct TSeen {
-        std::weak_ptr<const TPixmap> owner;
-        bool white = false;
-    };
-    static std::unordered_map<const TPixmap*, TSeen> seen;
+// What the blender wants to know of a picture, worked out once per pixmap: whether every
+// visible texel is white (then the tint alone gives the colour, as for particle sprites),
+// and where each texel row starts and ends being visible (round sprites skip their corners).
+struct TPixmapInfo {
+    std::weak_ptr<const TPixmap> owner;
+    bool white = true;
+    std::vector<int> first, last;  // per pixmap row; first > last for an empty row
+};
+
+const TPixmapInfo& Describe(const std::shared_ptr<const TPixmap>& pixmap) {
+    static std::unordered_map<const TPixmap*, TPixmapInfo> seen;
     auto it = seen.find(pixmap.get());
     if (it != seen.end() && it->second.owner.lock() == pixmap) {
-        return it->second.white;
-    }
-    bool white = true;
-    const auto& p = pixmap->pixels;
-    for (size_t i = 0; i + 3 < p.size() && white; i += 4) {
-        white = p[i + 3] == 0 || (p[i] == 255 && p[i + 1] == 255 && p[i + 2] == 255);
+        return it->second;
     }
     if (seen.size() > 256) {
         seen.clear();
     }
-    seen[pixmap.get()] = TSeen{pixmap, white};
-    return white;
+    TPixmapInfo info;
+    info.owner = pixmap;
+    const TPixmap& p = *pixmap;
+    info.first.assign(size_t(p.height), p.width);
+    info.last.assign(size_t(p.height), -1);
+    for (int y = 0; y < p.height; ++y) {
+        for (int x = 0; x < p.width; ++x) {
+            const uint8_t* t = p.At(x, y);
+            if (t[3] == 0) {
+                continue;
+            }
+            info.white = info.white && t[0] == 255 && t[1] == 255 && t[2] == 255;
+            info.first[size_t(y)] = std::min(info.first[size_t(y)], x);
+            info.last[size_t(y)] = x;
+        }
+    }
+    return seen[pixmap.get()] = std::move(info);
+}
+
+inline int64_t FloorDiv(int64_t a, int64_t b) {  // b > 0
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+inline int64_t CeilDiv(int64_t a, int64_t b) {  // b > 0
+    return -FloorDiv(-a, b);
+}
+
+// Narrows [from, to) to the steps i where 0 <= start + i * step <= last.
+inline void Inside(int64_t start, int64_t step, int64_t last, int64_t& from, int64_t& to) {
+    if (step == 0) {
+        if (start < 0 || start > last) {
+            to = from;
+        }
+    } else if (step > 0) {
+        from = std::max(from, CeilDiv(-start, step));
+        to = std::min(to, FloorDiv(last - start, step) + 1);
+    } else {
+        from = std::max(from, CeilDiv(start - last, -step));
+        to = std::min(to, FloorDiv(start, -step) + 1);
+    }
+}
+
+inline int32_t Fixed(float v) {
+    const float f = std::clamp(v * 65536.0f, -1.0e9f, 1.0e9f);
+    const int32_t i = int32_t(f);
+    return float(i) > f ? i - 1 : i;  // floor, without a library call
 }
 
 struct TSpan {
@@ -60,28 +103,18 @@ template <bool Additive, bool White>
 void BlendSpan(const TSpan& span, const uint8_t* texels, int texPitch, int cw, int ch,
                uint64_t tint, uint32_t mr, uint32_t mg, uint32_t mb, uint32_t a8m) {
     uint32_t* out = span.out;
-    int32_t fu = span.fu, fv = span.fv;
-    // An upright sprite reads one texel row per span.
+    // Unsigned, so the step past the end of the span cannot overflow.
+    uint32_t fu = uint32_t(span.fu), fv = uint32_t(span.fv);
+    const uint32_t stepU = uint32_t(span.stepU), stepV = uint32_t(span.stepV);
+    // Every step of the span lies inside the picture (see Span below); an upright sprite
+    // reads one texel row.
     const bool upright = span.stepV == 0;
-    if (upright && (fv < 0 || (fv >> 16) >= ch)) {
-        return;
-    }
     const uint8_t* row = texels + (fv >> 16) * texPitch;
-    for (int i = 0; i < span.count; ++i, ++out, fu += span.stepU, fv += span.stepV) {
-        const int iu = fu >> 16;
-        const uint8_t* t;
-        if (upright) {
-            if (fu < 0 || iu >= cw) {
-                continue;  // rounding at the ends of the span
-            }
-            t = row + iu * 4;
-        } else {
-            const int iv = fv >> 16;
-            if ((fu | fv) < 0 || iu >= cw || iv >= ch) {
-                continue;
-            }
-            t = texels + iv * texPitch + iu * 4;
-        }
+    (void)cw;
+    (void)ch;
+    for (int i = 0; i < span.count; ++i, ++out, fu += stepU, fv += stepV) {
+        const uint8_t* t =
+            upright ? row + (fu >> 16) * 4 : texels + (fv >> 16) * texPitch + (fu >> 16) * 4;
         const uint32_t sa = (t[3] * a8m) >> 16;
         if (sa == 0) {
             continue;
@@ -125,8 +158,8 @@ void BlendSprites(const TPixelTarget& target, const TImage& image, int frame,
     }
     const int texPitch = pixmap.width * 4;
     const uint8_t* texels = pixmap.pixels.data() + cellY * texPitch + cellX * 4;
-    const bool white = WhitePixmap(image.pixmap);
-    constexpr float kFix = 65536.0f;
+    const TPixmapInfo& info = Describe(image.pixmap);
+    const bool white = info.white;
 
     for (size_t n = 0; n < count; ++n) {
         const TSpriteDraw& s = sprites[n];
@@ -189,40 +222,39 @@ void BlendSprites(const TPixelTarget& target, const TImage& image, int frame,
                 rowV = float(ch) - rowV;
             }
         }
-        const bool flatU = std::fabs(dudx) < 1e-6f, flatV = std::fabs(dvdx) < 1e-6f;
-        const float invU = flatU ? 0 : 1.0f / dudx, invV = flatV ? 0 : 1.0f / dvdx;
+        const int32_t stepU = int32_t(std::clamp(dudx * 65536.0f, -1.0e9f, 1.0e9f));
+        const int32_t stepV = int32_t(std::clamp(dvdx * 65536.0f, -1.0e9f, 1.0e9f));
         for (int y = y0; y < y1; ++y, rowU += dudy, rowV += dvdy) {
-            const float u = rowU, v = rowV;
-            // Only the part of the row inside the picture is walked.
-            int from = 0, to = x1 - x0;
-            const auto inside = [&](float start, bool flat, float inv, float limit) {
-                if (flat) {
-                    if (start < 0 || start >= limit) {
-                        to = 0;
-                    }
-                    return;
-                }
-                float i0 = -start * inv, i1 = (limit - start) * inv;
-                if (i0 > i1) {
-                    std::swap(i0, i1);
-                }
-                i0 = std::clamp(i0, -1e6f, 1e6f);
-                i1 = std::clamp(i1, -1e6f, 1e6f);
-                from = std::max(from, int(i0) - 1);
-                to = std::min(to, int(i1) + 2);
-            };
-            inside(u, flatU, invU, float(cw));
-            inside(v, flatV, invV, float(ch));
+            // Texel steps in 16.16; only the part of the row inside the picture is walked,
+            // found exactly so the span needs no checks.
+            const int32_t fu = Fixed(rowU), fv = Fixed(rowV);
+            int64_t from = 0, to = x1 - x0;
+            Inside(fu, stepU, (int64_t(cw) << 16) - 1, from, to);
+            Inside(fv, stepV, (int64_t(ch) << 16) - 1, from, to);
             if (from >= to) {
                 continue;
             }
+            if (stepV == 0) {
+                // Upright: walk only the visible stretch of this texel row.
+                const size_t texRow = size_t(cellY + (fv >> 16));
+                const int first = std::max(info.first[texRow] - cellX, 0);
+                const int last = std::min(info.last[texRow] - cellX, cw - 1);
+                if (first > last) {
+                    continue;
+                }
+                Inside(int64_t(fu) - (int64_t(first) << 16), stepU,
+                       (int64_t(last - first + 1) << 16) - 1, from, to);
+                if (from >= to) {
+                    continue;
+                }
+            }
             TSpan span;
             span.out = target.pixels + size_t(y) * size_t(target.pitch) + size_t(x0 + from);
-            span.count = to - from;
-            span.stepU = int32_t(dudx * kFix);
-            span.stepV = int32_t(dvdx * kFix);
-            span.fu = int32_t(std::floor((u + dudx * float(from)) * kFix));
-            span.fv = int32_t(std::floor((v + dvdx * float(from)) * kFix));
+            span.count = int(to - from);
+            span.stepU = stepU;
+            span.stepV = stepV;
+            span.fu = int32_t(fu + stepU * from);
+            span.fv = int32_t(fv + stepV * from);
             if (additive) {
                 if (white) {
                     BlendSpan<true, true>(span, texels, texPitch, cw, ch, tint, mr, mg, mb, a8m);
