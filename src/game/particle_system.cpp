@@ -1,6 +1,8 @@
 #include "game/particle_system.h"
 
 #include <iostream>
+#include <iterator>
+#include <limits>
 
 #include "particles/particle_sprites.h"
 #include "platform/platform.h"
@@ -199,6 +201,25 @@ TParticleEffectPtr TParticleSystem::LaunchParticle(const std::string& name, floa
     target.AddEffect(effect);
     effect->SetPosition(x, y);
     return effect;
+}
+
+int TParticleSystem::LaunchParticleHandle(const std::string& name, float x, float y, int manager) {
+    TParticleEffectPtr effect = LaunchParticle(name, x, y, manager);
+    if (!effect) {
+        return 0;
+    }
+    // Forget the handles of effects that have ended, so the table stays small.
+    for (auto it = handles.begin(); it != handles.end();) {
+        it = it->second.expired() ? handles.erase(it) : std::next(it);
+    }
+    lastHandle = lastHandle == std::numeric_limits<int>::max() ? 1 : lastHandle + 1;
+    handles[lastHandle] = effect;
+    return lastHandle;
+}
+
+TParticleEffectPtr TParticleSystem::EffectByHandle(int handle) const {
+    const auto it = handles.find(handle);
+    return it == handles.end() ? nullptr : it->second.lock();
 }
 
 void StartParticleSystem() {

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -57,6 +58,12 @@ class TParticleSystem {
     // The started effect, or null when effects are off or the name is not in the library.
     TParticleEffectPtr LaunchParticle(const std::string& name, float x, float y, int manager);
 
+    // For code that keeps effects by number: LaunchParticle, with a handle (> 0) for the
+    // started effect, 0 when none started. A handle outlives its effect safely: once the
+    // effect has ended, EffectByHandle gives null.
+    int LaunchParticleHandle(const std::string& name, float x, float y, int manager);
+    TParticleEffectPtr EffectByHandle(int handle) const;
+
     bool LibraryLoaded() const { return libraryLoaded; }
     const TEffectLibrary& Library() const { return library; }
     TParticleManager& Manager(int manager) { return *particleManager.at(size_t(manager)); }
@@ -77,6 +84,8 @@ class TParticleSystem {
     // What AddBackgroundEffects put up last, so a second call replaces rather than doubles.
     std::vector<TParticleEffectPtr> islandEffects;
     std::vector<std::string> messages;
+    std::map<int, std::weak_ptr<TParticleEffect>> handles;
+    int lastHandle = 0;
 };
 
 // Start action of the particle subsystem: builds the instance (library, sprites, managers).

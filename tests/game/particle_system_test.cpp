@@ -219,6 +219,18 @@ TEST_F(ParticleSystemTest, ClearAllLeavesKeptEffectsHarmless) {
     tele->HardKill();
     system.Update();
     EXPECT_EQ(LitPixels(RenderFrame(system, 0)), 0);
+
+    // Kept by number instead: the handle finds the effect while it runs, then nothing.
+    const int handle = system.LaunchParticleHandle("Transporter Tile", 100, 100, 0);
+    ASSERT_GT(handle, 0);
+    EXPECT_EQ(system.LaunchParticleHandle("No such effect", 0, 0, 0), 0);
+    ASSERT_NE(system.EffectByHandle(handle), nullptr);
+    system.EffectByHandle(handle)->SoftKill();
+    for (int i = 0; i < 120; ++i) {
+        system.Update();
+    }
+    EXPECT_EQ(system.EffectByHandle(handle), nullptr);
+    EXPECT_EQ(system.EffectByHandle(0), nullptr);
 }
 
 }  // namespace
