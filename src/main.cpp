@@ -15,11 +15,15 @@
 #include "app/game_root.h"
 #include "app/localization.h"
 #include "app/profiler.h"
+#include "app/system_desktop.h"
 #include "app/util_application.h"
 #include "metrics/metrics.h"
 #include "platform/sdl_platform.h"
 #include "platform/stream.h"
 #include "platform/text_encoding.h"
+#include "player/profile_startup.h"
+#include "player/system_fullaccess.h"
+#include "player/user_profile.h"
 #include "scenes/placeholder_scene.h"
 #include "scenes/start_actions.h"
 
@@ -55,18 +59,26 @@ int RunGame(const TCommandLine& options) {
     TProfile::SetEnabled(false);
     platform.HideMouse();
 
+    TSystemFullaccess::SetOverride(options.dataDir);
     RegisterStartActions();
     TUtilApplication::Requires(TUtilApplication::SYS_USER_PROFILES);
     TUtilApplication::Requires(TUtilApplication::SYS_METRICS);
     TUtilApplication::Requires(TUtilApplication::SYS_SOUNDFX);
     TMetrics::SetVersion("msdev");
 
-    // The current profile's language id picks the language once profiles exist:
-    // LAN_ENGLISH (1) -> TLocalization::ENGLISH_FILE, LAN_GERMAN (0) -> GERMAN_FILE,
-    // anything else keeps English.
-
-    const bool fullscreen = options.windowMode == 2;
-    TApplication::InitGraphics(800, 600, fullscreen ? 32 : 0, 60, 0);
+    // The current profile picks the language and, unless the command line says otherwise,
+    // the display mode.
+    const TUserProfile* profile = TUserProfile::GetCurrent();
+    if (profile != nullptr) {
+        localization.setLanguage(ProfileLanguageFile(profile->lanId));
+    }
+    bool fullscreen = profile != nullptr && TUserProfile::Settings().fullscreen != 0;
+    if (options.windowMode != 0) {
+        fullscreen = options.windowMode == 2;
+    }
+    const int desktopDepth = TSystemDesktop::GetDepth(0);
+    TApplication::InitGraphics(800, 600, fullscreen ? (desktopDepth > 0 ? desktopDepth : 32) : 0,
+                               60, 0);
     TMetrics::Add("START_APP", "plattform=Linux&gfxDriver=" + platform.DriverName());
     TApplication& app = TApplication::GetInstance();
     platform.HideMouse();
@@ -86,6 +98,9 @@ TCommandLine Absolutize(TCommandLine options) {
     }
     if (!options.script.empty()) {
         options.script = std::filesystem::absolute(options.script).string();
+    }
+    if (!options.dataDir.empty()) {
+        options.dataDir = std::filesystem::absolute(options.dataDir).string();
     }
     return options;
 }

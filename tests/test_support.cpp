@@ -1,11 +1,24 @@
 #include "test_support.h"
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "app/application.h"
 #include "app/input_controller_mouse.h"
 #include "app/profiler.h"
 #include "text/game_fonts.h"
+
+namespace {
+// Every test process, and every game binary a test starts, runs without a display or sound
+// device and keeps player profiles in the build tree, never in the tester's home.
+const bool kEnvironmentReady = [] {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    setenv("BILGEWIND_ROOT", BILGEWIND_TEST_ROOT, 0);
+    setenv("BILGEWIND_DATA_DIR", BILGEWIND_TEST_DATA_DIR, 0);
+    return true;
+}();
+}  // namespace
 
 void HeadlessTest::SetUp() {
     TApplication::Shutdown();

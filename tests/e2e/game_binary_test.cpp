@@ -12,9 +12,12 @@
 
 namespace {
 
+// Each run keeps its profiles in a folder of its own, never in the tester's home.
 int RunGame(const std::string& arguments) {
+    const std::string dataDir = MakeTempDir("e2e-data");
     const std::string command = std::string("\"") + BILGEWIND_GAME_BINARY + "\" --root \"" +
-                                BILGEWIND_TEST_ROOT + "\" " + arguments + " > /dev/null 2>&1";
+                                BILGEWIND_TEST_ROOT + "\" --data-dir \"" + dataDir + "\" " +
+                                arguments + " > /dev/null 2>&1";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

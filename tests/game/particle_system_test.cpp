@@ -4,7 +4,10 @@
 #include <fstream>
 #include <string>
 
+#include "app/util_application.h"
 #include "platform/stream.h"
+#include "player/user_profile.h"
+#include "scenes/start_actions.h"
 #include "test_support.h"
 
 namespace {
@@ -231,6 +234,30 @@ TEST_F(ParticleSystemTest, ClearAllLeavesKeptEffectsHarmless) {
     }
     EXPECT_EQ(system.EffectByHandle(handle), nullptr);
     EXPECT_EQ(system.EffectByHandle(0), nullptr);
+}
+
+// The game starts the system through its start action, which follows the profiles: effects
+// with no profile loaded, else as the high-quality setting says.
+TEST_F(ParticleSystemTest, StartActionFollowsTheProfilesSetting) {
+    TUserProfile::Reset();
+    TUtilApplication::Reset();
+    RegisterStartActions();
+    TUtilApplication::Requires(TUtilApplication::SYS_PARTICLE_SYSTEM);
+    auto& system = TParticleSystem::GetInstance();
+    EXPECT_EQ(system.Manager(TParticleSystem::MGR_BACKGROUND).EffectCount(), 2);
+    EXPECT_TRUE(system.EffectsEnabled());
+    {
+        TUserProfile profile;
+        TUserProfile::SetCurrent(&profile);
+        TUserProfile::Settings().highQuality = 0;
+        EXPECT_FALSE(system.EffectsEnabled());
+        EXPECT_EQ(system.LaunchParticle("Explode 1", 400, 300, 0), nullptr);
+        TUserProfile::Settings().highQuality = 1;
+        EXPECT_NE(system.LaunchParticle("Explode 1", 400, 300, 0), nullptr);
+        TUserProfile::SetCurrent(nullptr);
+    }
+    TUserProfile::Reset();
+    TUtilApplication::Reset();
 }
 
 }  // namespace

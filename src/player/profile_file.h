@@ -1,0 +1,35 @@
+// The bytes of the profile file: version, current id, the profile records, the settings.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "player/user_profile.h"
+
+struct TProfileFileContents {
+    int32_t version = 0;
+    int32_t currentId = 0;
+    std::vector<std::unique_ptr<TUserProfile>> profiles;
+    TProfileSettings settings;
+};
+
+// Reads a whole profile file. Every count and length is checked against what is left.
+// Throws TProfileDataError naming the first damaged place; a version other than the current
+// one is refused the same way.
+void ReadProfileFile(const std::string& bytes, TProfileFileContents& out);
+
+std::string WriteProfileFile(int32_t currentId,
+                             const std::vector<std::unique_ptr<TUserProfile>>& profiles,
+                             const TProfileSettings& settings);
+
+// Writes a temporary file beside path, flushes it to the disk, calls beforeReplace (if set)
+// and renames it over path; the folder is flushed too. The old file stays whole if anything
+// fails before the rename.
+bool ReplaceFileSafely(const std::string& path, const std::string& data,
+                       const std::function<void()>& beforeReplace);
+
+// A free name beside path for keeping an old file: path + ".bak", else ".bak2", ".bak3", ...
+std::string FreeBackupName(const std::string& path);

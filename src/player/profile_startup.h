@@ -1,0 +1,8 @@
+// How the profiles start with the game: linked to the frame's texts, pointer and messages,
+// then loaded from the data folder.
+#pragma once
+
+// The start action of SYS_USER_PROFILES.
+void StartUserProfiles();
+// The file of the current profile's language: LAN_GERMAN picks German, anything else English.
+const char* ProfileLanguageFile(int lanId);

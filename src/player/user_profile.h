@@ -1,0 +1,107 @@
+// The player profiles: one per player sharing the installation, the current one, and the five
+// settings of the installation, all kept in one profile file in the data folder.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "player/achievement.h"
+#include "player/level_data.h"
+#include "player/saved_game.h"
+
+// Level records of one island, keyed by the level index as decimal text. std::string orders
+// by plain character codes, so "12" comes before "2" as in the file.
+using TLevelMap = std::map<std::string, TLevelData>;
+// Islands by name.
+using TLevelsetMap = std::map<std::string, TLevelMap>;
+
+struct TProfileSettings {
+    uint8_t fullscreen = 0;
+    int32_t musicVolume = 0;  // 0..100
+    int32_t sfxVolume = 0;    // 0..100
+    uint8_t highQuality = 0;
+    uint8_t customPointer = 0;
+};
+
+class TUserProfile : public TSavedGame {
+  public:
+    static constexpr int32_t LAN_GERMAN = 0;
+    static constexpr int32_t LAN_ENGLISH = 1;
+    static constexpr int32_t REVISION = 40;
+    static constexpr const char* FILE_NAME = "users.cfg";
+
+    // Construction has side effects on the module: the first profile made while none is
+    // current becomes current, and the full-screen setting follows the open display.
+    TUserProfile();
+    ~TUserProfile() override;
+    TUserProfile(const TUserProfile&) = delete;
+    TUserProfile& operator=(const TUserProfile&) = delete;
+
+    // --- the module ---
+    static std::string GetFilename();
+    static void Load();
+    static void Init();
+    // False when the file could not be written (the player is told once per run).
+    static bool Save();
+    static TUserProfile& AddNewUser();
+    static TUserProfile* FindUserById(int32_t id);
+    static void RemoveCurrentUser();
+    static int32_t GetLevelHighScore(const std::string& island, int32_t level);
+    static int32_t GetLevelBestMoves(const std::string& island, int32_t level);
+    static int32_t GetBestLevelTime(const std::string& island, int32_t level);
+
+    static TUserProfile* GetCurrent() { return current; }
+    static void SetCurrent(TUserProfile* profile) { current = profile; }
+    static const std::vector<std::unique_ptr<TUserProfile>>& GetProfiles() { return profiles; }
+    static TProfileSettings& Settings() { return settings; }
+    // Back to the state before anything was loaded: no profiles, settings 0 (tests, tools).
+    static void Reset();
+
+    // Links to the frame that this module must not depend on directly. Unset, the default
+    // name is "Player" and the custom pointer counts as on.
+    static std::function<std::string()> defaultName;
+    static std::function<bool()> customPointerFlag;
+    static std::function<void(bool)> applyCustomPointer;
+    // Tells the player something worth knowing once (a kept damaged file, a failed save).
+    static std::function<void(const std::string&)> notifyPlayer;
+    // Called after the new file is on disk and before it replaces the old one (tests).
+    static std::function<void()> beforeReplace;
+
+    // --- one profile ---
+    std::string ToString() const { return name; }
+    std::string ToXml() const override;
+    void AddLevelScore(const std::string& island, int32_t level, int32_t score, int32_t time,
+                       int32_t moves, int32_t coins, int32_t bananas);
+    void SetPayed(const std::string& island, int32_t level, int32_t coins, int32_t bananas);
+    int32_t GetLevelScore(const std::string& island, int32_t level) const;
+    int32_t GetLevelTime(const std::string& island, int32_t level) const;
+    int32_t GetBestMoves(const std::string& island, int32_t level) const;
+    uint8_t IsLevelLocked(const std::string& island, int32_t level) const;
+    int32_t CompletedLevels(const std::string& island) const;
+    int32_t GetLevelSetScore(const std::string& island) const;
+    int32_t GetGameScore(const std::string& island, int32_t level) const;
+    int32_t GetScore() const;
+    int32_t GetCoins() const;
+    int32_t GetBananas() const;
+    int32_t GetUnlockedAchievements() const;
+    // The record of a level, or null.
+    const TLevelData* FindLevel(const std::string& island, int32_t level) const;
+
+    int32_t id = 0;
+    std::string name;
+    TLevelsetMap levelsets;
+    int32_t lanId = LAN_ENGLISH;
+    uint8_t tutorialSmashHint = 1;
+    std::vector<TAchievement> achievements;
+
+  private:
+    TLevelData& LevelRecord(const std::string& island, int32_t level);
+
+    static std::vector<std::unique_ptr<TUserProfile>> profiles;
+    static TUserProfile* current;
+    static TProfileSettings settings;
+};

@@ -1,0 +1,336 @@
+// Profiles and the profile file: the queries and their orderings, the byte layout, what
+// Load makes current, and that a damaged or interrupted file never costs the old data.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/stream.h"
+#include "player/profile_file.h"
+#include "player/system_fullaccess.h"
+#include "player/user_profile.h"
+#include "test_support.h"
+
+namespace {
+
+const std::string ISLAND = "Dodezi Zizu Vuvido";
+const std::string NELL = "Rescue Nell Harlow";
+
+class UserProfileTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        TUserProfile::Reset();
+        dir = MakeTempDir("profiles");
+        TSystemFullaccess::SetOverride(dir);
+        TUserProfile::notifyPlayer = [this](const std::string& text) { notices.push_back(text); };
+    }
+    void TearDown() override {
+        TUserProfile::Reset();
+        TUserProfile::notifyPlayer = nullptr;
+        TUserProfile::beforeReplace = nullptr;
+        TSystemFullaccess::Reset();
+    }
+    std::string FilePath() const { return dir + "/users.cfg"; }
+    std::string FileBytes() const {
+        std::string bytes;
+        ReadFile(FilePath(), bytes);
+        return bytes;
+    }
+    void WriteBytes(const std::string& bytes) const {
+        ASSERT_TRUE(WriteFileAtomic(FilePath(), bytes));
+    }
+    static std::vector<std::string> Names() {
+        std::vector<std::string> names;
+        for (const auto& p : TUserProfile::GetProfiles()) {
+            names.push_back(p->name);
+        }
+        return names;
+    }
+
+    std::string dir;
+    std::vector<std::string> notices;
+};
+
+std::string Int(int32_t value) {
+    std::string out;
+    for (int i = 0; i < 4; ++i) {
+        out.push_back(char(uint8_t(uint32_t(value) >> (8 * i))));
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST_F(UserProfileTest, IdsCurrentProfileAndRemoval) {
+    TUserProfile& a = TUserProfile::AddNewUser();
+    TUserProfile& b = TUserProfile::AddNewUser();
+    TUserProfile& c = TUserProfile::AddNewUser();
+    EXPECT_EQ(a.id, 0);
+    EXPECT_EQ(c.id, 2);
+    EXPECT_EQ(a.name, "Player");
+    EXPECT_EQ(a.lanId, TUserProfile::LAN_ENGLISH);
+    EXPECT_EQ(a.tutorialSmashHint, 1);
+    EXPECT_EQ(a.achievements.size(), 8u);
+    EXPECT_EQ(TUserProfile::GetCurrent(), &c);
+
+    // Removing in the middle makes the follower current; removing the last, the new last.
+    TUserProfile::FindUserById(1);
+    EXPECT_EQ(TUserProfile::GetCurrent(), &b);
+    TUserProfile::RemoveCurrentUser();
+    EXPECT_EQ(TUserProfile::GetCurrent(), &c);
+    TUserProfile::RemoveCurrentUser();
+    EXPECT_EQ(TUserProfile::GetCurrent(), &a);
+
+    // A new profile's id is the count before it: it can repeat one still in use.
+    TUserProfile& d = TUserProfile::AddNewUser();
+    EXPECT_EQ(d.id, 1);
+    TUserProfile& e = TUserProfile::AddNewUser();
+    d.name = "D";
+    e.name = "E";
+    e.id = 1;
+    EXPECT_EQ(TUserProfile::FindUserById(1), &d);
+    EXPECT_EQ(TUserProfile::FindUserById(9), nullptr);
+    EXPECT_EQ(TUserProfile::GetCurrent(), &d);
+
+    // On the next start the last profile holding the stored id becomes current.
+    TUserProfile::SetCurrent(&e);
+    ASSERT_TRUE(TUserProfile::Save());
+    TUserProfile::Reset();
+    TUserProfile::Load();
+    ASSERT_EQ(TUserProfile::GetProfiles().size(), 3u);
+    EXPECT_EQ(TUserProfile::GetCurrent()->name, "E");
+
+    // A stored id no profile holds: the first profile of the file.
+    std::string bytes = FileBytes();
+    bytes.replace(4, 4, Int(42));
+    WriteBytes(bytes);
+    TUserProfile::Reset();
+    TUserProfile::Load();
+    EXPECT_EQ(TUserProfile::GetCurrent()->name, "Player");
+
+    // Removing the only profile leaves none; the file then says current 0, count 0.
+    TUserProfile::Reset();
+    TUserProfile::AddNewUser();
+    TUserProfile::RemoveCurrentUser();
+    EXPECT_EQ(TUserProfile::GetCurrent(), nullptr);
+    ASSERT_TRUE(TUserProfile::Save());
+    EXPECT_EQ(FileBytes().substr(0, 12), Int(40) + Int(0) + Int(0));
+}
+
+TEST_F(UserProfileTest, LevelRecordsAndQueries) {
+    TUserProfile& p = TUserProfile::AddNewUser();
+    for (int level = 0; level <= 20; ++level) {
+        p.AddLevelScore(ISLAND, level, 100 + level, 0, 0, 1, 2);
+    }
+    p.AddLevelScore(NELL, 0, 1000, 5000, 10, 7, 3);
+    // Only the levels below 12 count, 2 to 9 included although they sort after "12".
+    int expected = 1000;
+    for (int level = 0; level < 12; ++level) {
+        expected += 100 + level;
+    }
+    EXPECT_EQ(p.GetGameScore(ISLAND, 12), expected);
+    EXPECT_EQ(p.GetLevelSetScore(NELL), 1000);
+    EXPECT_EQ(p.CompletedLevels(ISLAND), 21);
+    EXPECT_EQ(p.CompletedLevels("Nowhere"), 0);
+    const std::vector<std::string> keys = [&] {
+        std::vector<std::string> k;
+        for (const auto& [key, record] : p.levelsets.at(ISLAND)) {
+            k.push_back(key);
+        }
+        return k;
+    }();
+    EXPECT_EQ(keys[1], "1");
+    EXPECT_EQ(keys[2], "10");
+    EXPECT_EQ(keys[12], "2");
+
+    // A worse replay keeps the high score; a faster time and fewer moves replace theirs.
+    p.AddLevelScore(NELL, 0, 900, 4000, 12, 5, 4);
+    const TLevelData* record = p.FindLevel(NELL, 0);
+    EXPECT_EQ(*record, (TLevelData{1000, 4000, 10, 7, 4, 0, 0}));
+    // A 0 means no value yet: the first real value replaces it.
+    p.AddLevelScore(ISLAND, 3, 0, 2500, 8, 0, 0);
+    EXPECT_EQ(p.GetLevelTime(ISLAND, 3), 2500);
+    EXPECT_EQ(p.GetBestMoves(ISLAND, 3), 8);
+
+    // Only paid levels count as unlocked; a bought level counts as completed.
+    EXPECT_EQ(p.IsLevelLocked(NELL, 0), 1);
+    EXPECT_EQ(p.IsLevelLocked(NELL, 5), 1);
+    p.SetPayed(NELL, 5, 11, 28);
+    p.SetPayed(NELL, 6, 0, 34);
+    EXPECT_EQ(p.IsLevelLocked(NELL, 5), 0);
+    EXPECT_EQ(p.IsLevelLocked(NELL, 6), 0);
+    EXPECT_EQ(p.CompletedLevels(NELL), 3);
+    EXPECT_EQ(*p.FindLevel(NELL, 5), (TLevelData{0, 0, 0, 0, 0, 11, 28}));
+    EXPECT_EQ(p.GetCoins(), 21 + 7 - 11);
+    EXPECT_EQ(p.GetBananas(), 42 + 4 - 28 - 34);
+    EXPECT_EQ(p.GetScore(), p.GetLevelSetScore(ISLAND) + 1000);
+
+    p.achievements[2].reached = 1;
+    p.achievements[7].reached = 1;
+    EXPECT_EQ(p.GetUnlockedAchievements(), 2);
+}
+
+TEST_F(UserProfileTest, RecordsAcrossProfiles) {
+    TUserProfile& a = TUserProfile::AddNewUser();
+    TUserProfile& b = TUserProfile::AddNewUser();
+    TUserProfile::AddNewUser();  // no records at all
+    EXPECT_EQ(TUserProfile::GetLevelBestMoves(ISLAND, 0), 999);
+    EXPECT_EQ(TUserProfile::GetBestLevelTime(ISLAND, 0), 0);
+    EXPECT_EQ(TUserProfile::GetLevelHighScore(ISLAND, 0), 0);
+    a.AddLevelScore(ISLAND, 0, 300, 9000, 14, 0, 0);
+    b.AddLevelScore(ISLAND, 0, 500, 12000, 11, 0, 0);
+    b.SetPayed(ISLAND, 1, 3, 0);  // a record with no moves and no time yet
+    EXPECT_EQ(TUserProfile::GetLevelHighScore(ISLAND, 0), 500);
+    EXPECT_EQ(TUserProfile::GetLevelBestMoves(ISLAND, 0), 11);
+    EXPECT_EQ(TUserProfile::GetBestLevelTime(ISLAND, 0), 9000);
+    EXPECT_EQ(TUserProfile::GetLevelBestMoves(ISLAND, 1), 999);
+    EXPECT_EQ(TUserProfile::GetBestLevelTime(ISLAND, 1), 0);
+}
+
+TEST_F(UserProfileTest, FileLayoutSettingsAndLatin1Name) {
+    TUserProfile::Load();  // no file: the defaults
+    const TProfileSettings& s = TUserProfile::Settings();
+    EXPECT_EQ(s.musicVolume, 80);
+    EXPECT_EQ(s.sfxVolume, 100);
+    EXPECT_EQ(s.highQuality, 1);
+    EXPECT_EQ(s.customPointer, 1);
+    EXPECT_EQ(TUserProfile::GetProfiles().size(), 0u);
+
+    TUserProfile& p = TUserProfile::AddNewUser();
+    p.name = "Jos\xe9";
+    p.AddLevelScore(ISLAND, 0, 120, 15000, 9, 1, 0);
+    TUserProfile::AddNewUser().name = "Second";
+    TUserProfile::SetCurrent(&p);
+    TUserProfile::Settings() = {1, 35, 64, 0, 0};
+    ASSERT_TRUE(TUserProfile::Save());
+
+    const std::string bytes = FileBytes();
+    const std::string xml = p.ToXml();
+    ASSERT_GT(bytes.size(), 12u + 4 + xml.size());
+    EXPECT_EQ(bytes.substr(0, 12), Int(40) + Int(0) + Int(2));
+    EXPECT_EQ(bytes.substr(12, 4), Int(int32_t(xml.size())));
+    EXPECT_EQ(bytes.substr(16, xml.size()), xml);
+    EXPECT_NE(xml.find("Jos\xe9<"), std::string::npos);
+    EXPECT_EQ(bytes.substr(bytes.size() - 11), std::string(1, '\1') + Int(35) + Int(64) +
+                                                   std::string(1, '\0') + std::string(1, '\0'));
+
+    bool pointerApplied = true;
+    TUserProfile::applyCustomPointer = [&](bool on) { pointerApplied = on; };
+    TUserProfile::Reset();
+    TUserProfile::Load();
+    TUserProfile::applyCustomPointer = nullptr;
+    EXPECT_FALSE(pointerApplied);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Jos\xe9", "Second"}));
+    EXPECT_EQ(TUserProfile::GetCurrent()->name, "Jos\xe9");
+    EXPECT_EQ(TUserProfile::GetCurrent()->GetLevelScore(ISLAND, 0), 120);
+    EXPECT_EQ(TUserProfile::Settings().musicVolume, 35);
+    EXPECT_EQ(TUserProfile::Settings().fullscreen, 1);
+    EXPECT_EQ(TUserProfile::Settings().highQuality, 0);
+    // The file is as private as its folder: the player's own, or shared with the group of a
+    // folder set up for all accounts.
+    for (const auto& [folderMode, fileMode] : {std::pair{0700u, 0600u}, std::pair{0775u, 0664u}}) {
+        chmod(dir.c_str(), folderMode);
+        ASSERT_TRUE(TUserProfile::Save());
+        struct stat info {};
+        ASSERT_EQ(stat(FilePath().c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, fileMode);
+    }
+    // Saving what was loaded gives the same bytes.
+    ASSERT_TRUE(TUserProfile::Save());
+    EXPECT_EQ(FileBytes(), bytes);
+    EXPECT_TRUE(notices.empty());
+}
+
+TEST_F(UserProfileTest, UnreadableFilesAreKeptBesideTheNewOne) {
+    TUserProfile::AddNewUser().name = "Old";
+    ASSERT_TRUE(TUserProfile::Save());
+    std::string good = FileBytes();
+    std::string version39 = good;
+    version39.replace(0, 4, Int(39));
+
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"version 39", version39},
+        {"truncated in a record", good.substr(0, 200)},
+        {"truncated settings", good.substr(0, good.size() - 3)},
+        {"absurd count", Int(40) + Int(0) + Int(0x7fffffff) + Int(5)},
+        {"negative length", Int(40) + Int(0) + Int(1) + Int(-8) + std::string(11, '\0')},
+        {"damaged XML",
+         [&] {
+             std::string b = good;
+             b[b.find("</TUserProfile>") + 2] = 'X';
+             return b;
+         }()},
+        {"unresolvable ref",
+         [&] {
+             std::string b = good;
+             const size_t at = b.find("ref=\"000003\" type=\"TNode\"");
+             b.replace(at, 12, "ref=\"ZZZZZZ\"");
+             return b;
+         }()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::remove((FilePath() + ".bak").c_str());
+        std::remove((FilePath() + ".bak2").c_str());
+        notices.clear();
+        WriteBytes(c.bytes);
+        TUserProfile::Reset();
+        TUserProfile::Load();
+        // Ignored: defaults and no profiles, as on a first start.
+        EXPECT_EQ(TUserProfile::GetProfiles().size(), 0u);
+        EXPECT_EQ(TUserProfile::GetCurrent(), nullptr);
+        EXPECT_EQ(TUserProfile::Settings().musicVolume, 80);
+        TUserProfile::AddNewUser().name = "New";
+        ASSERT_TRUE(TUserProfile::Save());
+        std::string kept;
+        ASSERT_TRUE(ReadFile(FilePath() + ".bak", kept));
+        EXPECT_EQ(kept, c.bytes);
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_NE(notices[0].find("users.cfg.bak"), std::string::npos);
+        // Told once; the next save just saves.
+        ASSERT_TRUE(TUserProfile::Save());
+        EXPECT_EQ(notices.size(), 1u);
+        TUserProfile::Reset();
+        TUserProfile::Load();
+        EXPECT_EQ(Names(), std::vector<std::string>{"New"});
+    }
+    // With a backup there already, the next one gets a number.
+    WriteBytes(version39);
+    TUserProfile::Reset();
+    TUserProfile::Load();
+    ASSERT_TRUE(TUserProfile::Save());
+    std::string kept;
+    ASSERT_TRUE(ReadFile(FilePath() + ".bak2", kept));
+    EXPECT_EQ(kept, version39);
+}
+
+TEST_F(UserProfileTest, ASaveCutShortLeavesTheOldFileWhole) {
+    TUserProfile::AddNewUser().name = "Keeper";
+    ASSERT_TRUE(TUserProfile::Save());
+    const std::string before = FileBytes();
+    TUserProfile::GetCurrent()->name = "Changed";
+    // The process dies after the new file is written, before it replaces the old one.
+    TUserProfile::beforeReplace = [] { std::_Exit(3); };
+    EXPECT_EXIT(TUserProfile::Save(), ::testing::ExitedWithCode(3), "");
+    TUserProfile::beforeReplace = nullptr;
+    EXPECT_EQ(FileBytes(), before);
+
+    // A write that fails (here: the temporary cannot be made) changes nothing either, and
+    // the player hears of it once.
+    std::remove((FilePath() + ".tmp").c_str());
+    ASSERT_EQ(mkdir((FilePath() + ".tmp").c_str(), 0700), 0);
+    EXPECT_FALSE(TUserProfile::Save());
+    EXPECT_FALSE(TUserProfile::Save());
+    EXPECT_EQ(FileBytes(), before);
+    EXPECT_EQ(notices.size(), 1u);
+    rmdir((FilePath() + ".tmp").c_str());
+    EXPECT_TRUE(TUserProfile::Save());
+    TUserProfile::Reset();
+    TUserProfile::Load();
+    EXPECT_EQ(Names(), std::vector<std::string>{"Changed"});
+}
