@@ -6,6 +6,10 @@
 #include <unordered_map>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // a * b / 255, rounded, for bytes.
@@ -125,13 +129,20 @@ void BlendSpan(const TSpan& span, const uint8_t* texels, int texPitch, int cw, i
                      Mul255(t[2], mb);
         }
         const uint32_t d = *out;
-        uint64_t lanes = Spread(d);
         if (Additive) {
-            lanes += ((colour * sa) >> 8) & kLanes;
+            const uint32_t add = Gather(((colour * sa) >> 8) & kLanes);
+#if defined(__SSE2__)
+            // One saturating byte add does all three channels (and leaves alpha alone).
+            *out = uint32_t(_mm_cvtsi128_si32(
+                _mm_adds_epu8(_mm_cvtsi32_si128(int(d)), _mm_cvtsi32_si128(int(add)))));
+#else
+            uint64_t lanes = Spread(d) + Spread(add);
             const uint64_t over = (lanes >> 8) & 0x0000000100010001ull;
             lanes = (lanes | (over * 0xFF)) & kLanes;
             *out = (d & 0xFF000000u) | Gather(lanes);
+#endif
         } else {
+            uint64_t lanes = Spread(d);
             const uint32_t w = sa + (sa >> 7);  // 0..256
             lanes = ((colour * w + lanes * (256 - w)) >> 8) & kLanes;
             const uint32_t da = w + (((d >> 24) * (256 - w)) >> 8);
