@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "particles/particle_sprites.h"
-#include "platform/platform.h"
 
 namespace {
 int updateFrequency = 60;
@@ -83,17 +82,9 @@ void TParticleManager::Update() {
 }
 
 void TParticleManager::DrawParticles(float /*tween*/) const {
-    if (effects.empty()) {
-        return;
-    }
-    TPlatform& platform = Platform();
     for (const auto& effect : effects) {
         effect->Render(view);
     }
-    platform.SetColor(255, 255, 255);
-    platform.SetAlpha(1);
-    platform.SetScale(1, 1);
-    platform.SetRotation(0);
 }
 
 void TParticleManager::ClearAll() {

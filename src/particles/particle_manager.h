@@ -29,8 +29,8 @@ class TParticleManager {
     TParticleEffectPtr CopyEffect(const TEffectDefPtr& def) const;
     void AddEffect(TParticleEffectPtr effect);
     void Update();
-    // Draws every live particle; leaves colour, alpha, scale and rotation at their defaults
-    // and the blend mode at whatever the last emitter used.
+    // Draws every live particle. Colour, alpha, scale and rotation stay as the caller set
+    // them; the blend mode is left at whatever the last emitter used.
     void DrawParticles(float tween = 1.0f) const;
     // Hard-kills and drops every effect.
     void ClearAll();

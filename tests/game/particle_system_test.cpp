@@ -114,6 +114,11 @@ TEST_F(ParticleSystemTest, ExplosionShowsOnTheScreenAndLaunchPlacesIt) {
     EXPECT_EQ(frame.At(5, 5)[0], 0);
     EXPECT_GT(frame.At(400, 300)[0] + frame.At(400, 300)[1], 100);
     EXPECT_EQ(platform->GetBlend(), BLEND_ALPHA);
+    // The caller's drawing state survives (the main menu draws its cabin turned around it).
+    platform->SetRotation(3);
+    system.Render(TParticleSystem::MGR_FOREGROUND);
+    EXPECT_FLOAT_EQ(platform->GetRotation(), 3);
+    platform->SetRotation(0);
     // Once it is over nothing is left to see.
     for (int i = 0; i < 180; ++i) {
         system.Update();
