@@ -175,10 +175,12 @@ void TParticleEffect::Update(float dt, int& room, TParticleRandom& random) {
     }
 }
 
-void TParticleEffect::Render(const TParticleView& view) const {
+int TParticleEffect::Render(const TParticleView& view, double& pixelBudget) const {
+    int drawn = 0;
     if (dead) {
-        return;
+        return drawn;
     }
+    const double screenArea = double(view.screenW) * double(view.screenH);
     TPlatform& platform = Platform();
     const float rad = angle * kDegToRad;
     const float ca = std::cos(rad), sa = std::sin(rad);
@@ -223,6 +225,13 @@ void TParticleEffect::Render(const TParticleView& view) const {
                 sy - reach > view.screenH) {
                 continue;
             }
+            // Never more than the screen, and never past the frame's budget.
+            const double area = std::min(double(2 * reach) * double(2 * reach), screenArea);
+            if (area > pixelBudget) {
+                continue;
+            }
+            pixelBudget -= area;
+            ++drawn;
             float rotation = 0;
             if (!round) {
                 if (d.angleMode == ANGLE_VELOCITY) {
@@ -249,4 +258,5 @@ void TParticleEffect::Render(const TParticleView& view) const {
         platform.DrawImageBatch(image, batch.data(), batch.size());
         batch.clear();
     }
+    return drawn;
 }

@@ -81,7 +81,9 @@ class TParticleEffect {
     void Update(float dt, int& room, TParticleRandom& random);
     // Which sprite each emitter draws with, by the emitter's order.
     void BindSprites(const std::vector<const TImage*>& images);
-    void Render(const TParticleView& view) const;
+    // Draws the live particles while `pixelBudget` (drawn pixels) lasts; returns how many
+    // particles were drawn.
+    int Render(const TParticleView& view, double& pixelBudget) const;
 
   private:
     struct TEmitterState {

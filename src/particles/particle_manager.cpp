@@ -82,8 +82,10 @@ void TParticleManager::Update() {
 }
 
 void TParticleManager::DrawParticles(float /*tween*/) const {
+    double budget = DRAW_BUDGET_SCREENS * double(view.screenW) * double(view.screenH);
+    drawnLastTime = 0;
     for (const auto& effect : effects) {
-        effect->Render(view);
+        drawnLastTime += effect->Render(view, budget);
     }
 }
 

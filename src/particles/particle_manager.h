@@ -14,6 +14,10 @@ class TParticleSprites;
 
 class TParticleManager {
   public:
+    // What one DrawParticles may blend, in screens full of pixels: far above any real
+    // effect, low enough that a damaged library cannot stall a frame with huge particles.
+    static constexpr double DRAW_BUDGET_SCREENS = 3;
+
     explicit TParticleManager(int particleLimit, int layers = 1);
 
     // How many updates make one second of effect time (60: one per frame).
@@ -36,6 +40,7 @@ class TParticleManager {
     void ClearAll();
 
     int ParticleCount() const { return particleCount; }
+    int DrawnLastTime() const { return drawnLastTime; }
     int ParticleLimit() const { return particleLimit; }
     // Running effects (one killed since the last update no longer counts).
     int EffectCount() const;
@@ -44,6 +49,7 @@ class TParticleManager {
   private:
     int particleLimit;
     int particleCount = 0;
+    mutable int drawnLastTime = 0;
     int updateMode = 0;
     TParticleView view;
     std::shared_ptr<const TParticleSprites> sprites;

@@ -196,6 +196,10 @@ mystery = 4
 speed = 
 [Explode 2/e]
 base = Explode 2/e
+[Giant/e]
+burst = 5000
+life = 10
+size = 5000
 )"));
     auto& system = TParticleSystem::GetInstance();
     ASSERT_TRUE(system.LibraryLoaded());
@@ -212,6 +216,15 @@ base = Explode 2/e
     EXPECT_GT(LitPixels(RenderFrame(system, 0)), 0);
     EXPECT_NE(system.LaunchParticle("Explode 2", 400, 300, 0), nullptr);
     system.Update();
+
+    // Screen-sized particles by the hundred: the frame blends a few screens' worth, no more.
+    system.ClearAll(0);
+    ASSERT_NE(system.LaunchParticle("Giant", 400, 300, 0), nullptr);
+    system.Update();
+    ASSERT_EQ(system.Manager(0).ParticleCount(), 750);
+    RenderFrame(system, 0);
+    EXPECT_GT(system.Manager(0).DrawnLastTime(), 0);
+    EXPECT_LE(system.Manager(0).DrawnLastTime(), int(TParticleManager::DRAW_BUDGET_SCREENS));
 }
 
 TEST_F(ParticleSystemTest, ClearAllLeavesKeptEffectsHarmless) {
