@@ -8,6 +8,7 @@
 #include "app/pointer.h"
 #include "app/util_application.h"
 #include "audio/bilgewind_sound_manager.h"
+#include "game/particle_system.h"
 #include "metrics/metrics.h"
 #include "platform/platform.h"
 #include "player/achievement_mgr.h"
@@ -32,6 +33,10 @@ std::mt19937& FallbackRandom() {
 
 bool SoundStarted() {
     return TUtilApplication::IsStarted(TUtilApplication::SYS_SOUNDFX);
+}
+
+bool ParticlesStarted() {
+    return TUtilApplication::IsStarted(TUtilApplication::SYS_PARTICLE_SYSTEM);
 }
 }  // namespace
 
@@ -218,12 +223,44 @@ void GameAchievementsDeSerialize(const std::string& bytes) {
     TAchievementMgr::GetInstance().DeSerialize(stream);
 }
 
-int GameLaunchParticle(const std::string&, float, float) {
-    return 0;
+// The board keeps effects by handle; a handle of an effect that has ended finds nothing.
+int GameLaunchParticle(const std::string& name, float x, float y) {
+    if (!ParticlesStarted()) {
+        return 0;
+    }
+    return TParticleSystem::GetInstance().LaunchParticleHandle(name, x, y,
+                                                               TParticleSystem::MGR_FOREGROUND);
 }
-void GameSoftKillParticle(int) {}
-void GameHardKillParticle(int) {}
-void GameMoveParticle(int, float, float) {}
+
+void GameSoftKillParticle(int effect) {
+    if (effect != 0 && ParticlesStarted()) {
+        if (auto started = TParticleSystem::GetInstance().EffectByHandle(effect)) {
+            started->SoftKill();
+        }
+    }
+}
+
+void GameHardKillParticle(int effect) {
+    if (effect != 0 && ParticlesStarted()) {
+        if (auto started = TParticleSystem::GetInstance().EffectByHandle(effect)) {
+            started->HardKill();
+        }
+    }
+}
+
+void GameMoveParticle(int effect, float x, float y) {
+    if (effect != 0 && ParticlesStarted()) {
+        if (auto started = TParticleSystem::GetInstance().EffectByHandle(effect)) {
+            started->SetPosition(x, y);
+        }
+    }
+}
+
+void GameClearForegroundParticles() {
+    if (ParticlesStarted()) {
+        TParticleSystem::GetInstance().ClearAll(TParticleSystem::MGR_FOREGROUND);
+    }
+}
 
 void GameMetricsAdd(const std::string& kind, const std::string& query) {
     TMetrics::Add(kind, query);

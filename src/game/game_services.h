@@ -55,11 +55,13 @@ void GameReportTripleCombo();
 void GameReportCoin();
 void GameReportBanana();
 
-// Particle effects; an id of 0 means no effect was started.
+// Particle effects on the foreground manager; an id of 0 means no effect was started
+// (effects off, the name not in the library, or the particle system not started).
 int GameLaunchParticle(const std::string& name, float x, float y);
 void GameSoftKillParticle(int effect);
 void GameHardKillParticle(int effect);
 void GameMoveParticle(int effect, float x, float y);
+void GameClearForegroundParticles();
 
 // Metrics events.
 void GameMetricsAdd(const std::string& kind, const std::string& query);

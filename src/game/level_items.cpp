@@ -469,6 +469,7 @@ bool TLevel::InitAndLoad(int levelIndex, bool clearEffects, bool showGetReady) {
     }
     InitGoldenFieldsCount();
     if (clearEffects) {
+        GameClearForegroundParticles();
         InitializeTeleporters();
     }
     return true;
