@@ -1,0 +1,234 @@
+// A whole game frame on the headless (software) path: the real board updated and drawn
+// (a full board with its floor markings, a tile sliding, the monkey throwing bananas) while
+// the three particle managers are kept at their limits (750 + 250 + 750). Reports ms per
+// frame and the share of the 16.67 ms budget, by wall clock and by this thread's CPU time.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <memory>
+#include <string>
+
+#include "app/input_controller_mouse.h"
+#include "game/banana.h"
+#include "game/coin.h"
+#include "game/explosion.h"
+#include "game/game_event.h"
+#include "game/item_delay.h"
+#include "game/level.h"
+#include "game/message_system.h"
+#include "game/particle_system.h"
+#include "game/score.h"
+#include "platform/sdl_platform.h"
+
+namespace {
+constexpr int G = TLevel::LAYER_GAME;
+constexpr int F = TLevel::LAYER_SPECIALS;
+
+std::shared_ptr<TPixmap> Solid(int w, int h, uint8_t r, uint8_t g, uint8_t b) {
+    auto pixmap = std::make_shared<TPixmap>(w, h);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = pixmap->At(x, y);
+            p[0] = uint8_t(r + (x * 3 + y) % 40);
+            p[1] = g;
+            p[2] = b;
+            p[3] = (x == 0 || y == 0 || x == w - 1 || y == h - 1) ? 96 : 255;
+        }
+    }
+    return pixmap;
+}
+
+// One 36 x 36 frame per tile kind, each its own colour.
+std::shared_ptr<TPixmap> TileStrip() {
+    auto strip = std::make_shared<TPixmap>(36 * TTile::NO_TILES, 36);
+    for (int n = 0; n < TTile::NO_TILES; ++n) {
+        for (int y = 0; y < 36; ++y) {
+            for (int x = 0; x < 36; ++x) {
+                uint8_t* p = strip->At(n * 36 + x, y);
+                p[0] = uint8_t(40 + n * 4);
+                p[1] = uint8_t(250 - n * 4);
+                p[2] = uint8_t(n * 5);
+                p[3] = (x + y) % 11 == 0 ? 0 : 255;
+            }
+        }
+    }
+    return strip;
+}
+
+// Rows 2 to 9 full of pieces that cannot move into a match, with every kind of floor
+// marking under them; row 0 is the lane of a piece slid back and forth.
+void BuildBoard(TLevel& level) {
+    level.Init(0, true, false);
+    const int floors[] = {TTile::ICE,       TTile::GOLDEN_FIELD, TTile::TELEPORTER, TTile::UP_ARROW,
+                          TTile::PAINT_POT, TTile::SPIKE_BASE,   TTile::LEFT_ARROW};
+    for (int y = 2; y < 10; ++y) {
+        for (int x = 0; x < 10; ++x) {
+            level.SetTile(G, x, y, (x + 3 * y) % 20);
+            if ((x + y) % 3 == 0) {
+                level.SetTile(F, x, y, floors[(x + y) % 7]);
+            }
+        }
+    }
+    level.SetTile(G, 0, 0, 21);
+    level.InitGoldenFieldsCount();
+}
+
+// Keeps every manager full: explosions over the board, blasts on the level-complete
+// layer, lights, fire and smoke in the background.
+void TopUp(TParticleSystem& system, TSdlPlatform& platform) {
+    auto& fg = system.Manager(TParticleSystem::MGR_FOREGROUND);
+    for (int i = 0; i < 3 && fg.ParticleCount() < fg.ParticleLimit(); ++i) {
+        system.LaunchParticle("Explode " + std::to_string(platform.Rand(1, 46)),
+                              float(platform.Rand(66, 408)), float(platform.Rand(141, 483)),
+                              TParticleSystem::MGR_FOREGROUND);
+    }
+    auto& lc = system.Manager(TParticleSystem::MGR_LVLCOMPLETE);
+    for (int i = 0; i < 3 && lc.ParticleCount() < lc.ParticleLimit(); ++i) {
+        system.LaunchParticle("Explode 37", float(platform.Rand(300, 560)),
+                              float(platform.Rand(150, 460)), TParticleSystem::MGR_LVLCOMPLETE);
+    }
+    auto& bg = system.Manager(TParticleSystem::MGR_BACKGROUND);
+    if (bg.ParticleCount() < bg.ParticleLimit() - 20 && bg.EffectCount() < 40) {
+        const char* names[] = {"Smoke", "Fire Place", "Night Flies", "LightFlacker"};
+        system.AddBackgroundEffect(TParticleSystem::MGR_BACKGROUND, names[bg.EffectCount() % 4],
+                                   float(platform.Rand(60, 740)), float(platform.Rand(100, 500)), 1,
+                                   0);
+    }
+}
+
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
+}
+
+struct TGameFrameBench {
+    TSdlPlatform& platform;
+    TParticleSystem* system = nullptr;
+    std::unique_ptr<TScore> panel;
+    std::unique_ptr<TLevel> level;
+    TImagePtr background;
+    int direction = TLevelStates::DIR_RIGHT;
+
+    TGameFrameBench() : platform(InstallSdlPlatform(true)) {
+        platform.OpenDisplay(800, 600, false);
+        platform.SeedRnd(11);
+        TTile::Init();
+        TGameEventSystem::Init();
+        TMessageSystem::Init();
+        TItemDelay::Init();
+        TCoin::Init();
+        TBanana::Init();
+        TLQExplosion::Init();
+        TParticleSystem::Shutdown();
+        TParticleSystem::SetHighQuality(true);
+        TParticleSystem::SetRootFolder(BILGEWIND_TEST_ROOT);
+        system = &TParticleSystem::GetInstance();
+        panel = std::make_unique<TScore>();
+        TLevel::SetScore(panel.get());
+        level = std::make_unique<TLevel>();
+        level->SetTilesImage(platform.CreateImageFromPixmap(TileStrip(), 36, 36, TTile::NO_TILES));
+        auto banana = platform.CreateImageFromPixmap(Solid(40, 20, 240, 210, 40));
+        banana->MidHandle();
+        level->SetBananaImage(banana);
+        level->SetMonkeyImage(platform.CreateImageFromPixmap(Solid(90, 140, 120, 80, 40)),
+                              platform.CreateImageFromPixmap(Solid(90, 20, 10, 10, 10)));
+        auto teleporter = platform.CreateImageFromPixmap(Solid(40, 40, 90, 40, 200));
+        teleporter->MidHandle();
+        level->SetTeleporterImage(teleporter);
+        background = platform.CreateImageFromPixmap(Solid(800, 600, 30, 50, 70));
+        BuildBoard(*level);
+        auto& mouse = TInputControllerMouse::GetInstance();
+        mouse.mx = 700;  // over the board's right edge, clear of the bananas' usual path
+        mouse.my = 40;
+        for (int i = 0; i < 600; ++i) {
+            TopUp(*system, platform);
+            system->Update();
+        }
+    }
+    ~TGameFrameBench() {
+        level.reset();
+        TLevel::SetScore(nullptr);
+        TBanana::Init();
+        TGameEventSystem::Reset();
+        TMessageSystem::Clear();
+        TParticleSystem::Shutdown();
+        ReleasePlatform();
+    }
+
+    // What the game scene does in one frame, less the GUI and the panel's text.
+    void Frame(bool particles = true) {
+        if (level->IsSettled()) {
+            level->StartMove(direction == TLevelStates::DIR_RIGHT ? 0 : 9, 0, direction);
+            direction = direction == TLevelStates::DIR_RIGHT ? TLevelStates::DIR_LEFT
+                                                             : TLevelStates::DIR_RIGHT;
+        }
+        if (!level->monkey.IsActive()) {
+            level->monkey.Start();
+        }
+        level->Update();
+        TGameEventSystem::Process([this](TGameEvent& event) {
+            level->HandleActorEvent(event);
+            return true;
+        });
+        level->UpdateScore();
+        if (particles) {
+            system->Update();
+        }
+        TMessageSystem::Update();
+
+        platform.Cls();
+        platform.DrawImage(*background, 0, 0);
+        if (particles) {
+            system->Render(TParticleSystem::MGR_BACKGROUND);
+        }
+        level->RenderMonkey();
+        level->Render();
+        if (particles) {
+            system->Render(TParticleSystem::MGR_FOREGROUND);
+        }
+        level->RenderBananas();
+        if (particles) {
+            system->Render(TParticleSystem::MGR_LVLCOMPLETE);
+        }
+        platform.Flip(false);
+    }
+};
+
+// range(0): 1 with the particles at their limits, 0 for the board's frame alone.
+void BM_GameFrameBoardAndParticlesAtLimits(benchmark::State& state) {
+    TGameFrameBench bench;
+    const bool particles = state.range(0) != 0;
+    double totalMs = 0, cpuMs = 0;
+    int64_t bananas = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = ThreadCpuMs();
+        bench.Frame(particles);
+        cpuMs += ThreadCpuMs() - cpuStart;
+        totalMs +=
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count();
+        bananas += int64_t(TBanana::Count());
+        if (particles) {
+            state.PauseTiming();
+            TopUp(*bench.system, bench.platform);  // not part of a game frame
+            state.ResumeTiming();
+        }
+    }
+    const double frames = double(std::max<int64_t>(1, state.iterations()));
+    state.counters["ms_per_frame"] = totalMs / frames;
+    state.counters["budget_pct"] = 100.0 * totalMs / frames / (1000.0 / 60.0);
+    state.counters["cpu_ms_per_frame"] = cpuMs / frames;
+    state.counters["cpu_budget_pct"] = 100.0 * cpuMs / frames / (1000.0 / 60.0);
+    state.counters["particles"] = particles ? bench.system->Manager(0).ParticleCount() +
+                                                  bench.system->Manager(1).ParticleCount() +
+                                                  bench.system->Manager(2).ParticleCount()
+                                            : 0;
+    state.counters["bananas_in_air"] = double(bananas) / frames;
+}
+BENCHMARK(BM_GameFrameBoardAndParticlesAtLimits)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+}  // namespace
