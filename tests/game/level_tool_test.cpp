@@ -125,6 +125,20 @@ TEST_F(LevelToolTest, PlayCoversClicksItemsAndFloorMarkings) {
          "0,9>0,3",
          6,
          "[-1, -1, -1, -1, -1, -1, -1, -1, -1, -1]"},
+        // A piece from the right sets off the dynamite: three pieces above and one below go,
+        // the lower arm stops at the wall and the piece beyond it stays.
+        {"dynamite",
+         {{G, 5, 5, 0},
+          {G, 0, 5, TTile::DYNAMITE},
+          {G, 0, 4, 2},
+          {G, 0, 3, 4},
+          {G, 0, 2, 6},
+          {G, 0, 6, 8},
+          {G, 0, 7, TTile::WALL},
+          {G, 0, 8, 10}},
+         "5,5,L",
+         5 * 12,
+         "[-1, -1, -1, -1, -1, -1, -1, 27, 10, -1]"},
     };
     for (const auto& c : cases) {
         const std::string path = WriteSet({c.board});
