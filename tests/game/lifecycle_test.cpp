@@ -290,6 +290,7 @@ TEST_F(LifecycleTest, FinishedLevelIsRecordedInTheSavedProfile) {
     const int expected = 4 * 100 + 4 * 280 + 30;
     EXPECT_EQ(level->levelscore, expected);
     EXPECT_EQ(level->coinsCollected, 1);
+    EXPECT_EQ(anna.achievements[size_t(TAchievement::MANY_COINS_FOUND)].data, 1);
     EXPECT_EQ(TGame::GetInstance().GetCurrentLevel(), 1);
 
     TUserProfile::Reset();
@@ -303,6 +304,23 @@ TEST_F(LifecycleTest, FinishedLevelIsRecordedInTheSavedProfile) {
     EXPECT_EQ(record->bananas, 0);
     EXPECT_EQ(record->bestTime, level->timer);
     EXPECT_GT(record->bestTime, 1000);  // over a second of frames
+}
+
+TEST_F(LifecycleTest, CaughtBananasAndLaunchesAreCountedAndReported) {
+    TUserProfile::Reset();
+    TUserProfile& anna = TUserProfile::AddNewUser();
+    Build({{G, 0, 0, 0}});
+    TGameEventSystem::PushEvent(TGameEventBananaLaunched::Create());
+    TGameEventSystem::PushEvent(TGameEventBananaLaunched::Create());
+    TGameEventSystem::PushEvent(TGameEventBananaCollected::Create(300, 400));
+    TGameEventSystem::PushEvent(TGameEventAddScore::Create(5));
+    Frame();
+    EXPECT_EQ(level->bananasLaunched, 2);
+    EXPECT_EQ(level->bananasCollected, 1);
+    EXPECT_EQ(anna.achievements[size_t(TAchievement::MANY_BANANAS_COLLECTED)].data, 1);
+    EXPECT_EQ(level->levelscore, 5);
+    // Not the board's: left for the game scene.
+    EXPECT_FALSE(level->HandleActorEvent(*TGameEventFlashPlayfield::Create()));
 }
 
 }  // namespace
