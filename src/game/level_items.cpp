@@ -332,7 +332,10 @@ void TLevel::Undo() {
     if (levelCompleted) {
         return;
     }
-    if (state == STATE_WAITING_FOR_PLAYERS_NEXT_MOVE && !levelStates.empty()) {
+    // A blast still going off belongs to the action in progress: its snapshot is not taken
+    // yet, so the last one is the position before it.
+    const bool blasting = !TItemDelay::List().empty();
+    if (state == STATE_WAITING_FOR_PLAYERS_NEXT_MOVE && !blasting && !levelStates.empty()) {
         levelStates.pop_back();
     }
     if (monkey.IsActive()) {

@@ -9,6 +9,7 @@
 #include "game/coin.h"
 #include "game/game.h"
 #include "game/game_event.h"
+#include "game/item_delay.h"
 #include "game/level_set_file.h"
 #include "player/level_data.h"
 #include "player/system_fullaccess.h"
@@ -125,6 +126,49 @@ TEST_F(LifecycleTest, UndoInTheMiddleOfAnActionRestoresThePositionBeforeIt) {
         // Play goes on from the restored position.
         Play(0, 7, S::DIR_RIGHT);
         EXPECT_EQ(level->GetId(G, 9, 7), 4) << c.name;
+    }
+}
+
+// The last snapshot before a blast is the position before the move that set it off: an
+// undo during the blast goes back that one move, not two.
+TEST_F(LifecycleTest, UndoDuringABlastTakesBackOnlyTheMoveThatSetItOff) {
+    const struct {
+        const char* name;
+        std::function<void(TLevel&)> start;
+    } cases[] = {
+        {"dynamite",
+         [](TLevel& level) {
+             ASSERT_EQ(level.StartMove(0, 5, S::DIR_RIGHT), TLevel::MOVE_STARTED);
+         }},
+        {"skull", [](TLevel& level) { ASSERT_EQ(level.ClickTile(5, 8), TLevel::MOVE_STARTED); }},
+    };
+    for (const auto& c : cases) {
+        Build({{G, 0, 0, 0},
+               {G, 0, 2, 2},
+               {G, 0, 5, 4},
+               {G, 5, 5, TTile::DYNAMITE},
+               {G, 5, 4, 6},
+               {G, 5, 8, TTile::SKULL},
+               {G, 5, 9, 8}});
+        Play(0, 0, S::DIR_RIGHT);
+        Play(0, 2, S::DIR_RIGHT);
+        c.start(*level);
+        while (TItemDelay::List().empty()) {
+            level->Update();
+        }
+        level->Update();  // the first destruction is done
+        level->Undo();
+        EXPECT_TRUE(TItemDelay::List().empty()) << c.name;
+        EXPECT_EQ(level->GetId(G, 9, 2), 2) << c.name;  // the second move stays made
+        EXPECT_EQ(level->GetId(G, 5, 5), TTile::DYNAMITE) << c.name;
+        EXPECT_EQ(level->GetId(G, 5, 4), 6) << c.name;
+        EXPECT_EQ(level->GetId(G, 0, 5), 4) << c.name;
+        EXPECT_EQ(level->GetId(G, 5, 8), TTile::SKULL) << c.name;
+        EXPECT_EQ(level->GetId(G, 5, 9), 8) << c.name;
+        // The next blast is recorded as usual.
+        c.start(*level);
+        RunUntilSettled();
+        EXPECT_EQ(level->levelStates.size(), 3u) << c.name;
     }
 }
 
