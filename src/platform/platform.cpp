@@ -28,3 +28,24 @@ void InstallPlatform(std::unique_ptr<TPlatform> platform) {
 std::unique_ptr<TPlatform> ReleasePlatform() {
     return std::move(Slot());
 }
+
+void TPlatform::DrawImageBatch(const TImage& image, const TSpriteDraw* sprites, size_t count,
+                               int frame) {
+    int r = 255, g = 255, b = 255;
+    GetColor(r, g, b);
+    const float alpha = GetAlpha(), rotation = GetRotation();
+    float scaleX = 1, scaleY = 1;
+    GetScale(scaleX, scaleY);
+    for (size_t i = 0; i < count; ++i) {
+        const TSpriteDraw& s = sprites[i];
+        SetColor(s.r, s.g, s.b);
+        SetAlpha(s.alpha);
+        SetScale(s.scaleX, s.scaleY);
+        SetRotation(s.rotation);
+        DrawImage(image, s.x, s.y, frame);
+    }
+    SetColor(r, g, b);
+    SetAlpha(alpha);
+    SetScale(scaleX, scaleY);
+    SetRotation(rotation);
+}

@@ -15,6 +15,7 @@
 #include "platform/audio.h"
 #include "platform/image.h"
 #include "platform/keys.h"
+#include "platform/sprite_batch.h"
 
 // Blend modes of the drawing layer.
 enum TBlendMode {
@@ -127,6 +128,10 @@ class TPlatform {
 
     // --- drawing ---
     virtual void DrawImage(const TImage& image, float x, float y, int frame = 0) = 0;
+    // Many copies of one frame, each with its own place, scale, rotation, colour and alpha,
+    // in the current blend mode; the drawing state is left as it was.
+    virtual void DrawImageBatch(const TImage& image, const TSpriteDraw* sprites, size_t count,
+                                int frame = 0);
     // Draws the part (sx, sy, sw, sh) of a frame stretched to (x, y, w, h).
     virtual void DrawSubImageRect(const TImage& image, float x, float y, float w, float h, float sx,
                                   float sy, float sw, float sh, int frame = 0) = 0;

@@ -672,6 +672,85 @@ void TSdlPlatform::DrawImage(const TImage& image, float x, float y, int frame) {
                 float(image.cellHeight), float(image.cellWidth), float(image.cellHeight));
 }
 
+void TSdlPlatform::DrawImageBatch(const TImage& image, const TSpriteDraw* sprites, size_t count,
+                                  int frame) {
+    if (renderer == nullptr || count == 0) {
+        return;
+    }
+    const bool additive = blendMode == BLEND_LIGHT;
+    if (!additive && blendMode != BLEND_ALPHA) {
+        TPlatform::DrawImageBatch(image, sprites, count, frame);
+        return;
+    }
+    if (surface != nullptr) {
+        // Headless: blend straight into the frame, after whatever the renderer still holds.
+        SDL_RenderFlush(renderer);
+        if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
+            return;
+        }
+        TPixelTarget pixels;
+        pixels.pixels = static_cast<uint32_t*>(surface->pixels);
+        pixels.pitch = surface->pitch / 4;
+        pixels.clipX0 = std::max(0, clipX);
+        pixels.clipY0 = std::max(0, clipY);
+        pixels.clipX1 = std::min(surface->w, clipX + clipW);
+        pixels.clipY1 = std::min(surface->h, clipY + clipH);
+        pixels.originX = originX;
+        pixels.originY = originY;
+        BlendSprites(pixels, image, frame, sprites, count, additive);
+        if (SDL_MUSTLOCK(surface)) {
+            SDL_UnlockSurface(surface);
+        }
+        return;
+    }
+    // Windowed: one textured triangle list for the whole batch.
+    int cellX = 0, cellY = 0;
+    SDL_Texture* texture = TextureOf(image);
+    if (texture == nullptr || !image.CellOrigin(frame, cellX, cellY)) {
+        return;
+    }
+    int texW = 0, texH = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &texW, &texH);
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+    SDL_SetTextureBlendMode(texture, SdlBlend(blendMode));
+    const float cw = float(image.cellWidth), ch = float(image.cellHeight);
+    const float u0 = float(cellX) / float(texW), u1 = float(cellX + image.cellWidth) / float(texW);
+    const float v0 = float(cellY) / float(texH), v1 = float(cellY + image.cellHeight) / float(texH);
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+    vertices.reserve(count * 4);
+    indices.reserve(count * 6);
+    for (size_t n = 0; n < count; ++n) {
+        const TSpriteDraw& s = sprites[n];
+        const float ax = std::fabs(s.scaleX), ay = std::fabs(s.scaleY);
+        const float w = cw * ax, h = ch * ay;
+        const float hx = (s.scaleX >= 0 ? image.handleX : cw - image.handleX) * ax;
+        const float hy = (s.scaleY >= 0 ? image.handleY : ch - image.handleY) * ay;
+        const float rad = s.rotation * float(M_PI) / 180.0f;
+        const float c = std::cos(rad), sn = std::sin(rad);
+        const float px = originX + s.x, py = originY + s.y;
+        const float lx[4] = {-hx, w - hx, w - hx, -hx};
+        const float ly[4] = {-hy, -hy, h - hy, h - hy};
+        const float us[4] = {s.scaleX < 0 ? u1 : u0, s.scaleX < 0 ? u0 : u1,
+                             s.scaleX < 0 ? u0 : u1, s.scaleX < 0 ? u1 : u0};
+        const float vs[4] = {s.scaleY < 0 ? v1 : v0, s.scaleY < 0 ? v1 : v0,
+                             s.scaleY < 0 ? v0 : v1, s.scaleY < 0 ? v0 : v1};
+        const SDL_Color color{s.r, s.g, s.b, ToByte(s.alpha)};
+        const int base = int(vertices.size());
+        for (int i = 0; i < 4; ++i) {
+            vertices.push_back(SDL_Vertex{
+                SDL_FPoint{px + lx[i] * c - ly[i] * sn, py + lx[i] * sn + ly[i] * c}, color,
+                SDL_FPoint{us[i], vs[i]}});
+        }
+        for (int i : {0, 1, 2, 0, 2, 3}) {
+            indices.push_back(base + i);
+        }
+    }
+    SDL_RenderGeometry(renderer, texture, vertices.data(), int(vertices.size()), indices.data(),
+                       int(indices.size()));
+}
+
 void TSdlPlatform::DrawSubImageRect(const TImage& image, float x, float y, float w, float h,
                                     float sx, float sy, float sw, float sh, int frame) {
     sx = std::clamp(sx, 0.0f, float(image.cellWidth));

@@ -107,6 +107,8 @@ class TSdlPlatform : public TPlatform {
     void DrawImage(const TImage& image, float x, float y, int frame = 0) override;
     void DrawSubImageRect(const TImage& image, float x, float y, float w, float h, float sx,
                           float sy, float sw, float sh, int frame = 0) override;
+    void DrawImageBatch(const TImage& image, const TSpriteDraw* sprites, size_t count,
+                        int frame = 0) override;
     void DrawRect(float x, float y, float w, float h) override;
     void DrawLine(float x1, float y1, float x2, float y2) override;
     void DrawOval(float x, float y, float w, float h) override;

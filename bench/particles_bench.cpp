@@ -1,0 +1,155 @@
+// Cost of the particle effects on the headless (software) path: all three managers kept at
+// their limits (750 + 250 + 750) with the game's own effects, updated and drawn once per
+// frame; alone, and inside a frame that also draws a board-like screen.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <string>
+
+#include "game/particle_system.h"
+#include "platform/sdl_platform.h"
+
+namespace {
+
+std::shared_ptr<TPixmap> Filled(int w, int h, uint8_t r, uint8_t g, uint8_t b) {
+    auto pixmap = std::make_shared<TPixmap>(w, h);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = pixmap->At(x, y);
+            p[0] = uint8_t(r + (x + y) % 32);
+            p[1] = g;
+            p[2] = b;
+            p[3] = (x == 0 || y == 0) ? 128 : 255;
+        }
+    }
+    return pixmap;
+}
+
+// Keeps every manager full: explosions over the board, blasts on the level-complete layer,
+// lights, fire and smoke in the background.
+void TopUp(TParticleSystem& system, TSdlPlatform& platform) {
+    auto& fg = system.Manager(TParticleSystem::MGR_FOREGROUND);
+    for (int i = 0; i < 3 && fg.ParticleCount() < fg.ParticleLimit(); ++i) {
+        const std::string name = "Explode " + std::to_string(platform.Rand(1, 46));
+        system.LaunchParticle(name, float(platform.Rand(175, 535)), float(platform.Rand(80, 440)),
+                              TParticleSystem::MGR_FOREGROUND);
+    }
+    auto& lc = system.Manager(TParticleSystem::MGR_LVLCOMPLETE);
+    for (int i = 0; i < 3 && lc.ParticleCount() < lc.ParticleLimit(); ++i) {
+        system.LaunchParticle("Explode 37", float(platform.Rand(300, 560)),
+                              float(platform.Rand(150, 460)), TParticleSystem::MGR_LVLCOMPLETE);
+    }
+    auto& bg = system.Manager(TParticleSystem::MGR_BACKGROUND);
+    if (bg.ParticleCount() < bg.ParticleLimit() - 20 && bg.EffectCount() < 40) {
+        const char* names[] = {"Smoke", "Fire Place", "Night Flies", "LightFlacker"};
+        system.AddBackgroundEffect(TParticleSystem::MGR_BACKGROUND, names[bg.EffectCount() % 4],
+                                   float(platform.Rand(60, 740)), float(platform.Rand(100, 500)), 1,
+                                   0);
+    }
+}
+
+struct TParticleBench {
+    TSdlPlatform& platform;
+    TParticleSystem* system = nullptr;
+
+    TParticleBench() : platform(InstallSdlPlatform(true)) {
+        platform.OpenDisplay(800, 600, false);
+        platform.SeedRnd(7);
+        TParticleSystem::Shutdown();
+        TParticleSystem::SetHighQuality(true);
+        TParticleSystem::SetRootFolder(BILGEWIND_TEST_ROOT);
+        system = &TParticleSystem::GetInstance();
+        for (int i = 0; i < 600; ++i) {
+            TopUp(*system, platform);
+            system->Update();
+        }
+    }
+    ~TParticleBench() {
+        TParticleSystem::Shutdown();
+        ReleasePlatform();
+    }
+
+    void ParticleStep() {
+        TopUp(*system, platform);
+        system->Update();
+        system->Render(TParticleSystem::MGR_BACKGROUND);
+        system->Render(TParticleSystem::MGR_FOREGROUND);
+        system->Render(TParticleSystem::MGR_LVLCOMPLETE);
+    }
+};
+
+// The machine is shared: CPU time of this thread says what the frame costs when it has a
+// core to itself, wall time what it cost here and now.
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
+}
+
+void Report(benchmark::State& state, double totalMs, double cpuMs, TParticleSystem& system) {
+    const double frames = double(std::max<int64_t>(1, state.iterations()));
+    const double msPerFrame = totalMs / frames;
+    state.counters["cpu_ms_per_frame"] = cpuMs / frames;
+    state.counters["cpu_budget_pct"] = 100.0 * cpuMs / frames / (1000.0 / 60.0);
+    state.counters["ms_per_frame"] = msPerFrame;
+    state.counters["budget_pct"] = 100.0 * msPerFrame / (1000.0 / 60.0);
+    state.counters["particles"] = system.Manager(0).ParticleCount() +
+                                  system.Manager(1).ParticleCount() +
+                                  system.Manager(2).ParticleCount();
+}
+
+double Since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+void BM_ParticlesAtLimits(benchmark::State& state) {
+    TParticleBench bench;
+    double totalMs = 0, cpuMs = 0;
+    for (auto _ : state) {
+        bench.platform.Cls();
+        const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = ThreadCpuMs();
+        bench.ParticleStep();
+        cpuMs += ThreadCpuMs() - cpuStart;
+        totalMs += Since(start);
+        bench.platform.Flip(false);
+    }
+    Report(state, totalMs, cpuMs, *bench.system);
+}
+BENCHMARK(BM_ParticlesAtLimits)->Unit(benchmark::kMillisecond);
+
+// A whole frame: clear, a full-screen background, a 10 x 10 board of tiles, the particles
+// and the present.
+void BM_BoardFrameWithParticles(benchmark::State& state) {
+    TParticleBench bench;
+    TSdlPlatform& platform = bench.platform;
+    auto background = platform.CreateImageFromPixmap(Filled(800, 600, 30, 50, 70));
+    auto tile = platform.CreateImageFromPixmap(Filled(38, 38, 160, 90, 40));
+    double totalMs = 0, cpuMs = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = ThreadCpuMs();
+        platform.Cls();
+        platform.DrawImage(*background, 0, 0);
+        bench.system->Update();
+        bench.system->Render(TParticleSystem::MGR_BACKGROUND);
+        for (int y = 0; y < 10; ++y) {
+            for (int x = 0; x < 10; ++x) {
+                platform.DrawImage(*tile, float(175 + x * 38), float(80 + y * 38));
+            }
+        }
+        bench.system->Render(TParticleSystem::MGR_FOREGROUND);
+        bench.system->Render(TParticleSystem::MGR_LVLCOMPLETE);
+        platform.Flip(false);
+        cpuMs += ThreadCpuMs() - cpuStart;
+        totalMs += Since(start);
+        TopUp(*bench.system, platform);
+    }
+    Report(state, totalMs, cpuMs, *bench.system);
+}
+BENCHMARK(BM_BoardFrameWithParticles)->Unit(benchmark::kMillisecond);
+
+}  // namespace
