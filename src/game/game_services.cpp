@@ -133,12 +133,19 @@ bool GamePointerTouches(const TDrawnImage& drawn) {
     if (!HasPlatform()) {
         return false;
     }
+    // Without its picture the pointer is just its hot spot: bananas stay catchable.
+    static const TImage hotSpot = [] {
+        TImage image;
+        auto pixel = std::make_shared<TPixmap>(1, 1);
+        pixel->At(0, 0)[3] = 255;
+        image.pixmap = pixel;
+        image.cellWidth = 1;
+        image.cellHeight = 1;
+        return image;
+    }();
     const TPointer& pointer = TPointer::GetInstance();
-    if (!pointer.pointer) {
-        return false;
-    }
     TDrawnImage tip;
-    tip.image = pointer.pointer.get();
+    tip.image = pointer.pointer ? pointer.pointer.get() : &hotSpot;
     tip.x = GameMouseX();
     tip.y = GameMouseY();
     return Platform().ImagesCollide(drawn, tip);

@@ -32,7 +32,7 @@ bool GameMouseUp();
 void GameShowPointer();
 void GameHidePointer();
 // Whether the drawn image overlaps the game's pointer image at the mouse position, pixel
-// by pixel. False without a platform or a pointer image.
+// by pixel; without a pointer image, the pixel under the mouse. False without a platform.
 bool GamePointerTouches(const TDrawnImage& drawn);
 
 // The current player profile.

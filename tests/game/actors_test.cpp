@@ -140,6 +140,17 @@ TEST_F(ActorTest, BananaIsCaughtOnlyWhereTheTwoAlphaMasksMeet) {
     EXPECT_EQ(TBanana::caught, 4);
 }
 
+TEST_F(ActorTest, WithoutAPointerImageTheMousePixelCatches) {
+    TPointer::GetInstance().pointer = nullptr;  // the pointer's picture is missing
+    for (const auto& [my, caught] : {std::pair{295.0f, true}, std::pair{305.0f, false}}) {
+        TBanana::Init();
+        StillBanana(200, 300, 0, 1);
+        MouseAt(200, my);
+        TBanana::UpdateAll();
+        EXPECT_EQ(TBanana::Count() == 0, caught) << my;
+    }
+}
+
 TEST_F(ActorTest, FreshBananaIsNotCaughtBeforeItHasGrown) {
     TBanana* banana = TBanana::Create(300, 200, 1, -4, bananaImg);
     banana->rotationSpeed = 0;
