@@ -2,6 +2,7 @@
 
 #include "game/game_event.h"
 #include "game/game_services.h"
+#include "game/sprite_list.h"
 #include "platform/platform.h"
 
 int TBanana::caught = 0;
@@ -94,23 +95,11 @@ void TBanana::Render() const {
 }
 
 void TBanana::UpdateAll() {
-    auto& list = List();
-    for (size_t i = 0; i < list.size();) {
-        if (list[i]->Update()) {
-            ++i;
-        } else {
-            list.erase(list.begin() + std::ptrdiff_t(i));
-        }
-    }
+    UpdateSpriteList(List());
 }
 
 void TBanana::RenderAll() {
-    if (!HasPlatform() || !Platform().DisplayOpen()) {
-        return;
-    }
-    for (const auto& banana : List()) {
-        banana->Render();
-    }
+    RenderSpriteList(List(), [](const TBanana& banana) { banana.Render(); });
 }
 
 size_t TBanana::Count() {

@@ -4,6 +4,7 @@
 
 #include "game/game_event.h"
 #include "game/game_services.h"
+#include "game/sprite_list.h"
 #include "platform/platform.h"
 
 std::vector<std::unique_ptr<TCoin>>& TCoin::List() {
@@ -68,23 +69,11 @@ void TCoin::Render() const {
 }
 
 void TCoin::UpdateAll() {
-    auto& list = List();
-    for (size_t i = 0; i < list.size();) {
-        if (list[i]->Update()) {
-            ++i;
-        } else {
-            list.erase(list.begin() + std::ptrdiff_t(i));
-        }
-    }
+    UpdateSpriteList(List());
 }
 
 void TCoin::RenderAll() {
-    if (!HasPlatform() || !Platform().DisplayOpen()) {
-        return;
-    }
-    for (const auto& coin : List()) {
-        coin->Render();
-    }
+    RenderSpriteList(List(), [](const TCoin& coin) { coin.Render(); });
 }
 
 size_t TCoin::Count() {

@@ -1,6 +1,7 @@
 #include "game/explosion.h"
 
 #include "game/game_services.h"
+#include "game/sprite_list.h"
 #include "platform/platform.h"
 
 std::vector<std::unique_ptr<TLQExplosion>>& TLQExplosion::List() {
@@ -40,24 +41,14 @@ void TLQExplosion::render() const {
 }
 
 void TLQExplosion::UpdateAll() {
-    auto& list = List();
-    for (size_t i = 0; i < list.size();) {
-        if (list[i]->Update()) {
-            ++i;
-        } else {
-            list.erase(list.begin() + std::ptrdiff_t(i));
-        }
-    }
+    UpdateSpriteList(List());
 }
 
 void TLQExplosion::RenderAll() {
-    if (!HasPlatform() || !Platform().DisplayOpen()) {
-        return;
+    RenderSpriteList(List(), [](const TLQExplosion& sprite) { sprite.render(); });
+    if (HasPlatform()) {
+        Platform().SetColor(255, 255, 255);
     }
-    for (const auto& sprite : List()) {
-        sprite->render();
-    }
-    Platform().SetColor(255, 255, 255);
 }
 
 size_t TLQExplosion::Count() {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/game_services.h"
+#include "game/sprite_list.h"
 #include "platform/platform.h"
 
 std::vector<std::unique_ptr<THintArrow>>& THintArrow::List() {
@@ -53,13 +54,10 @@ void THintArrow::render() const {
 }
 
 void THintArrow::RenderAll() {
-    if (!HasPlatform() || !Platform().DisplayOpen()) {
-        return;
+    RenderSpriteList(List(), [](const THintArrow& arrow) { arrow.render(); });
+    if (HasPlatform()) {
+        Platform().SetAlpha(1);
     }
-    for (const auto& arrow : List()) {
-        arrow->render();
-    }
-    Platform().SetAlpha(1);
 }
 
 size_t THintArrow::Count() {
