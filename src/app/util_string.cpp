@@ -1,5 +1,7 @@
 #include "app/util_string.h"
 
+#include <stdexcept>
+
 std::vector<std::string> TUtilString::Split(const std::string& text, const std::string& separator) {
     std::vector<std::string> parts;
     if (separator.empty()) {
@@ -18,4 +20,22 @@ std::vector<std::string> TUtilString::Split(const std::string& text, const std::
     }
     parts.emplace_back();
     return parts;
+}
+
+bool TUtilString::ParseInt(const std::string& text, int& value) {
+    if (text.empty() || text.size() > 9) {
+        return false;
+    }
+    size_t used = 0;
+    int parsed = 0;
+    try {
+        parsed = std::stoi(text, &used);
+    } catch (const std::exception&) {
+        return false;
+    }
+    if (used != text.size()) {
+        return false;
+    }
+    value = parsed;
+    return true;
 }

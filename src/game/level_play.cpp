@@ -1,4 +1,5 @@
 #include "game/level_play.h"
+#include "app/util_string.h"
 
 #include <sstream>
 
@@ -12,23 +13,10 @@
 #include "game/message_system.h"
 
 namespace {
-bool ParseInt(const std::string& text, int& value) {
-    if (text.empty() || text.size() > 9) {
-        return false;
-    }
-    size_t used = 0;
-    try {
-        value = std::stoi(text, &used);
-    } catch (const std::exception&) {
-        return false;
-    }
-    return used == text.size();
-}
-
 bool ParseCell(const std::string& text, int& x, int& y) {
     const size_t comma = text.find(',');
-    return comma != std::string::npos && ParseInt(text.substr(0, comma), x) &&
-           ParseInt(text.substr(comma + 1), y);
+    return comma != std::string::npos && TUtilString::ParseInt(text.substr(0, comma), x) &&
+           TUtilString::ParseInt(text.substr(comma + 1), y);
 }
 
 int Direction(const std::string& letter) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/util_string.h"
 #include "commands.h"
 #include "game/game_event.h"
 #include "game/level.h"
@@ -53,19 +54,6 @@ std::string JsonString(const std::string& latin1) {
         }
     }
     return out + "\"";
-}
-
-bool ParseInt(const std::string& text, int& value) {
-    if (text.empty() || text.size() > 9) {
-        return false;
-    }
-    size_t used = 0;
-    try {
-        value = std::stoi(text, &used);
-    } catch (const std::exception&) {
-        return false;
-    }
-    return used == text.size();
 }
 
 std::string DamageText(const TLevelSetContents& contents) {
@@ -149,7 +137,7 @@ int Info(const std::vector<std::string>& args) {
 
 int Show(const std::vector<std::string>& args) {
     int index = 0;
-    if (args.size() < 2 || !ParseInt(args[1], index)) {
+    if (args.size() < 2 || !TUtilString::ParseInt(args[1], index)) {
         return Fail("usage: level show FILE INDEX", 2);
     }
     TTile::Init();
@@ -194,7 +182,7 @@ int Show(const std::vector<std::string>& args) {
 
 int Play(const std::vector<std::string>& args) {
     int index = 0;
-    if (args.size() < 2 || !ParseInt(args[1], index)) {
+    if (args.size() < 2 || !TUtilString::ParseInt(args[1], index)) {
         return Fail("usage: level play FILE INDEX MOVE...", 2);
     }
     TLevelPlay play;
