@@ -668,6 +668,23 @@ void TSdlPlatform::DrawFrameAt(const TImage& image, int frame, float x, float y,
 }
 
 void TSdlPlatform::DrawImage(const TImage& image, float x, float y, int frame) {
+    // Headless, a turned sprite costs far less through the sprite blender than through the
+    // software renderer's textured triangles; both sample the nearest texel.
+    const bool blendable = blendMode == BLEND_ALPHA || blendMode == BLEND_LIGHT;
+    if (surface != nullptr && rotation != 0.0f && blendable && scaleX > 0 && scaleY > 0) {
+        TSpriteDraw sprite;
+        sprite.x = x;
+        sprite.y = y;
+        sprite.scaleX = scaleX;
+        sprite.scaleY = scaleY;
+        sprite.rotation = rotation;
+        sprite.r = uint8_t(colorR);
+        sprite.g = uint8_t(colorG);
+        sprite.b = uint8_t(colorB);
+        sprite.alpha = alpha;
+        DrawImageBatch(image, &sprite, 1, frame);
+        return;
+    }
     DrawFrameAt(image, frame, x, y, image.handleX, image.handleY, 0, 0, float(image.cellWidth),
                 float(image.cellHeight), float(image.cellWidth), float(image.cellHeight));
 }

@@ -119,7 +119,7 @@ void BlendSpan(const TSpan& span, const uint8_t* texels, int texPitch, int cw, i
     for (int i = 0; i < span.count; ++i, ++out, fu += stepU, fv += stepV) {
         const uint8_t* t =
             upright ? row + (fu >> 16) * 4 : texels + (fv >> 16) * texPitch + (fu >> 16) * 4;
-        const uint32_t sa = (t[3] * a8m) >> 16;
+        const uint32_t sa = (t[3] * a8m + 0x8000u) >> 16;  // rounded: opaque stays 255
         if (sa == 0) {
             continue;
         }
