@@ -9,6 +9,7 @@
 #include <string>
 
 #include "game/particle_system.h"
+#include "particle_load.h"
 #include "platform/sdl_platform.h"
 
 namespace {
@@ -27,27 +28,9 @@ std::shared_ptr<TPixmap> Filled(int w, int h, uint8_t r, uint8_t g, uint8_t b) {
     return pixmap;
 }
 
-// Keeps every manager full: explosions over the board, blasts on the level-complete layer,
-// lights, fire and smoke in the background.
+// Explosions over the board.
 void TopUp(TParticleSystem& system, TSdlPlatform& platform) {
-    auto& fg = system.Manager(TParticleSystem::MGR_FOREGROUND);
-    for (int i = 0; i < 3 && fg.ParticleCount() < fg.ParticleLimit(); ++i) {
-        const std::string name = "Explode " + std::to_string(platform.Rand(1, 46));
-        system.LaunchParticle(name, float(platform.Rand(175, 535)), float(platform.Rand(80, 440)),
-                              TParticleSystem::MGR_FOREGROUND);
-    }
-    auto& lc = system.Manager(TParticleSystem::MGR_LVLCOMPLETE);
-    for (int i = 0; i < 3 && lc.ParticleCount() < lc.ParticleLimit(); ++i) {
-        system.LaunchParticle("Explode 37", float(platform.Rand(300, 560)),
-                              float(platform.Rand(150, 460)), TParticleSystem::MGR_LVLCOMPLETE);
-    }
-    auto& bg = system.Manager(TParticleSystem::MGR_BACKGROUND);
-    if (bg.ParticleCount() < bg.ParticleLimit() - 20 && bg.EffectCount() < 40) {
-        const char* names[] = {"Smoke", "Fire Place", "Night Flies", "LightFlacker"};
-        system.AddBackgroundEffect(TParticleSystem::MGR_BACKGROUND, names[bg.EffectCount() % 4],
-                                   float(platform.Rand(60, 740)), float(platform.Rand(100, 500)), 1,
-                                   0);
-    }
+    KeepParticleManagersFull(system, platform, 175, 535, 80, 440);
 }
 
 struct TParticleBench {

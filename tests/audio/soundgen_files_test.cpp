@@ -63,15 +63,20 @@ bool Decode(const std::string& path, TDecoded& out, std::string& error) {
     return true;
 }
 
+// Decodes a file of the table from the assembled game root.
+void DecodeShipped(const TSoundFile& file, TDecoded& sound) {
+    const std::string path =
+        std::string(BILGEWIND_TEST_ROOT) + "/" + std::string(file.folder) + std::string(file.name);
+    std::string error;
+    ASSERT_TRUE(Decode(path, sound, error)) << path << ": " << error;
+}
+
 class SoundFileTest : public ::testing::TestWithParam<TSoundFile> {};
 
 TEST_P(SoundFileTest, DecodesWithFittingLengthAndLevel) {
     const TSoundFile& file = GetParam();
-    const std::string path =
-        std::string(BILGEWIND_TEST_ROOT) + "/" + std::string(file.folder) + std::string(file.name);
     TDecoded sound;
-    std::string error;
-    ASSERT_TRUE(Decode(path, sound, error)) << path << ": " << error;
+    ASSERT_NO_FATAL_FAILURE(DecodeShipped(file, sound));
     ASSERT_EQ(sound.rate, 44100);
     ASSERT_FALSE(sound.samples[0].empty());
     if (soundgen::IsLoop(file.kind)) {
@@ -101,11 +106,8 @@ class LoopFileTest : public ::testing::TestWithParam<TSoundFile> {};
 // 10 to 160 in quiet loops.
 TEST_P(LoopFileTest, JoinsWithoutAClick) {
     const TSoundFile& file = GetParam();
-    const std::string path =
-        std::string(BILGEWIND_TEST_ROOT) + "/" + std::string(file.folder) + std::string(file.name);
     TDecoded sound;
-    std::string error;
-    ASSERT_TRUE(Decode(path, sound, error)) << path << ": " << error;
+    ASSERT_NO_FATAL_FAILURE(DecodeShipped(file, sound));
     for (const auto& channel : sound.samples) {
         EXPECT_LT(soundgen::SeamClickRatio(channel), 4.0);
     }
