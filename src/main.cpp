@@ -26,7 +26,7 @@
 #include "player/profile_startup.h"
 #include "player/system_fullaccess.h"
 #include "player/user_profile.h"
-#include "scenes/placeholder_scene.h"
+#include "scenes/scene_registry.h"
 #include "scenes/start_actions.h"
 
 namespace {
@@ -93,7 +93,7 @@ int RunGame(const TCommandLine& options) {
     sound.LoadAndPlayMusic(MUSIC_TITLE, 1.0f).SetFadespeed(1.0f).ResetFadespeed();
 
     app.AddFader(std::make_unique<TFaderBrightness>());
-    app.AddScene(std::make_unique<TScenePlaceholder>(), "loading");
+    RegisterScenes(options);
     app.Run();
     TBilgewindSoundManager::Shutdown();
     platform.CloseDisplay();

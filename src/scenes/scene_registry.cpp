@@ -1,0 +1,14 @@
+#include "scenes/scene_registry.h"
+
+#include <memory>
+
+#include "app/application.h"
+#include "app/command_line.h"
+#include "scenes/placeholder_scene.h"
+
+void RegisterScenes(const TCommandLine& options) {
+    (void)options;
+    TApplication& app = TApplication::GetInstance();
+    // The first scene added is where the game starts.
+    app.AddScene(std::make_unique<TScenePlaceholder>(), "loading");
+}
