@@ -1,11 +1,8 @@
 #include "board_fixture.h"
 
-#include "game/banana.h"
-#include "game/coin.h"
 #include "game/game.h"
 #include "game/game_event.h"
 #include "game/game_services.h"
-#include "game/item_delay.h"
 #include "game/message_system.h"
 
 void BoardTest::SetUp() {
@@ -14,19 +11,14 @@ void BoardTest::SetUp() {
     TGame::Reset();
     TGameEventSystem::Init();
     TMessageSystem::Init();
-    TItemDelay::Init();
-    TCoin::Init();
-    TBanana::Init();
     GameResetProfileState();
-    TLevel::editorMode = false;
     panel = std::make_unique<TScore>();
-    TLevel::SetScore(panel.get());
     level = std::make_unique<TLevel>();
+    level->SetScore(panel.get());
 }
 
 void BoardTest::TearDown() {
     level.reset();
-    TLevel::SetScore(nullptr);
     panel.reset();
     TGameEventSystem::Reset();
     TMessageSystem::Clear();

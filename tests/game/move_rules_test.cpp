@@ -363,11 +363,11 @@ TEST_F(BoardTest, InkAndRotateFollowTheKindTables) {
     auto arrow = TTile::Create(TTile::RIGHT_ARROW, 0, 0);
     const int order[] = {TTile::DOWN_ARROW, TTile::LEFT_ARROW, TTile::UP_ARROW, TTile::RIGHT_ARROW};
     for (int expected : order) {
-        arrow->Rotate();
+        arrow->Rotate(level->Services());
         EXPECT_EQ(arrow->id, expected);
     }
     auto wall = TTile::Create(TTile::WALL, 0, 0);
-    wall->Rotate();
+    wall->Rotate(level->Services());
     EXPECT_EQ(wall->id, TTile::WALL);
     EXPECT_TRUE(TTile::DestroyableByBombId(TTile::MOVABLE_BLOCK));
     EXPECT_FALSE(TTile::DestroyableId(TTile::MOVABLE_BLOCK));
