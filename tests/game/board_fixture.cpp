@@ -25,17 +25,21 @@ void BoardTest::TearDown() {
     HeadlessTest::TearDown();
 }
 
-void BoardTest::Build(const std::vector<TPlace>& places, bool parrot) {
-    level->Init(0, true, false);
+void BuildBoard(TLevel& level, const std::vector<TPlace>& places, bool parrot) {
+    level.Init(0, true, false);
     for (const TPlace& p : places) {
-        level->SetTile(p.layer, p.x, p.y, p.id, p.key);
+        level.SetTile(p.layer, p.x, p.y, p.id, p.key);
         if (p.id == TTile::COIN) {
-            level->noOfCoins += 1;
+            level.noOfCoins += 1;
         }
     }
-    level->allCoins = level->noOfCoins;
-    level->parrot = parrot;
-    level->InitGoldenFieldsCount();
+    level.allCoins = level.noOfCoins;
+    level.parrot = parrot;
+    level.InitGoldenFieldsCount();
+}
+
+void BoardTest::Build(const std::vector<TPlace>& places, bool parrot) {
+    BuildBoard(*level, places, parrot);
 }
 
 int BoardTest::RunUntilSettled() {
