@@ -342,7 +342,7 @@ void TLevel::Undo() {
         levelStates.pop_back();
     }
     if (monkey.IsActive()) {
-        GamePlayIngameMusic();
+        Services().PlayIngameMusic();
     }
     if (levelStates.empty()) {
         if (undoCount > 0) {
@@ -373,7 +373,7 @@ void TLevel::Restart(bool clearEffects) {
         return;
     }
     if (monkey.IsActive()) {
-        GamePlayIngameMusic();
+        Services().PlayIngameMusic();
     }
     undoCount = 0;
     ResetAchievements();
