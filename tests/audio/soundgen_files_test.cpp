@@ -97,6 +97,28 @@ TEST_P(SoundFileTest, DecodesWithFittingLengthAndLevel) {
     }
     EXPECT_LT(peak, 0.98f) << "clips at full scale";
     EXPECT_GT(peak, 0.05f) << "nearly silent";
+    if (!soundgen::IsLoop(file.kind)) {
+        for (const auto& channel : sound.samples) {
+            EXPECT_LE(soundgen::TailDb(channel, sound.rate), soundgen::MAX_TAIL_DB)
+                << "still sounding at its end: clicks";
+        }
+    }
+}
+
+// The end measure: a tone faded out ends quietly, the same tone cut off does not.
+TEST(TailDb, TellsAFadedEndFromACutOne) {
+    std::vector<float> tone(8820);
+    for (std::size_t i = 0; i < tone.size(); ++i) {
+        tone[i] = 0.5f * static_cast<float>(
+                             std::sin(2.0 * M_PI * 440.0 * static_cast<double>(i) / 44100.0));
+    }
+    EXPECT_GT(soundgen::TailDb(tone, 44100), -3.0);
+    std::vector<float> faded = tone;
+    for (std::size_t i = 0; i < 882; ++i) {
+        faded[faded.size() - 1 - i] *= static_cast<float>(i) / 882.0f * 0.001f;
+    }
+    EXPECT_LE(soundgen::TailDb(faded, 44100), soundgen::MAX_TAIL_DB);
+    EXPECT_EQ(soundgen::TailDb(std::vector<float>(100, 0.0f), 44100), 0.0);
 }
 
 class LoopFileTest : public ::testing::TestWithParam<TSoundFile> {};
