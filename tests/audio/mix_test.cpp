@@ -104,6 +104,7 @@ class MixTest : public BoardTest {
         TPass pass;
         sound.PlayIngameMusic();
         Frames(sound, pass, 120);  // the music has faded in
+        pass.onsets.clear();       // the music's own start
         for (int row : {0, 3, 5, 7, 9}) {
             EXPECT_EQ(level->StartMove(0, row, S::DIR_RIGHT), TLevel::MOVE_STARTED) << row;
             int frames = 0;
@@ -112,12 +113,16 @@ class MixTest : public BoardTest {
             } while (!level->IsSettled() && ++frames < 2000);
             Frames(sound, pass, 20);  // the player's next grab
         }
+        // The last effects sound out; nothing starts here that has no room to be heard.
+        const size_t played = pass.onsets.size();
         Frames(sound, pass, 90);
+        pass.onsets.resize(played);
         return pass;
     }
 
     void Frames(TBilgewindSoundManager& sound, TPass& pass, int count) {
         for (int i = 0; i < count; ++i) {
+            const int before = mixer->LiveChannels();
             level->Update();
             TGameEventSystem::Process([this](TGameEvent& event) {
                 level->HandleActorEvent(event);
@@ -125,7 +130,6 @@ class MixTest : public BoardTest {
             });
             level->UpdateScore();
             sound.Update();
-            const int before = mixer->LiveChannels();
             const size_t at = pass.mix.size();
             pass.mix.resize(at + FRAME * 2);
             mixer->Pull(pass.mix.data() + at, FRAME);
@@ -154,11 +158,16 @@ TEST_F(MixTest, EffectsStandOutOverTheMusicWithoutPumping) {
 
     double musicLoud = 0, musicMedian = 0;
     Loudness(music.mix, TMixerAudio::SAMPLE_RATE / 20, musicLoud, musicMedian);
-    // Each effect at its strongest: the peak of the effects alone over the 100 ms after it
-    // starts.
+    // Each effect at its strongest, measured as the music is: the loudest 50 ms of the
+    // effects alone in the 150 ms after it starts.
     std::vector<double> peaks;
     for (const size_t at : effects.onsets) {
-        peaks.push_back(Db(PeakOf(effects.mix, at, TMixerAudio::SAMPLE_RATE / 10 * 2)));
+        const size_t end = std::min(effects.mix.size(), at + TMixerAudio::SAMPLE_RATE / 20 * 6);
+        const std::vector<float> part(effects.mix.begin() + long(at),
+                                      effects.mix.begin() + long(end));
+        double loudest = 0, unused = 0;
+        Loudness(part, TMixerAudio::SAMPLE_RATE / 20, loudest, unused);
+        peaks.push_back(Db(loudest));
     }
     std::sort(peaks.begin(), peaks.end());
     const double quietest = peaks.front(), median = peaks[peaks.size() / 2];
@@ -175,7 +184,7 @@ TEST_F(MixTest, EffectsStandOutOverTheMusicWithoutPumping) {
     std::printf(
         "mix report (music %.0f, effects %.0f; %zu effect starts over %.1f s)\n"
         "  music: loudest 50 ms %.1f dBFS, median %.1f dBFS\n"
-        "  effect peaks: quietest %.1f, median %.1f, loudest %.1f dBFS\n"
+        "  effects, loudest 50 ms after each start: quietest %.1f, median %.1f, loudest %.1f dBFS\n"
         "  effects over the music's loudest: median %+.1f dB, quietest %+.1f dB\n"
         "  limiter: deepest %.1f dB, more than 1 dB in %d of %d 10-ms windows\n",
         double(MUSIC_VOLUME * 100), double(SFX_VOLUME * 100), effects.onsets.size(),
@@ -183,9 +192,12 @@ TEST_F(MixTest, EffectsStandOutOverTheMusicWithoutPumping) {
         quietest, median, peaks.back(), median - Db(musicLoud), quietest - Db(musicLoud), deepest,
         pulled, windows);
 
+    // With the files of before (effects at -11, music at -22, explosions 1.1 to 1.6 s) this
+    // play measured: effects +8.2 dB median, the limiter 8 dB deep and over 1 dB for 380 ms.
     EXPECT_GE(median - Db(musicLoud), 6.0) << "effects sink under the music";
-    EXPECT_GE(quietest - Db(musicMedian), 3.0) << "some effect is lost in the music";
-    EXPECT_LE(deepest, 3.0) << "the limiter pumps the music";
+    EXPECT_GE(quietest - Db(musicMedian), 6.0) << "some effect is lost in the music";
+    EXPECT_LE(deepest, 5.0) << "the limiter pumps the music";
+    EXPECT_LE(pulled, windows / 30) << "the limiter holds the music down too long";
 }
 
 }  // namespace

@@ -101,15 +101,22 @@ float Decay(float t, float attack, float decay) {
 }
 
 // Every effect ends here: clean edges, no DC, the common loudness (minus a trim for
-// the few that repeat many times a second), and never a peak above the ceiling.
-TWave Finish(TSig s, float trimDb = 0.0f) {
+// the few that repeat many times a second), and never a peak above the ceiling. A sound
+// that many copies of start in one frame gets its peaks rounded off to `crestDb` over its
+// loudness, so their sum stays under full scale.
+TWave Finish(TSig s, float trimDb = 0.0f, float crestDb = 0.0f) {
     TBiquad dc = TBiquad::HighPass(35.0f, 0.7f);
     dc.Run(s);
     TrimTail(s, -54.0f, Frames(0.02));
     Fade(s, Frames(0.0005), Frames(0.004));
     TWave wave;
     wave.left = std::move(s);
-    NormaliseLoudness(wave, EFFECT_LOUDNESS_DB + trimDb, PEAK_CEILING_DB, EFFECT_LIMIT_DB);
+    const float target = EFFECT_LOUDNESS_DB + trimDb;
+    if (crestDb > 0) {
+        NormaliseLoudness(wave, target, std::min(PEAK_CEILING_DB, target + crestDb), 12.0f);
+    } else {
+        NormaliseLoudness(wave, target, PEAK_CEILING_DB, EFFECT_LIMIT_DB);
+    }
     return wave;
 }
 
@@ -505,8 +512,8 @@ TWave Explosion(int variant) {
     AddRoom(s, 0.12f, 0.7f, 3100 + static_cast<std::uint64_t>(variant));
     s.resize(Frames(shape.length));
     Fade(s, 0, Frames(0.2));
-    // Under the other effects: five of them land in one frame.
-    return Finish(std::move(s), -2.0f);
+    // Under the other effects, and with soft peaks: a match of five sets off five at once.
+    return Finish(std::move(s), -2.0f, 4.0f);
 }
 
 // A parrot: a harsh, buzzing formant voice with a fast pitch bend and a rough edge.

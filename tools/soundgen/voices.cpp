@@ -123,8 +123,9 @@ TWave Speak(const TLine& line, const TGenContext& context) {
 
     TWave wave;
     wave.left = std::move(voice);
-    // Speech is loud over a longer stretch than a click; level it a little under.
-    NormaliseLoudness(wave, EFFECT_LOUDNESS_DB - 1.0f, PEAK_CEILING_DB, 2.0f);
+    // Speech is loud over a longer stretch than a click, and the game plays it at full
+    // level, over the explosions of the combo it cheers: level it well under.
+    NormaliseLoudness(wave, EFFECT_LOUDNESS_DB - 3.0f, PEAK_CEILING_DB, 2.0f);
     return wave;
 }
 
