@@ -52,6 +52,8 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
             line.seedGiven = true;
         } else if (arg == "--data-dir") {
             line.dataDir = value();
+        } else if (arg == "--map") {
+            line.startMap = true;
         } else {
             throw std::runtime_error("unknown option \"" + arg + "\" (try --help)");
         }
@@ -76,6 +78,7 @@ std::string CommandLineHelp() {
            "                    key NAME | keydown NAME | keyup NAME | type TEXT |\n"
            "                    wheel N | close\n"
            "  --seed N          seed the random numbers (default: the clock)\n"
+           "  --map             start on the campaign map\n"
            "\n"
            "F11 switches between window and full screen.\n";
 }

@@ -18,6 +18,8 @@ struct TCommandLine {
     bool seedGiven = false;                              // --seed N
     uint32_t seed = 0;
     std::string dataDir;  // --data-dir DIR
+    // Where the game starts.
+    bool startMap = false;  // --map
 };
 
 // Throws std::runtime_error with a message for the player on a bad command line.

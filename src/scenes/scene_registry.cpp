@@ -5,10 +5,14 @@
 #include "app/application.h"
 #include "app/command_line.h"
 #include "scenes/placeholder_scene.h"
+#include "scenes/progress_map_scene.h"
 
 void RegisterScenes(const TCommandLine& options) {
-    (void)options;
     TApplication& app = TApplication::GetInstance();
     // The first scene added is where the game starts.
     app.AddScene(std::make_unique<TScenePlaceholder>(), "loading");
+    app.AddScene(std::make_unique<TsceneProgressMap>(), "map");
+    if (options.startMap) {
+        app.currentScene = app.FindScene("map");
+    }
 }
