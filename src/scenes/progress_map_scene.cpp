@@ -382,11 +382,15 @@ int TsceneProgressMap::Render() {
     DrawIfLoaded(zuzediva, 40, float(445.0 + bob));
     RenderGuideText();
 
-    TUtilIniKey& label = GetLocalizedKey("progressMap", "level");
-    label.Assign("currentLevel", game.currentLevel + 1);
-    label.Assign("levelCount", levelCount[size_t(currentPath)]);
-    const std::string labelText = label.str();
-    DrawShadowedText(font, labelText, float(770 - font.GetWidth(labelText)), 30, true, 1.0f, 0.0f);
+    // "Level 1 of 0" would say nothing: without a level set the label stays away.
+    if (levelCount[size_t(currentPath)] > 0) {
+        TUtilIniKey& label = GetLocalizedKey("progressMap", "level");
+        label.Assign("currentLevel", game.currentLevel + 1);
+        label.Assign("levelCount", levelCount[size_t(currentPath)]);
+        const std::string labelText = label.str();
+        DrawShadowedText(font, labelText, float(770 - font.GetWidth(labelText)), 30, true, 1.0f,
+                         0.0f);
+    }
 
     RenderHoverInfo();
 
