@@ -428,4 +428,31 @@ TEST_F(ProgressMapTest, LevelsBeyondThePathsPlacesGetNoMarker) {
     EXPECT_EQ(map.Render(), 0);
 }
 
+TEST_F(ProgressMapTest, TheGuideTextFitsTheParchmentInBothLanguages) {
+    Sets(5, 0);
+    TLocalization& localization = TLocalization::GetInstance();
+    localization.addLanguage(TLocalization::GERMAN_FILE, false);
+    for (const char* language : {TLocalization::ENGLISH_FILE, TLocalization::GERMAN_FILE}) {
+        localization.setLanguage(language);
+        for (int done = 0; done < 2; ++done) {
+            if (done == 1) {
+                Earn(0, 0, 0);
+            }
+            Enter();
+            std::string joined;
+            for (const std::string& line : map.zuzedivaLines) {
+                const TGameFonts& fonts = TGameFonts::GetInstance();
+                const TGameFont& font = map.zuzedivaSmall ? *fonts.small : *fonts.text;
+                EXPECT_LE(font.GetWidth(line), 575) << language << ": " << line;
+                joined += (joined.empty() ? "" : " ") + line;
+            }
+            EXPECT_EQ(joined, map.zuzedivaText);
+            EXPECT_LE(map.zuzedivaLines.size(), 2u) << language;
+            map.OnLeave();
+            entered = false;
+        }
+        player->levelsets.clear();
+    }
+}
+
 }  // namespace
