@@ -54,6 +54,8 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
             line.dataDir = value();
         } else if (arg == "--map") {
             line.startMap = true;
+        } else if (arg == "--gallery") {
+            line.gallery = true;
         } else {
             throw std::runtime_error("unknown option \"" + arg + "\" (try --help)");
         }
@@ -79,6 +81,7 @@ std::string CommandLineHelp() {
            "                    wheel N | close\n"
            "  --seed N          seed the random numbers (default: the clock)\n"
            "  --map             start on the campaign map\n"
+           "  --gallery         start in the widget gallery (every widget in its states)\n"
            "\n"
            "F11 switches between window and full screen.\n";
 }

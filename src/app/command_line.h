@@ -20,6 +20,7 @@ struct TCommandLine {
     std::string dataDir;  // --data-dir DIR
     // Where the game starts.
     bool startMap = false;  // --map
+    bool gallery = false;   // --gallery: start in the widget gallery
 };
 
 // Throws std::runtime_error with a message for the player on a bad command line.
