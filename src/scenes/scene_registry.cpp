@@ -4,11 +4,18 @@
 
 #include "app/application.h"
 #include "app/command_line.h"
+#include "scenes/game_scene.h"
 #include "scenes/placeholder_scene.h"
+#include "scenes/play_start.h"
 
 void RegisterScenes(const TCommandLine& options) {
-    (void)options;
     TApplication& app = TApplication::GetInstance();
     // The first scene added is where the game starts.
     app.AddScene(std::make_unique<TScenePlaceholder>(), "loading");
+    app.AddScene(std::make_unique<TSceneGame>(), "game");
+    // --play goes straight into a level.
+    if (!options.playLevelSet.empty()) {
+        StartPlayRequest(options.playLevelSet, options.playLevel);
+        app.currentScene = app.FindScene("game");
+    }
 }
