@@ -62,6 +62,8 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
             }
             line.playLevel = int(level);
             levelGiven = true;
+        } else if (arg == "--gallery") {
+            line.gallery = true;
         } else {
             throw std::runtime_error("unknown option \"" + arg + "\" (try --help)");
         }
@@ -91,6 +93,7 @@ std::string CommandLineHelp() {
            "  --seed N          seed the random numbers (default: the clock)\n"
            "  --play LEVELSET   play that level set (a file, or a name in the game folder)\n"
            "  --level N         with --play: start at level N (default 1)\n"
+           "  --gallery         start in the widget gallery (every widget in its states)\n"
            "\n"
            "F11 switches between window and full screen.\n";
 }
