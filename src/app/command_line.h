@@ -20,8 +20,7 @@ struct TCommandLine {
     std::string dataDir;       // --data-dir DIR
     std::string playLevelSet;  // --play LEVELSET: straight into a level of that set
     int playLevel = 1;         // --level N, 1-based
-    std::string dataDir;  // --data-dir DIR
-    bool gallery = false;  // --gallery: start in the widget gallery
+    bool gallery = false;      // --gallery: start in the widget gallery
 };
 
 // Throws std::runtime_error with a message for the player on a bad command line.

@@ -278,6 +278,10 @@ void TSceneGame::ProcessEvents() {
                 level->HandleActorEvent(event);
                 return true;
             case TGameEvent::LEVEL_COMPLETED:
+                // An announcement still on screen is read first, not replaced.
+                if (RequesterVisible()) {
+                    return false;
+                }
                 OnLevelCompleted(event);
                 GamePlaySfx("vlaughter.ogg");
                 TGameEventSystem::PushEvent(TGameEventTalk::Create(1));
@@ -351,6 +355,11 @@ void TSceneGame::OnLeaveGame(TGameEvent&) {
     GoToScene("highscore");
 }
 
+std::string TSceneGame::LevelNumberText() const {
+    return std::to_string(level->id + 1) + " / " +
+           std::to_string(TGame::GetInstance().GetLevelsCount());
+}
+
 void TSceneGame::FlashPlayfield() {
     flashPlayfieldValue = 1;
 }
@@ -399,8 +408,7 @@ int TSceneGame::Render() {
     const TGame& game = TGame::GetInstance();
     const TGameFont& font = *gameFonts->text;
     font.Draw(game.GetIslandName(), 138, 524);
-    font.Draw(std::to_string(level->id + 1) + " / " + std::to_string(game.GetLevelsCount()), 203,
-              553);
+    font.Draw(LevelNumberText(), 203, 553);
 
     if (particles) {
         TParticleSystem::GetInstance().Render(TParticleSystem::MGR_FOREGROUND);

@@ -52,6 +52,8 @@ class TSceneGame : public TScene {
     // Switches to another screen by name. A screen this build does not have ends the game
     // with a message on the console instead of stopping it with an error.
     static void GoToScene(const std::string& sceneName);
+    // "level / levels" under the island name, the level counted from 1.
+    std::string LevelNumberText() const;
     // The in-game artwork that could not be loaded on the last entry.
     const std::vector<std::string>& MissingArtwork() const { return missingArtwork; }
 
@@ -93,6 +95,7 @@ class TSceneGame : public TScene {
     void CreateOptionsWindow();
     void DestroyWidgets();
     bool OptionsWindowVisible() const;
+    bool RequesterVisible() const;
     bool EscapeForScene() const;
     void OnEscape();
     void UpdateRequester();

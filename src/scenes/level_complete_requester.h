@@ -43,6 +43,8 @@ class TGuiLevelCompleteRequester : public TGuiWidgetRequester {
     void AutoPosOkButton() override;
     void OnOk() override;
     void LocaUpdate() override;
+    // Escape leaves for the map rather than starting the next level.
+    TGuiWidgetButton* EscapeButton() override;
 
     // lines holds triples: label, value, highlight flag "1" or "0".
     virtual void DrawTextBox(const std::string& headline, const std::vector<std::string>& lines,

@@ -51,8 +51,8 @@ std::string ProfileJson(const std::string& dataDir) {
     return json;
 }
 
-// Two levels, each finished by sliding the piece at (0, 0) right onto its partner at
-// (9, 0), passing a hidden coin on the way.
+// Two levels, each finished with two moves: the blue piece at (0, 0) slides right onto its
+// partner at (9, 0), over a hidden coin; the pink one at (2, 7) onto (7, 7).
 std::string WriteTwoLevelSet(const std::string& dir) {
     std::vector<std::unique_ptr<TLevel>> levels;
     std::vector<const TLevel*> pointers;
@@ -61,7 +61,8 @@ std::string WriteTwoLevelSet(const std::string& dir) {
         level->SetTile(G, 0, 0, 3);
         level->SetTile(G, 9, 0, 3);
         level->SetTile(C, 4, 0, TTile::COIN);
-        level->SetTile(G, 5, 5, TTile::WALL);
+        level->SetTile(G, 2, 7, 5);
+        level->SetTile(G, 7, 7, 5);
         pointers.push_back(level.get());
         levels.push_back(std::move(level));
     }
@@ -130,6 +131,39 @@ TEST_F(GameSceneEndToEnd, PlayShowsTheBoardWithAFreshProfile) {
     EXPECT_GT(DistinctColours(frame), 10u);
     // A player was made for the run and kept.
     EXPECT_NE(ProfileJson(dataDir).find("\"profiles\": [{"), std::string::npos);
+}
+
+TEST_F(GameSceneEndToEnd, PlaysALevelWithTheMouseAndGoesOnToTheNext) {
+    // Skip the get-ready message with a click beside the board, clear the blue pair, close
+    // the first-match achievement with its OK button, then clear the pink pair; the results
+    // open after the quiet frames that end a level and "next level" is clicked in them.
+    std::string script = "40 move 600 560\n42 click left\n";
+    script += DragFirstPieceRight(70);
+    script += "128 move 400 370\n130 click left\n";
+    script +=
+        "160 move 142 407\n162 press left\n164 move 180 407\n166 move 218 407\n"
+        "170 release left\n171 move 700 60\n";
+    script += "420 move 558 531\n424 click left\n";
+    const std::string requesterShot = dir + "/requester.png";
+    const std::string nextShot = dir + "/next.png";
+    const TRun run =
+        RunGame(dataDir, "--headless --seed 5 --frames 560 --script \"" + WriteScript(dir, script) +
+                             "\" --shot 400:" + requesterShot + " --shot 540:" + nextShot +
+                             " --play \"" + set + "\"");
+    ASSERT_EQ(run.code, 0) << run.err;
+
+    const std::string json = ProfileJson(dataDir);
+    const size_t island = json.find("\"Test Isle\": {\"0\": {");
+    ASSERT_NE(island, std::string::npos) << json;
+    EXPECT_NE(json.find("\"moves\": 2,", island), std::string::npos) << json;
+    // Level 2 was opened but not finished.
+    EXPECT_EQ(json.find("\"1\": {", island), std::string::npos) << json;
+
+    TPixmap frame;
+    ASSERT_TRUE(LoadPng(requesterShot, frame));
+    EXPECT_GT(DistinctColours(frame), 30u);
+    ASSERT_TRUE(LoadPng(nextShot, frame));
+    EXPECT_GT(DistinctColours(frame), 30u);
 }
 
 }  // namespace
