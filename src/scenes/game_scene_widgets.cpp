@@ -1,4 +1,5 @@
 // The game scene's widgets: the three buttons, requesters and the in-game options window.
+#include <algorithm>
 #include <string>
 
 #include "app/localization.h"
@@ -150,8 +151,11 @@ void TSceneGame::RenderTooltips() {
         tip = GetLocalizedKey("dialogs", "restartLevel").str();
     }
     if (!tip.empty()) {
+        // Beside the pointer, but kept on the screen: the buttons stand near its right edge.
         TPlatform& platform = Platform();
-        gameFonts->text->Draw(tip, platform.MouseX() + 30, platform.MouseY() + 30);
+        const float x = std::min(platform.MouseX() + 30, float(platform.VirtualWidth() -
+                                                               gameFonts->text->GetWidth(tip) - 6));
+        gameFonts->text->Draw(tip, x, platform.MouseY() + 30);
     }
 }
 
