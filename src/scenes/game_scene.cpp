@@ -22,6 +22,7 @@
 #include "metrics/metrics.h"
 #include "platform/platform.h"
 #include "player/user_profile.h"
+#include "scenes/play_start.h"
 #include "text/game_fonts.h"
 
 namespace {
@@ -134,7 +135,9 @@ int TSceneGame::OnEnter() {
     TGameEventSystem::Reset();
 
     level = CreateLevel();
-    TLevel::editorMode = false;
+    level->World().editorMode = false;
+    // Whoever sent us here set the level set and level; its size is read here.
+    ReadLevelSetInfo();
     level->InitAndLoad(TGame::GetInstance().GetCurrentLevel(), true, true);
 
     state = STATE_RUNNING;
@@ -172,7 +175,7 @@ std::unique_ptr<TLevel> TSceneGame::CreateLevel() {
     board->SetMonkeyImage(monkey, monkeyShadow);
     board->SetBananaImage(banana);
     board->SetCoinsImage(coinsImg);
-    TLevel::SetScore(score.get());
+    board->SetScore(score.get());
     board->SetTeleporterImage(teleporterImg);
     board->SetSparksImage(sparksImg);
     board->SetExplosionImage(explosionImg);
@@ -181,13 +184,10 @@ std::unique_ptr<TLevel> TSceneGame::CreateLevel() {
 
 int TSceneGame::OnLeave() {
     DestroyWidgets();
-    level.reset();
-    TLevel::SetScore(nullptr);
+    level.reset();  // its world (actors, sprites, hint arrows) goes with it
     score.reset();
     DropArtwork();
     gameFonts = nullptr;
-    THintArrow::Init();
-    TLQExplosion::Init();
     return 0;
 }
 
@@ -218,8 +218,8 @@ int TSceneGame::Update() {
 
     score->Update();
     level->UpdateScore();
-    TLQExplosion::UpdateAll();
-    THintArrow::UpdateAll();
+    TLQExplosion::UpdateAll(level->World());
+    THintArrow::UpdateAll(level->World());
 
     UpdateWidgets();
 
@@ -312,8 +312,8 @@ void TSceneGame::ProcessEvents() {
                 return true;
             case TGameEvent::HINT_ARROW: {
                 auto& hint = static_cast<TGameEventHintArrow&>(event);
-                THintArrow* arrow =
-                    THintArrow::Add(hint.X, hint.Y, GameMillisecs() + hint.duration, hintArrow);
+                THintArrow* arrow = THintArrow::Add(level->World(), hint.X, hint.Y,
+                                                    GameMillisecs() + hint.duration, hintArrow);
                 if (hint.connectedTile != nullptr) {
                     hint.connectedTile->hintArrow = arrow;
                 }
@@ -415,7 +415,7 @@ int TSceneGame::Render() {
     }
     RenderButtons();
     level->RenderBananas();
-    THintArrow::RenderAll();
+    THintArrow::RenderAll(level->World());
     RenderTooltips();
 
     const bool interrupted = MessageInterrupts();

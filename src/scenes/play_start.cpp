@@ -64,12 +64,19 @@ std::string CheckPlayRequest(const std::string& path, int level) {
     return "";
 }
 
+void ReadLevelSetInfo() {
+    TGame& game = TGame::GetInstance();
+    const TSetSummary set = Summarize(game.GetCurrentLevelset());
+    if (set.headerOk) {
+        game.SetIslandName(set.island);
+        game.SetLevelsCount(set.whole);
+    }
+}
+
 void StartPlayRequest(const std::string& path, int level) {
-    const TSetSummary set = Summarize(path);
     TGame& game = TGame::GetInstance();
     game.SetCurrentLevelset(path);
-    game.SetIslandName(set.island);
-    game.SetLevelsCount(set.whole);
+    ReadLevelSetInfo();
     game.SetCurrentLevel(level - 1);
     if (TUserProfile::GetCurrent() == nullptr) {
         TUserProfile::AddNewUser();
