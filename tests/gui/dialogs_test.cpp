@@ -174,7 +174,7 @@ TEST_F(DialogsTest, ANameIsStoredAsTypedWhateverItHolds) {
 }
 
 TEST_F(DialogsTest, TheCrewListAddsEditsAndRemovesOnlyAfterConfirmation) {
-    AddProfile("Anne", TUserProfile::LAN_ENGLISH);
+    AddProfile("Anne", TUserProfile::LAN_GERMAN);
     AddProfile("Mary", TUserProfile::LAN_ENGLISH);
     auto* enterName = new TGuiEnterNameRequester();
     enterName->Hide();
@@ -192,6 +192,8 @@ TEST_F(DialogsTest, TheCrewListAddsEditsAndRemovesOnlyAfterConfirmation) {
     Click(list, 40, list->entryHeight / 2);
     Frame();
     EXPECT_EQ(TUserProfile::GetCurrent()->name, "Anne");
+    EXPECT_EQ(TLocalization::GetInstance().CurrentFile(), TLocalization::GERMAN_FILE)
+        << "the game speaks the chosen player's language";
 
     Click(crew->removePlayer);
     Frame();
