@@ -5,12 +5,12 @@
 
 #include "app/application.h"
 #include "app/input_controller_mouse.h"
+#include "app/level_set_header.h"
 #include "app/localization.h"
 #include "app/pointer.h"
 #include "app/util_application.h"
 #include "audio/bilgewind_sound_manager.h"
 #include "game/game.h"
-#include "game/level.h"
 #include "gui/gui_base.h"
 #include "gui/gui_button.h"
 #include "platform/platform.h"
@@ -209,7 +209,11 @@ int TsceneProgressMap::OnEnter() {
         game.SetCurrentLevelset(levelsetName[MAIN_PATH]);
         game.SetCurrentLevel(completedLevels[MAIN_PATH]);
     }
-    TLevel::UpdateIslandName(game.GetCurrentLevelset());
+    std::string setIsland;
+    int setLevels = 0;
+    if (ReadLevelSetFileHeader(game.GetCurrentLevelset(), setIsland, setLevels)) {
+        game.SetIslandName(setIsland);
+    }
 
     zuzedivaText =
         GetLocalizedKey("progressMap",

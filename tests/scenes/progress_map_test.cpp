@@ -39,7 +39,7 @@ class StubScene : public TScene {
     int OnLeave() override { return 0; }
 };
 
-// Header and room for `count` levels: all the map reads of a level set.
+// A level set of `count` empty levels: the map reads no more than the header and the count.
 void WriteLevelSet(const std::string& path, const std::string& island, int count) {
     std::string bytes;
     auto putInt = [&bytes](int32_t v) {
@@ -50,7 +50,12 @@ void WriteLevelSet(const std::string& path, const std::string& island, int count
     putInt(int32_t(island.size()));
     bytes += island;
     putInt(count);
-    bytes.append(size_t(count) * 1201, '\0');
+    for (int level = 0; level < count; ++level) {
+        for (int cell = 0; cell < 300; ++cell) {
+            putInt(-1);  // an empty cell
+        }
+        bytes.push_back('\0');  // no parrot
+    }
     ASSERT_TRUE(WriteFileAtomic(path, bytes));
 }
 
