@@ -185,6 +185,9 @@ class TParser {
                 continue;
             }
             if (head == "level") {
+                if (!haveIsland) {
+                    return Fail(words[0].column, "expected 'island NAME' first");
+                }
                 if (level != nullptr && !FinishLevel(*level)) {
                     return false;
                 }

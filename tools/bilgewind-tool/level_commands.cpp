@@ -373,6 +373,9 @@ int RunLevelCommand(const std::vector<std::string>& args) {
     if (args[0] == "play") {
         return Play(rest);
     }
+    if (args[0] == "generate") {
+        return RunLevelGenerate(rest);
+    }
     if (args[0] == "solve") {
         return Solve(rest);
     }
