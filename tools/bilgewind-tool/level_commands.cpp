@@ -361,7 +361,7 @@ int Decompile(const std::vector<std::string>& args) {
 
 int RunLevelCommand(const std::vector<std::string>& args) {
     if (args.empty()) {
-        return Fail("usage: level info|show|play ...", 2);
+        return Fail("usage: level info|show|play|solve|compile|decompile|render|generate ...", 2);
     }
     const std::vector<std::string> rest(args.begin() + 1, args.end());
     if (args[0] == "info") {
@@ -372,6 +372,9 @@ int RunLevelCommand(const std::vector<std::string>& args) {
     }
     if (args[0] == "play") {
         return Play(rest);
+    }
+    if (args[0] == "render") {
+        return RunLevelRender(rest);
     }
     if (args[0] == "generate") {
         return RunLevelGenerate(rest);
