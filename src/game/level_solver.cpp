@@ -284,8 +284,8 @@ TSolverResult SolveLevel(const TLevel& start, const TSolverOptions& options) {
             int32_t index = -1;
             if (found == seen.end()) {
                 index = int32_t(nodes.size());
-                nodes.push_back({std::move(child), entry.node, childMoves, actions + 1, action,
-                                 false, clear});
+                nodes.push_back(
+                    {std::move(child), entry.node, childMoves, actions + 1, action, false, clear});
                 seen.emplace(hash, index);
                 distinct += 1;
             } else {

@@ -194,9 +194,8 @@ class TParser {
                 out.levels.emplace_back();
                 level = &out.levels.back();
                 level->line = row + 1;
-                level->title = words.size() > 1
-                                   ? Trim(line.substr(size_t(words[1].column - 1)))
-                                   : std::string();
+                level->title = words.size() > 1 ? Trim(line.substr(size_t(words[1].column - 1)))
+                                                : std::string();
                 gridSeen = false;
                 continue;
             }
@@ -253,10 +252,9 @@ class TParser {
 
     bool ParseCellPair(const TWord& word, int& x, int& y) {
         const size_t comma = word.text.find(',');
-        return comma != std::string::npos &&
-               TUtilString::ParseInt(word.text.substr(0, comma), x) &&
-               TUtilString::ParseInt(word.text.substr(comma + 1), y) && x >= 0 && x < W &&
-               y >= 0 && y < H;
+        return comma != std::string::npos && TUtilString::ParseInt(word.text.substr(0, comma), x) &&
+               TUtilString::ParseInt(word.text.substr(comma + 1), y) && x >= 0 && x < W && y >= 0 &&
+               y < H;
     }
 
     bool ParseKey(const std::vector<TWord>& words, TLevelSourceLevel& level) {
@@ -265,8 +263,8 @@ class TParser {
         if (words.size() == 4) {
             layer = LayerByName(words[1].text);
             if (layer < 0) {
-                return Fail(words[1].column, "unknown layer " + Quote(words[1].text) +
-                                                 " (coins, game or floor)");
+                return Fail(words[1].column,
+                            "unknown layer " + Quote(words[1].text) + " (coins, game or floor)");
             }
             at = 2;
         } else if (words.size() != 3) {
@@ -277,8 +275,7 @@ class TParser {
             return Fail(words[at].column, "expected a cell X,Y with X and Y from 0 to 9");
         }
         if (!IsKey(words[at + 1].text)) {
-            return Fail(words[at + 1].column,
-                        "a hint key is 1 to 64 letters, digits, '_' or '.'");
+            return Fail(words[at + 1].column, "a hint key is 1 to 64 letters, digits, '_' or '.'");
         }
         auto& slot = level.keys[{layer, x, y}];
         if (!slot.empty()) {
@@ -298,8 +295,7 @@ class TParser {
         for (const TWord& w : header) {
             const int layer = LayerByName(w.text);
             if (layer < 0) {
-                return Fail(w.column,
-                            "unknown grid " + Quote(w.text) + " (coins, game or floor)");
+                return Fail(w.column, "unknown grid " + Quote(w.text) + " (coins, game or floor)");
             }
             for (const int seen : layers) {
                 if (seen == layer) {
@@ -348,11 +344,10 @@ class TParser {
                     }
                     if (found == nullptr) {
                         if (elsewhere != nullptr) {
-                            return Fail(column,
-                                        Quote(std::string(1, c)) + " is a " +
-                                            LAYER_NAMES[elsewhere->layer] +
-                                            " symbol; it cannot stand on the " +
-                                            LAYER_NAMES[layers[g]] + " layer");
+                            return Fail(column, Quote(std::string(1, c)) + " is a " +
+                                                    LAYER_NAMES[elsewhere->layer] +
+                                                    " symbol; it cannot stand on the " +
+                                                    LAYER_NAMES[layers[g]] + " layer");
                         }
                         return Fail(column, "unknown symbol " + Quoted(c) + " in the " +
                                                 LAYER_NAMES[layers[g]] + " grid");
@@ -383,15 +378,17 @@ class TParser {
         bool goal = false;
         for (int x = 0; x < W; ++x) {
             for (int y = 0; y < H; ++y) {
-                goal = goal || TTile::DestroyedRequiredId(
-                                   level.cells[TLevel::LAYER_GAME][size_t(x)][size_t(y)]) ||
+                goal = goal ||
+                       TTile::DestroyedRequiredId(
+                           level.cells[TLevel::LAYER_GAME][size_t(x)][size_t(y)]) ||
                        level.cells[TLevel::LAYER_SPECIALS][size_t(x)][size_t(y)] ==
                            TTile::GOLDEN_FIELD;
             }
         }
         if (!goal) {
-            return Fail(1, "the level has no piece to match and no golden field: it would be "
-                           "complete before the first move");
+            return Fail(1,
+                        "the level has no piece to match and no golden field: it would be "
+                        "complete before the first move");
         }
         row = saved;
         return true;
@@ -491,8 +488,10 @@ void WriteLevelSourceLevel(std::string& out, const TLevelSourceLevel& level) {
     }
     for (const auto& [where, key] : level.keys) {
         const auto& [layer, x, y] = where;
-        out += "key " + (layer == TLevel::LAYER_GAME ? std::string() : LAYER_NAMES[layer] + std::string(" ")) +
-               std::to_string(x) + "," + std::to_string(y) + " " + key + "\n";
+        out +=
+            "key " +
+            (layer == TLevel::LAYER_GAME ? std::string() : LAYER_NAMES[layer] + std::string(" ")) +
+            std::to_string(x) + "," + std::to_string(y) + " " + key + "\n";
     }
     // The game grid always; the others only when they hold something.
     std::vector<int> layers = {TLevel::LAYER_GAME};

@@ -130,8 +130,7 @@ class LevelSolverTest : public ::testing::Test {
 
 TEST_F(LevelSolverTest, FindsTheKnownOptimumAndItReplays) {
     for (const TCase& c : kCases) {
-        const TLevelSource source =
-            Source(std::string("island T\nlevel\n") + c.grids + "\n");
+        const TLevelSource source = Source(std::string("island T\nlevel\n") + c.grids + "\n");
         const auto board = source.levels[0].Build();
         const TSolverResult result = SolveLevel(*board);
         if (c.moves < 0) {
@@ -158,7 +157,8 @@ TEST_F(LevelSolverTest, ABudgetThatRunsOutSaysUnknown) {
 
 // Every shipped level is solvable and its recorded par is the solver's optimum.
 TEST_F(LevelSolverTest, ShippedLevelsHaveTheSolversParAndReplay) {
-    const std::filesystem::path dir = std::filesystem::path(BILGEWIND_SOURCE_DIR) / "content/levels";
+    const std::filesystem::path dir =
+        std::filesystem::path(BILGEWIND_SOURCE_DIR) / "content/levels";
     int levels = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         if (entry.path().extension() != ".txt") {
@@ -172,7 +172,8 @@ TEST_F(LevelSolverTest, ShippedLevelsHaveTheSolversParAndReplay) {
         for (size_t n = 0; n < source.levels.size(); ++n) {
             const TLevelSourceLevel& level = source.levels[n];
             const std::string where = entry.path().filename().string() + " level " +
-                                      std::to_string(n) + " (line " + std::to_string(level.line) + ")";
+                                      std::to_string(n) + " (line " + std::to_string(level.line) +
+                                      ")";
             ASSERT_GT(level.par, 0) << where << " records no par";
             TSolverOptions options;
             options.maxNodes = 200000;

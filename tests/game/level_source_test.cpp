@@ -115,7 +115,8 @@ TEST_F(LevelSourceTest, FaultySourcesAreNamedByLineAndColumn) {
     const std::string grid = "    ..........\n";
     const std::string rows9 = [&] {
         std::string s;
-        for (int i = 0; i < 9; ++i) s += grid;
+        for (int i = 0; i < 9; ++i)
+            s += grid;
         return s;
     }();
     const std::string head = "island X\nlevel\n    game\n";

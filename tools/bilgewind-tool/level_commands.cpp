@@ -254,7 +254,8 @@ bool SolverOptions(const std::vector<std::string>& args, size_t from, TSolverOpt
 
 int Solve(const std::vector<std::string>& args) {
     const char* usage =
-        "usage: level solve FILE.cbl [INDEX] [--json] [--nodes N] [--seconds S] [--max-moves M]";
+        "usage: level solve FILE.cbl|SRC.txt [INDEX] [--json] [--nodes N] [--seconds S] "
+        "[--max-moves M]";
     if (args.empty()) {
         return Fail(usage, 2);
     }
@@ -269,14 +270,26 @@ int Solve(const std::vector<std::string>& args) {
         return Fail(usage, 2);
     }
     TTile::Init();
-    TLevel::editorMode = true;
     TLevelSetContents contents;
     int code = 0;
-    if (!ReadSet(args[0], contents, code)) {
-        return code;
+    // A level source may be solved directly: then each level's recorded par is checked.
+    TLevelSource source;
+    const bool isSource = args[0].size() > 4 && args[0].substr(args[0].size() - 4) == ".txt";
+    if (isSource) {
+        if (!ReadSource(args[0], source, code)) {
+            return code;
+        }
+        for (const TLevelSourceLevel& level : source.levels) {
+            contents.levels.push_back(level.Build());
+        }
+    } else {
+        TLevel::editorMode = true;
+        if (!ReadSet(args[0], contents, code)) {
+            return code;
+        }
+        TGameEventSystem::Reset();
+        TLevel::editorMode = false;
     }
-    TGameEventSystem::Reset();
-    TLevel::editorMode = false;
     if (index >= int(contents.levels.size())) {
         return Fail("level " + args[1] + " is not in the set (" +
                     std::to_string(contents.levels.size()) + " levels)");
@@ -295,7 +308,12 @@ int Solve(const std::vector<std::string>& args) {
                     std::cout << move << " ";
                 }
                 std::cout << "(" << result.moves << " moves, " << result.solution.size()
-                          << " actions, " << result.nodes << " positions)\n";
+                          << " actions, " << result.nodes << " positions)";
+                if (isSource && source.levels[n].par != result.moves) {
+                    std::cout << " -- the source records par " << source.levels[n].par;
+                    worst = std::max(worst, 5);
+                }
+                std::cout << "\n";
             } else {
                 std::cout << result.ResultName() << " (" << result.nodes << " positions)\n";
             }

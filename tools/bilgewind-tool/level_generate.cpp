@@ -45,9 +45,12 @@ class TBoardMaker {
         // board that looks built, not spilled.
         for (int i = 0; i < 10; ++i) {
             const bool gapTop = Pick(0, 6) == 0, gapSide = Pick(0, 6) == 0;
-            for (const auto& [x, y, gap] :
-                 {std::tuple{i, 0, gapTop}, {9 - i, 0, gapTop}, {i, 9, false}, {9 - i, 9, false},
-                  {0, i, gapSide}, {9, i, gapSide}}) {
+            for (const auto& [x, y, gap] : {std::tuple{i, 0, gapTop},
+                                            {9 - i, 0, gapTop},
+                                            {i, 9, false},
+                                            {9 - i, 9, false},
+                                            {0, i, gapSide},
+                                            {9, i, gapSide}}) {
                 if (!gap) {
                     Set(G, x, y, wall);
                 }
@@ -79,7 +82,9 @@ class TBoardMaker {
 
   private:
     int Pick(int a, int b) { return std::uniform_int_distribution<int>(a, b)(random); }
-    void Set(int layer, int x, int y, int id) { (*cells)[size_t(layer)][size_t(x)][size_t(y)] = id; }
+    void Set(int layer, int x, int y, int id) {
+        (*cells)[size_t(layer)][size_t(x)][size_t(y)] = id;
+    }
     int Get(int layer, int x, int y) const { return (*cells)[size_t(layer)][size_t(x)][size_t(y)]; }
 
     // A random cell free on the game layer (and on the floor when asked), inside the frame.
@@ -122,6 +127,8 @@ class TBoardMaker {
             PlaceFree(F, TTile::TELEPORTER);
         } else if (f == "ice" && PieceCell(x, y)) {
             Set(F, x, y, TTile::ICE);
+            PlaceFree(G, Get(G, x, y));  // frozen pieces take two matches: give it a third
+
         } else if (f == "golden") {
             if (PieceCell(x, y)) {
                 Set(F, x, y, TTile::GOLDEN_FIELD);
@@ -242,8 +249,7 @@ int RunLevelGenerate(const std::vector<std::string>& args) {
         }
         level.par = result.moves;
         level.title = "generated " + std::to_string(o.seed) + "/" + std::to_string(t) + ", " +
-                      std::to_string(result.nodes) + " positions, solution " +
-                      [&] {
+                      std::to_string(result.nodes) + " positions, solution " + [&] {
                           std::string s;
                           for (const auto& m : result.solution) {
                               s += (s.empty() ? "" : " ") + m;

@@ -63,15 +63,16 @@ int RunLevelRender(const std::vector<std::string>& args) {
     if (!platform.OpenDisplay(800, 600, false)) {
         return Fail("cannot open the headless display");
     }
-    const auto tiles = platform.LoadAnimImage(root + "/gfx/ingame/tiles.png", 36, 36, 0,
-                                              TTile::NO_TILES);
+    const auto tiles =
+        platform.LoadAnimImage(root + "/gfx/ingame/tiles.png", 36, 36, 0, TTile::NO_TILES);
     if (!tiles) {
         return Fail("cannot load " + root + "/gfx/ingame/tiles.png");
     }
     const auto background = platform.LoadImage(root + "/gfx/background/bg001.png");
     const auto frameImage = platform.LoadImage(root + "/gfx/ingame/interface.png");
     platform.AutoMidHandle(true);
-    const auto teleporter = platform.LoadAnimImage(root + "/gfx/ingame/transporter.png", 48, 48, 0, 32);
+    const auto teleporter =
+        platform.LoadAnimImage(root + "/gfx/ingame/transporter.png", 48, 48, 0, 32);
     const auto coins = platform.LoadAnimImage(root + "/gfx/ingame/coins.png", 39, 39, 0, 32);
     platform.AutoMidHandle(false);
 
