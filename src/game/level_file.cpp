@@ -23,9 +23,9 @@ bool ReadKey(TByteStream& stream, std::string* key) {
     return true;
 }
 
-bool OpenLevelSet(TByteStream& stream) {
+bool OpenLevelSet(const std::string& path, TByteStream& stream) {
     std::string bytes;
-    if (!ReadFile(TGame::GetInstance().GetCurrentLevelset(), bytes)) {
+    if (!ReadFile(path, bytes)) {
         return false;
     }
     stream = TByteStream(std::move(bytes));
@@ -74,14 +74,14 @@ bool TLevel::Load(TByteStream& stream) {
                     continue;  // no such kind: the cell stays empty
                 }
                 TTile* tile = SetTile(layer, x, y, kind, key);
-                if (!editorMode && !key.empty()) {
-                    tile->msg = GameText("levelHints", key);
+                if (!world->editorMode && !key.empty()) {
+                    tile->msg = Services().Text("levelHints", key);
                 }
                 if (kind == TTile::COIN) {
                     noOfCoins += 1;
                 }
                 if (kind == TTile::HINT_TILE) {
-                    TGameEventSystem::PushEvent(TGameEventHintArrow::Create(
+                    Services().PushEvent(TGameEventHintArrow::Create(
                         tile->GetScreenX(), tile->GetScreenY(), 7000, tile));
                 }
             }
@@ -115,7 +115,7 @@ void TLevel::InitLevelCount() {
         return;
     }
     TByteStream stream;
-    if (!OpenLevelSet(stream)) {
+    if (!OpenLevelSet(Services().Game().GetCurrentLevelset(), stream)) {
         return;
     }
     std::string name;
@@ -123,7 +123,7 @@ void TLevel::InitLevelCount() {
     if (!ReadLevelSetHeader(stream, name, declared)) {
         return;
     }
-    TGame::GetInstance().SetIslandName(name);
+    Services().Game().SetIslandName(name);
     // Only whole records count, so a damaged tail ends the game instead of the program.
     bool damaged = false;
     levelCount = CountLevelRecords(stream, declared, damaged);
@@ -131,7 +131,7 @@ void TLevel::InitLevelCount() {
 
 bool TLevel::LoadLevel(int n) {
     TByteStream stream;
-    if (!OpenLevelSet(stream)) {
+    if (!OpenLevelSet(Services().Game().GetCurrentLevelset(), stream)) {
         return false;
     }
     std::string name;
@@ -139,7 +139,7 @@ bool TLevel::LoadLevel(int n) {
     if (!ReadLevelSetHeader(stream, name, declared)) {
         return false;
     }
-    TGame& game = TGame::GetInstance();
+    TGame& game = Services().Game();
     game.SetIslandName(name);
     bool damaged = false;
     const int whole = CountLevelRecords(stream, declared, damaged);
@@ -165,6 +165,6 @@ void TLevel::UpdateIslandName(const std::string& path) {
     std::string name;
     int count = 0;
     if (ReadLevelSetHeader(stream, name, count)) {
-        TGame::GetInstance().SetIslandName(name);
+        Services().Game().SetIslandName(name);
     }
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+class TBoardServices;
+class TBoardWorld;
 class TByteStream;
 class TLevel;
 
@@ -22,6 +24,15 @@ bool ReadLevelSetHeader(TByteStream& stream, std::string& islandName, int& level
 int CountLevelRecords(TByteStream& stream, int levelCount, bool& damaged);
 
 struct TLevelSetContents {
+    TLevelSetContents();
+    ~TLevelSetContents();
+    TLevelSetContents(TLevelSetContents&&) noexcept;
+    TLevelSetContents& operator=(TLevelSetContents&&) noexcept;
+
+    // The world the levels were read into when the caller gave none: silent and in editor
+    // mode (hint keys stay keys, nothing is raised).
+    std::unique_ptr<TBoardServices> services;
+    std::unique_ptr<TBoardWorld> world;
     std::string islandName;
     int declaredLevels = 0;                       // the count the file states
     std::vector<std::unique_ptr<TLevel>> levels;  // every whole record, in order
@@ -29,14 +40,16 @@ struct TLevelSetContents {
     int damagedLevel = -1;  // index of the damaged record; -1 when the header is damaged
 };
 
-TLevelSetContents ParseLevelSet(const std::string& bytes);
+// Reads the levels into boards of `world`, or of a silent editor-mode world of their own.
+TLevelSetContents ParseLevelSet(const std::string& bytes, TBoardWorld* world = nullptr);
 
 enum TLevelSetStatus { LEVEL_SET_OK = 0, LEVEL_SET_CANNOT_OPEN, LEVEL_SET_DAMAGED };
 
 // The editor's whole-file read: name, count, then a fresh board for each level in turn. A
 // count larger than the records present yields the records present (LEVEL_SET_OK); a record
 // cut short or with an impossible key gives LEVEL_SET_DAMAGED with the levels before it.
-TLevelSetStatus ReadLevelSet(const std::string& path, TLevelSetContents& out);
+TLevelSetStatus ReadLevelSet(const std::string& path, TLevelSetContents& out,
+                             TBoardWorld* world = nullptr);
 
 std::string LevelSetBytes(const std::string& islandName, const std::vector<const TLevel*>& levels);
 // The editor's whole-file write; the old file stays whole if writing fails.

@@ -15,6 +15,9 @@ struct TPlace {
     std::string key = "";
 };
 
+// Empties the board (Init of level 0) and puts the tiles in; coins are counted.
+void BuildBoard(TLevel& level, const std::vector<TPlace>& places, bool parrot = false);
+
 class BoardTest : public HeadlessTest {
   protected:
     void SetUp() override;

@@ -55,9 +55,8 @@ TEST_F(BoardTest, SaveThenLoadGivesTheSameIdsKeysAndParrot) {
     TByteStream saved;
     level->Save(saved);
     TLevel loaded;
-    TLevel::editorMode = true;
+    loaded.World().editorMode = true;
     ASSERT_TRUE(loaded.Load(saved));
-    TLevel::editorMode = false;
     EXPECT_EQ(saved.Remaining(), 0u);
     EXPECT_TRUE(loaded.parrot);
     for (int layer = 0; layer < TLevel::LAYERS; ++layer) {

@@ -11,7 +11,6 @@
 
 #include "app/util_string.h"
 #include "commands.h"
-#include "game/game_event.h"
 #include "game/level.h"
 #include "game/level_play.h"
 #include "game/level_set_file.h"
@@ -103,13 +102,11 @@ int Info(const std::vector<std::string>& args) {
     }
     const bool json = args.size() > 1 && args[1] == "--json";
     TTile::Init();
-    TLevel::editorMode = true;  // names only; no hint texts to resolve
     TLevelSetContents contents;
     int code = 0;
     if (!ReadSet(args[0], contents, code)) {
         return code;
     }
-    TGameEventSystem::Reset();
     std::ostringstream out;
     if (json) {
         out << "{\"island\": " << JsonString(contents.islandName)
@@ -145,13 +142,11 @@ int Show(const std::vector<std::string>& args) {
         return Fail("usage: level show FILE INDEX", 2);
     }
     TTile::Init();
-    TLevel::editorMode = true;
     TLevelSetContents contents;
     int code = 0;
     if (!ReadSet(args[0], contents, code)) {
         return code;
     }
-    TGameEventSystem::Reset();
     if (index < 0 || index >= int(contents.levels.size())) {
         return Fail("level " + args[1] + " is not in the set (" +
                     std::to_string(contents.levels.size()) + " levels)");
@@ -283,12 +278,9 @@ int Solve(const std::vector<std::string>& args) {
             contents.levels.push_back(level.Build());
         }
     } else {
-        TLevel::editorMode = true;
         if (!ReadSet(args[0], contents, code)) {
             return code;
         }
-        TGameEventSystem::Reset();
-        TLevel::editorMode = false;
     }
     if (index >= int(contents.levels.size())) {
         return Fail("level " + args[1] + " is not in the set (" +
@@ -347,13 +339,11 @@ int Decompile(const std::vector<std::string>& args) {
         return Fail("usage: level decompile FILE.cbl [-o SRC]", 2);
     }
     TTile::Init();
-    TLevel::editorMode = true;  // keys stay keys
     TLevelSetContents contents;
     int code = 0;
     if (!ReadSet(args[0], contents, code)) {
         return code;
     }
-    TGameEventSystem::Reset();
     TLevelSource source;
     source.islandName = Latin1ToUtf8(contents.islandName);
     for (size_t n = 0; n < contents.levels.size(); ++n) {

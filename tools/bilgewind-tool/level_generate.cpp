@@ -225,7 +225,6 @@ int RunLevelGenerate(const std::vector<std::string>& args) {
         return 2;
     }
     TTile::Init();
-    TLevel::editorMode = false;
     TBoardMaker maker(o.seed);
     TSolverOptions solver;
     solver.maxNodes = o.nodes;

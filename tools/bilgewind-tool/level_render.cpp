@@ -7,7 +7,7 @@
 #include "app/game_root.h"
 #include "app/util_string.h"
 #include "commands.h"
-#include "game/game_event.h"
+#include "game/board_world.h"
 #include "game/level.h"
 #include "game/level_set_file.h"
 #include "platform/image.h"
@@ -47,11 +47,11 @@ int RunLevelRender(const std::vector<std::string>& args) {
         return Fail("cannot find the game folder (give --root DIR)");
     }
     TTile::Init();
-    TLevel::editorMode = true;
     TLevelSetContents contents;
     const TLevelSetStatus status = ReadLevelSet(args[0], contents);
-    TGameEventSystem::Reset();
-    TLevel::editorMode = false;
+    if (contents.world) {
+        contents.world->editorMode = false;  // drawn as in play, teleporters turning
+    }
     if (status == LEVEL_SET_CANNOT_OPEN) {
         return Fail("cannot read " + args[0]);
     }
