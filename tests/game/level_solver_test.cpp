@@ -3,7 +3,6 @@
 
 #include <filesystem>
 
-#include "game/game_event.h"
 #include "game/level.h"
 #include "game/level_play.h"
 #include "game/level_solver.h"
@@ -103,7 +102,6 @@ const TCase kCases[] = {
 class LevelSolverTest : public ::testing::Test {
   protected:
     void SetUp() override { TTile::Init(); }
-    void TearDown() override { TGameEventSystem::Reset(); }
 
     static TLevelSource Source(const std::string& text) {
         TLevelSource source;

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "game/byte_stream.h"
-#include "game/game_event.h"
 #include "game/level.h"
 #include "game/level_set_file.h"
 #include "game/level_source.h"
@@ -52,14 +51,7 @@ TLevelSource Parse(const std::string& text) {
 
 class LevelSourceTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        TTile::Init();
-        TLevel::editorMode = true;
-    }
-    void TearDown() override {
-        TLevel::editorMode = false;
-        TGameEventSystem::Reset();
-    }
+    void SetUp() override { TTile::Init(); }
 };
 
 TEST_F(LevelSourceTest, CompilesEveryKindAndDecompilesWithoutLoss) {
