@@ -68,7 +68,8 @@ class TSearchBoard {
         }
         for (int x = 0; x < W; ++x) {
             for (int y = 0; y < H; ++y) {
-                const int floor = state.ids[size_t(TBoardState::Cell(TLevel::LAYER_SPECIALS, x, y))];
+                const int floor =
+                    state.ids[size_t(TBoardState::Cell(TLevel::LAYER_SPECIALS, x, y))];
                 state.goldenFieldsCount += floor == TTile::GOLDEN_FIELD ? 1 : 0;
                 state.noOfCoins +=
                     state.ids[size_t(TBoardState::Cell(TLevel::LAYER_COINS, x, y))] == TTile::COIN;
@@ -296,8 +297,7 @@ TSolverResult SolveLevel(const TLevel& start, const TSolverOptions& options) {
             for (size_t i = 0; i < batch.size(); ++i) {
                 bool depth = false;
                 expansions[i].node = batch[i];
-                Expand(*boards[0], nodes[size_t(batch[i])], options.maxMoves, expansions[i],
-                       depth);
+                Expand(*boards[0], nodes[size_t(batch[i])], options.maxMoves, expansions[i], depth);
                 cut[0] = cut[0] || depth;
             }
         }
