@@ -275,31 +275,23 @@ TSolverResult SolveLevel(const TLevel& start, const TSolverOptions& options) {
         result.nodes += int64_t(batch.size());
         std::vector<TExpansion> expansions(batch.size());
         std::vector<char> cut(size_t(workers), 0);
+        const int used = batch.size() >= PARALLEL_BATCH ? workers : 1;
         auto work = [&](int worker) {
             bool depth = false;
-            for (size_t i = size_t(worker); i < batch.size(); i += size_t(workers)) {
+            for (size_t i = size_t(worker); i < batch.size(); i += size_t(used)) {
                 expansions[i].node = batch[i];
                 Expand(*boards[size_t(worker)], nodes[size_t(batch[i])], options.maxMoves,
                        expansions[i], depth);
             }
             cut[size_t(worker)] = depth ? 1 : 0;
         };
-        if (workers > 1 && batch.size() >= PARALLEL_BATCH) {
-            std::vector<std::thread> threads;
-            for (int n = 1; n < workers; ++n) {
-                threads.emplace_back(work, n);
-            }
-            work(0);
-            for (std::thread& t : threads) {
-                t.join();
-            }
-        } else {
-            for (size_t i = 0; i < batch.size(); ++i) {
-                bool depth = false;
-                expansions[i].node = batch[i];
-                Expand(*boards[0], nodes[size_t(batch[i])], options.maxMoves, expansions[i], depth);
-                cut[0] = cut[0] || depth;
-            }
+        std::vector<std::thread> threads;
+        for (int n = 1; n < used; ++n) {
+            threads.emplace_back(work, n);
+        }
+        work(0);
+        for (std::thread& t : threads) {
+            t.join();
         }
         for (const char c : cut) {
             exhausted = exhausted && c == 0;
