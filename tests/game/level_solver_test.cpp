@@ -173,6 +173,10 @@ TEST_F(LevelSolverTest, ShippedLevelsHaveTheSolversParAndReplay) {
                                       std::to_string(n) + " (line " + std::to_string(level.line) +
                                       ")";
             ASSERT_GT(level.par, 0) << where << " records no par";
+            for (const auto& [cell, key] : level.keys) {  // every hint has its text
+                EXPECT_NE(english.find("\n" + key + " = "), std::string::npos) << where << key;
+                EXPECT_NE(german.find("\n" + key + " = "), std::string::npos) << where << key;
+            }
             TSolverOptions options;
             options.maxNodes = 200000;
             options.maxSeconds = 600;
