@@ -6,36 +6,6 @@
 #include "game/level.h"
 #include "platform/stream.h"
 
-bool ReadLevelSetHeader(TByteStream& stream, std::string& islandName, int& levelCount) {
-    islandName.clear();
-    levelCount = 0;
-    const int32_t nameLength = stream.ReadInt();
-    if (stream.Failed() || nameLength < 0 || nameLength > LEVEL_SET_MAX_TEXT ||
-        size_t(nameLength) > stream.Remaining()) {
-        return false;
-    }
-    islandName = stream.ReadString(size_t(nameLength));
-    const int32_t count = stream.ReadInt();
-    if (stream.Failed()) {
-        return false;
-    }
-    levelCount = count < 0 ? 0 : count;
-    return true;
-}
-
-int CountLevelRecords(TByteStream& stream, int levelCount, bool& damaged) {
-    damaged = false;
-    int whole = 0;
-    while (whole < levelCount && stream.Remaining() > 0) {
-        if (!TLevel::SeekNextLevel(stream)) {
-            damaged = true;
-            break;
-        }
-        ++whole;
-    }
-    return whole;
-}
-
 TLevelSetContents::TLevelSetContents() = default;
 TLevelSetContents::~TLevelSetContents() = default;
 TLevelSetContents::TLevelSetContents(TLevelSetContents&&) noexcept = default;

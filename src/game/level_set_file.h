@@ -1,27 +1,18 @@
-// Level-set files (".cbl"): the island name, the level count and the level records. The
-// format has no checks of its own, so reading bounds every length it meets: a damaged file
-// is reported, never followed off its end.
+// Level-set files (".cbl") read and written whole, level by level into boards. The header
+// and the walk over the records are app/level_set_header's, shared with everyone who reads
+// a set, so all of them agree on which levels a damaged file holds.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/level_set_header.h"
+
 class TBoardServices;
 class TBoardWorld;
 class TByteStream;
 class TLevel;
-
-// Longest hint key or island name a reader accepts.
-constexpr int LEVEL_SET_MAX_TEXT = 4096;
-
-// Reads the name and the level count; false when the header itself is damaged. A negative
-// count reads as 0.
-bool ReadLevelSetHeader(TByteStream& stream, std::string& islandName, int& levelCount);
-
-// Walks the records after the header: how many are whole (at most levelCount), and
-// whether the walk stopped at a damaged one.
-int CountLevelRecords(TByteStream& stream, int levelCount, bool& damaged);
 
 struct TLevelSetContents {
     TLevelSetContents();
