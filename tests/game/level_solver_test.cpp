@@ -157,6 +157,10 @@ TEST_F(LevelSolverTest, ABudgetThatRunsOutSaysUnknown) {
 TEST_F(LevelSolverTest, ShippedLevelsHaveTheSolversParAndReplay) {
     const std::filesystem::path dir =
         std::filesystem::path(BILGEWIND_SOURCE_DIR) / "content/levels";
+    std::string english, german;
+    ASSERT_TRUE(
+        ReadFile(std::string(BILGEWIND_SOURCE_DIR) + "/content/lang/english.lang", english));
+    ASSERT_TRUE(ReadFile(std::string(BILGEWIND_SOURCE_DIR) + "/content/lang/deutsch.lang", german));
     int levels = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         if (entry.path().extension() != ".txt") {
