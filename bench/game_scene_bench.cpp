@@ -16,6 +16,7 @@
 #include "app/localization.h"
 #include "app/pointer.h"
 #include "app/util_application.h"
+#include "busy_board.h"
 #include "game/game.h"
 #include "game/game_event.h"
 #include "game/level.h"
@@ -33,24 +34,9 @@
 #include "text/game_fonts.h"
 
 namespace {
-constexpr int G = TLevel::LAYER_GAME;
-constexpr int F = TLevel::LAYER_SPECIALS;
-
-// Rows 2 to 9 full of pieces that cannot move into a match, floor markings under some; row 0
-// is the lane of a piece slid back and forth.
 std::string WriteBusySet(const std::string& dir) {
     TLevel level;
-    const int floors[] = {TTile::ICE,       TTile::GOLDEN_FIELD, TTile::TELEPORTER, TTile::UP_ARROW,
-                          TTile::PAINT_POT, TTile::SPIKE_BASE,   TTile::LEFT_ARROW};
-    for (int y = 2; y < 10; ++y) {
-        for (int x = 0; x < 10; ++x) {
-            level.SetTile(G, x, y, (x + 3 * y) % 20);
-            if ((x + y) % 3 == 0) {
-                level.SetTile(F, x, y, floors[(x + y) % 7]);
-            }
-        }
-    }
-    level.SetTile(G, 0, 0, 21);
+    FillBusyBoard(level);
     const std::string path = dir + "/bench.cbl";
     WriteLevelSet(path, "Bench Isle", {&level});
     return path;
