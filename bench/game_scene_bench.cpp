@@ -24,6 +24,7 @@
 #include "game/message_system.h"
 #include "game/particle_system.h"
 #include "game/tile.h"
+#include "gui/gui_base.h"
 #include "particle_load.h"
 #include "platform/sdl_platform.h"
 #include "player/system_fullaccess.h"
@@ -59,6 +60,7 @@ struct TSceneFrameBench {
         TLocalization::GetInstance().addLanguage(TLocalization::ENGLISH_FILE, true);
         TSystemFullaccess::SetOverride(dir.string());
         RegisterStartActions();
+        TGuiSystem::SetImageFolder("gfx/gui/");
         TUtilApplication::Requires(TUtilApplication::SYS_USER_PROFILES);
         TApplication::GetInstance();
         StartPlayRequest(set, 1);
