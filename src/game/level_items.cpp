@@ -126,11 +126,16 @@ void TLevel::DropSpecialItem(int x, int y) {
         selected = false;
         SetHoveredTile(nullptr);
     }
-    Services().ShowPointer();
+    if (world->readsInput) {
+        Services().ShowPointer();
+    }
     state = STATE_WAITING_FOR_PLAYERS_NEXT_MOVE;
 }
 
 void TLevel::UpdateSpecialItems() {
+    if (!world->readsInput) {
+        return;  // an item is carried only by the mouse; code drops it at once (UseItem)
+    }
     if (!IsPointerOverPlayfield()) {
         Services().ShowPointer();
         return;

@@ -1,9 +1,20 @@
 #include "board_fixture.h"
 
+#include "app/input_controller_mouse.h"
+
 #include "game/game.h"
 #include "game/game_event.h"
 #include "game/game_services.h"
 #include "game/message_system.h"
+
+void Mouse(float x, float y, bool down, bool hit, bool up) {
+    auto& mouse = TInputControllerMouse::GetInstance();
+    mouse.mx = x;
+    mouse.my = y;
+    mouse.buttonDown[0] = down ? 1 : 0;
+    mouse.buttonHit[0] = hit ? 1 : 0;
+    mouse.buttonUp[0] = up ? 1 : 0;
+}
 
 void BoardTest::SetUp() {
     HeadlessTest::SetUp();

@@ -154,6 +154,53 @@ TEST_F(BoardTest, LevelPlayedSilentlyLeavesNoTraceOutsideTheBoard) {
     TSystemFullaccess::Reset();
 }
 
+// Silent services that count every question about the mouse and the pointer.
+class TInputWatch : public TSilentServices {
+  public:
+    float MouseX() override { return Asked(100); }
+    float MouseY() override { return Asked(140); }
+    bool MouseHit() override { return Asked(0) != 0; }
+    bool MouseDown() override { return Asked(0) != 0; }
+    bool MouseUp() override { return Asked(0) != 0; }
+    void ShowPointer() override { Asked(0); }
+    void HidePointer() override { Asked(0); }
+    bool PointerTouches(const TDrawnImage&) override { return Asked(0) != 0; }
+    int asked = 0;
+
+  private:
+    float Asked(float answer) {
+        ++asked;
+        return answer;
+    }
+};
+
+TEST_F(BoardTest, BoardDrivenFromCodeNeverAsksForTheMouse) {
+    const std::vector<TPlace> places = {{G, 0, 0, 0},
+                                        {G, 9, 0, 0},
+                                        {C, 4, 0, TTile::COIN},
+                                        {G, 0, 3, TTile::MOVABLE_BLOCK},
+                                        {G, 2, 3, TTile::MONKEY_TILE},
+                                        {G, 4, 3, TTile::MONKEY_TILE},
+                                        {G, 5, 5, TTile::HAMMER},
+                                        {G, 7, 7, 4},
+                                        {G, 7, 8, 6}};
+    for (bool readsInput : {false, true}) {
+        TInputWatch watch;
+        TLevel board(watch, readsInput);
+        BuildBoard(board, places);
+        for (const TMove& move : {TMove::Slide(0, 0, S::DIR_RIGHT),
+                                  TMove::Slide(0, 3, S::DIR_RIGHT), TMove::UseItem(5, 5, 7, 7)}) {
+            ASSERT_EQ(board.StartMove(move), TLevel::MOVE_STARTED) << move.ToString();
+            ASSERT_TRUE(board.RunUntilSettled());
+        }
+        for (int frame = 0; frame < 1000; ++frame) {  // the monkey's run and the coin's flight
+            board.Update();
+        }
+        EXPECT_EQ(board.GetId(G, 7, 7), -1);
+        EXPECT_EQ(watch.asked > 0, readsInput);
+    }
+}
+
 TEST_F(BoardTest, EqualPositionsHashEqualWhereverTheyLive) {
     TSilentServices silent;
     TLevel other(silent, false);

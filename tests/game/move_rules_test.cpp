@@ -186,16 +186,6 @@ TEST_P(MoveRulesTest, EndsWithTheExpectedBoardAndScore) {
     EXPECT_EQ(level->comboCounter, s.combo);
 }
 
-// One frame of the mouse as the controller would report it.
-void Mouse(float x, float y, bool down, bool hit = false, bool up = false) {
-    auto& mouse = TInputControllerMouse::GetInstance();
-    mouse.mx = x;
-    mouse.my = y;
-    mouse.buttonDown[0] = down ? 1 : 0;
-    mouse.buttonHit[0] = hit ? 1 : 0;
-    mouse.buttonUp[0] = up ? 1 : 0;
-}
-
 // The player's way: hover, press, drag to the neighbour cell, release; then let it settle
 // with the mouse off the board.
 void DragMove(TLevel& level, const TMoveSpec& m) {
