@@ -4,11 +4,20 @@
 
 #include "app/application.h"
 #include "app/command_line.h"
-#include "scenes/placeholder_scene.h"
+#include "scenes/scene_achievements.h"
+#include "scenes/scene_highscore.h"
+#include "scenes/scene_loading.h"
+#include "scenes/scene_main_menu.h"
+#include "scenes/scene_splash_screen.h"
 
 void RegisterScenes(const TCommandLine& options) {
     (void)options;
     TApplication& app = TApplication::GetInstance();
-    // The first scene added is where the game starts.
-    app.AddScene(std::make_unique<TScenePlaceholder>(), "loading");
+    // The first scene added is where the game starts: loading, the splash pictures of
+    // data/game.ini in file order, then the main menu.
+    app.AddScene(TSceneLoading::Create("splashScreen1"), "loading");
+    TSceneSplashScreen::AddSplashScreensFromConfig("mainMenu");
+    app.AddScene(std::make_unique<TSceneMainMenu>(), "mainMenu");
+    app.AddScene(std::make_unique<TSceneHighscore>(), "highscore");
+    app.AddScene(std::make_unique<TSceneAchievements>(), "achievements");
 }
