@@ -73,6 +73,7 @@ void TGuiWidgetFrame::Render() {
 
 void TGuiWidgetFrame::DrawTopBar() {
     Repeat(topBar, rect.x, rect.y, rect.w, ImageH(topBar));
+    TGuiSkin::SelectFont(font);
     Platform().DrawText(title, float(rect.x + 2), float(rect.y + 6));
 }
 
@@ -91,6 +92,7 @@ void TGuiWidgetFrame::DrawBottomBorder() {
     const int bottomH = ImageH(bottomBorder), stripH = ImageH(resizeBottom);
     Repeat(resizeBottom, rect.x, rect.y + rect.h - stripH - bottomH, rect.w, stripH);
     gfx.SetColor(204, 204, 204);
+    TGuiSkin::SelectFont(font);
     gfx.DrawText(status, float(rect.x + ImageW(leftBorder)), float(rect.y + rect.h - stripH));
     gfx.SetColor(255, 255, 255);
     Repeat(bottomBorder, rect.x, rect.y + rect.h - bottomH, rect.w, bottomH);

@@ -5,6 +5,7 @@
 
 #include "gui/gui_base.h"
 #include "platform/image.h"
+#include "platform/platform.h"
 
 class TGuiWidgetFrame : public TGuiWidget {
   public:
@@ -42,6 +43,7 @@ class TGuiWidgetFrame : public TGuiWidget {
     int style = STYLE_DRAG;
     std::string title = "title";
     std::string status = "status";
+    TImageFontPtr font;  // of the title and status; null: the current font
 };
 
 // Width and height of an image that may be missing.

@@ -161,7 +161,10 @@ void TGuiWidgetTextbox::Render() {
             // Whole words move to the next line; a word longer than a line breaks where it
             // overflows.
             const bool atLineStart = penX == ix + PADDING;
-            if (c == KEY_ENTER || (!atLineStart && penX + gfx.TextWidth(word) >= right) ||
+            const bool wordStart =
+                i == 1 || text[size_t(i - 2)] == ' ' || text[size_t(i - 2)] == '\r';
+            if (c == KEY_ENTER ||
+                (!atLineStart && wordStart && penX + gfx.TextWidth(word) >= right) ||
                 (!atLineStart && penX + charW >= right)) {
                 penY += lineHeight;
                 penX = ix + PADDING;

@@ -13,7 +13,7 @@
 #include "gui/gui_button.h"
 #include "gui/gui_options_window.h"
 #include "gui/gui_requester.h"
-#include "gui/gui_user_profiles.h"
+#include "gui/gui_profile_dialogs.h"
 #include "metrics/metrics.h"
 #include "platform/platform.h"
 #include "player/user_profile.h"

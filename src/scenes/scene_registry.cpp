@@ -4,6 +4,7 @@
 
 #include "app/application.h"
 #include "app/command_line.h"
+#include "scenes/gallery_scene.h"
 #include "scenes/scene_achievements.h"
 #include "scenes/scene_highscore.h"
 #include "scenes/scene_loading.h"
@@ -11,8 +12,10 @@
 #include "scenes/scene_splash_screen.h"
 
 void RegisterScenes(const TCommandLine& options) {
-    (void)options;
     TApplication& app = TApplication::GetInstance();
+    if (options.gallery) {
+        app.AddScene(std::make_unique<TSceneGallery>(), "gallery");
+    }
     // The first scene added is where the game starts: loading, the splash pictures of
     // data/game.ini in file order, then the main menu.
     app.AddScene(TSceneLoading::Create("splashScreen1"), "loading");

@@ -10,7 +10,7 @@
 #include "gui/gui_base.h"
 #include "gui/gui_button.h"
 #include "gui/gui_requester.h"
-#include "gui/gui_user_profiles.h"
+#include "gui/gui_profile_dialogs.h"
 #include "player/user_profile.h"
 #include "scenes/game_root_fixture.h"
 #include "scenes/scene_main_menu.h"
