@@ -93,7 +93,10 @@ void TGuiWidgetFrame::DrawBottomBorder() {
     Repeat(resizeBottom, rect.x, rect.y + rect.h - stripH - bottomH, rect.w, stripH);
     gfx.SetColor(204, 204, 204);
     TGuiSkin::SelectFont(font);
-    gfx.DrawText(status, float(rect.x + ImageW(leftBorder)), float(rect.y + rect.h - stripH));
+    // Centred on the strip, so a taller font does not run over the bottom border.
+    const int stripTop = rect.y + rect.h - stripH - bottomH;
+    gfx.DrawText(status, float(rect.x + ImageW(leftBorder)),
+                 float(stripTop + (stripH - gfx.TextHeight(status)) / 2));
     gfx.SetColor(255, 255, 255);
     Repeat(bottomBorder, rect.x, rect.y + rect.h - bottomH, rect.w, bottomH);
 }

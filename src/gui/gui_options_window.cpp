@@ -10,8 +10,18 @@
 #include "player/user_profile.h"
 #include "text/game_fonts.h"
 
-void DrawDialogHeadline(const std::string& text, int x, int y) {
-    TGameFonts::GetInstance().headline->Draw(text, float(x), float(y), true);
+void DrawDialogHeadline(const std::string& text, int x, int y, int maxWidth) {
+    const TGameFont& font = *TGameFonts::GetInstance().headline;
+    const int width = font.GetWidth(text);
+    TPlatform& gfx = Platform();
+    float sx = 1, sy = 1;
+    gfx.GetScale(sx, sy);
+    if (width > maxWidth && width > 0) {
+        const float scale = float(maxWidth) / float(width);
+        gfx.SetScale(scale, scale);
+    }
+    font.Draw(text, float(x), float(y), true);
+    gfx.SetScale(sx, sy);
 }
 
 void DrawDialogLabel(const std::string& text, int x, const TGuiWidget& lineOf) {
@@ -88,7 +98,8 @@ void TGuiOptionsWindow::Update() {
 void TGuiOptionsWindow::Render() {
     TGuiWidgetRequester::Render();
     const int x = rect.x, y = rect.y;
-    DrawDialogHeadline(GetLocalizedKey("dialogs", "options").str(), x + rect.w / 2, y + 40);
+    DrawDialogHeadline(GetLocalizedKey("dialogs", "options").str(), x + rect.w / 2, y + 40,
+                       rect.w - 2 * PADDING);
     const char* keys[] = {"music", "sfx", "highQualityGfx", "fullscreen", "customPointer"};
     const TGuiWidget* lines[] = {sliders[MUSIC], sliders[SFX], gfx, fullscreen, customPointer};
     for (int i = 0; i < 5; ++i) {

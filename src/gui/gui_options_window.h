@@ -29,7 +29,8 @@ class TGuiOptionsWindow : public TGuiWidgetRequester {
     int slideTimer = 0;
 };
 
-// Draws a dialog's headline centred at (x, y) and its labels: shared by the game's dialogs.
-void DrawDialogHeadline(const std::string& text, int x, int y);
+// Draws a dialog's headline centred at (x, y), scaled down when it is wider than maxWidth;
+// shared by the game's dialogs.
+void DrawDialogHeadline(const std::string& text, int x, int y, int maxWidth);
 // A label left-aligned at x, centred vertically on the widget's line.
 void DrawDialogLabel(const std::string& text, int x, const TGuiWidget& lineOf);

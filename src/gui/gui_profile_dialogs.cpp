@@ -148,7 +148,7 @@ void TGuiEnterNameRequester::Update() {
 void TGuiEnterNameRequester::Render() {
     TGuiWidgetRequester::Render();
     DrawDialogHeadline(GetLocalizedKey("dialogs", "enterName").str(), rect.x + rect.w / 2,
-                       rect.y + 40);
+                       rect.y + 40, rect.w - 2 * PADDING);
 }
 
 void TGuiEnterNameRequester::OnOk() {
@@ -291,7 +291,7 @@ void TGuiUserProfilesRequester::Update() {
 void TGuiUserProfilesRequester::Render() {
     TGuiWidgetRequester::Render();
     DrawDialogHeadline(GetLocalizedKey("dialogs", "playerProfiles").str(), rect.x + rect.w / 2,
-                       rect.y + 40);
+                       rect.y + 40, rect.w - 2 * PADDING);
 }
 
 void TGuiUserProfilesRequester::OnOk() {

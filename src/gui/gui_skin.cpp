@@ -1,5 +1,6 @@
 #include "gui/gui_skin.h"
 
+#include <algorithm>
 #include <map>
 
 #include "gui/gui_base.h"
@@ -67,17 +68,20 @@ void TGuiSkin::SelectFont(const TImageFontPtr& font) {
 
 void DrawFittedLabel(const std::string& text, int x, int y, int w, int h, int d) {
     TPlatform& gfx = Platform();
+    // Glyph outlines reach a little beyond a text's advance width.
+    constexpr int INSET = 3;
+    const int room = std::max(1, w - 2 * INSET - d);
     const int tw = gfx.TextWidth(text);
     const int th = gfx.TextHeight(text);
-    if (tw <= w || tw <= 0) {
+    if (tw <= room) {
         gfx.DrawText(text, float(x + w / 2 - tw / 2 + d), float(y + h / 2 - th / 2 + d));
         return;
     }
-    const float scale = float(w) / float(tw);
+    const float scale = float(room) / float(tw);
     float sx = 1, sy = 1;
     gfx.GetScale(sx, sy);
     gfx.SetScale(scale, scale);
-    gfx.DrawText(text, float(x + d) + (float(w) - float(tw) * scale) / 2,
+    gfx.DrawText(text, float(x + INSET + d) + (float(room) - float(tw) * scale) / 2,
                  float(y + d) + (float(h) - float(th) * scale) / 2);
     gfx.SetScale(sx, sy);
 }

@@ -147,6 +147,10 @@ void TGuiWidgetTextbox::Render() {
     const TInputControllerMouse& mouse = TGuiSystem::Mouse();
     const bool blinkOn = (gfx.Millisecs() / 400) % 2 == 0;
     int penX = ix + PADDING, penY = iy + PADDING;
+    if (!multiline) {
+        // One line sits in the middle of the box, whatever the font's height.
+        penY = iy + (ih - lineHeight) / 2;
+    }
     const int length = int(text.size());
     for (int i = 0; i <= length; ++i) {
         textColor.Set();

@@ -75,6 +75,15 @@ TEST_F(TextboxTest, LimitFilterAndControlCharacters) {
     EXPECT_EQ(box->text, "12;&=<\"'\xe4");
 }
 
+TEST_F(TextboxTest, TypedUtf8KeepsLatin1LettersAndDropsWhatCannotBeStored) {
+    auto* box = MakeBox();
+    // The same conversion the window's text input goes through.
+    platform->AddScript(ParseInputScript(std::to_string(platform->FrameCount()) +
+                                         " type J\xc3\xb6rg\xe2\x82\xac\xf0\x9f\x8f\xb4\xe2\x98!"));
+    Frame();
+    EXPECT_EQ(box->text, "J\xf6rg!");
+}
+
 TEST_F(TextboxTest, SetTextKeepsTheFirstMaxLenCharacters) {
     auto* box = TGuiWidgetTextbox::CreateTextbox(0, 0, 100, 30);
     box->maxLen = 3;
