@@ -41,7 +41,7 @@ const char* const kScript =
     "1200 key escape\n"
     "1240 move 520 350\n1250 click left\n"
     "1300 key escape\n"
-    "1340 key enter\n";
+    "1330 move 275 347\n1340 click left\n";
 
 struct TShot {
     int frame;
