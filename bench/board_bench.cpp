@@ -38,7 +38,6 @@ void BuildLongSlide(TLevel& level) {
 
 void BM_BoardUpdateDuringSlide(benchmark::State& state) {
     TTile::Init();
-    TLevel::SetScore(nullptr);
     TLevel level;
     int64_t frames = 0;
     for (auto _ : state) {

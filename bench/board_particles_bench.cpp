@@ -101,17 +101,13 @@ struct TGameFrameBench {
         TTile::Init();
         TGameEventSystem::Init();
         TMessageSystem::Init();
-        TItemDelay::Init();
-        TCoin::Init();
-        TBanana::Init();
-        TLQExplosion::Init();
         TParticleSystem::Shutdown();
         TParticleSystem::SetHighQuality(true);
         TParticleSystem::SetRootFolder(BILGEWIND_TEST_ROOT);
         system = &TParticleSystem::GetInstance();
         panel = std::make_unique<TScore>();
-        TLevel::SetScore(panel.get());
         level = std::make_unique<TLevel>();
+        level->SetScore(panel.get());
         level->SetTilesImage(platform.CreateImageFromPixmap(TileStrip(), 36, 36, TTile::NO_TILES));
         auto banana = platform.CreateImageFromPixmap(Solid(40, 20, 240, 210, 40));
         banana->MidHandle();
@@ -133,8 +129,6 @@ struct TGameFrameBench {
     }
     ~TGameFrameBench() {
         level.reset();
-        TLevel::SetScore(nullptr);
-        TBanana::Init();
         TGameEventSystem::Reset();
         TMessageSystem::Clear();
         TParticleSystem::Shutdown();
@@ -194,7 +188,7 @@ void BM_GameFrameBoardAndParticlesAtLimits(benchmark::State& state) {
         totalMs +=
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                 .count();
-        bananas += int64_t(TBanana::Count());
+        bananas += int64_t(TBanana::Count(bench.level->World()));
         if (particles) {
             state.PauseTiming();
             TopUp(*bench.system, bench.platform);  // not part of a game frame

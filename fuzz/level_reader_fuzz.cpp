@@ -8,21 +8,16 @@
 #include <vector>
 
 #include "game/byte_stream.h"
-#include "game/game_event.h"
-#include "game/item_delay.h"
 #include "game/level.h"
 #include "game/level_set_file.h"
-#include "game/message_system.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
-    TLevel::editorMode = true;
     TLevelSetContents contents = ParseLevelSet(bytes);
-    TLevel::editorMode = false;
     for (const auto& level : contents.levels) {
         TByteStream written;
         level->Save(written);
-        TLevel again;
+        TLevel again(*contents.world);
         TByteStream reread(written.Data());
         if (!again.Load(reread) || reread.Remaining() != 0) {
             std::abort();
@@ -61,8 +56,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
         }
     }
-    TGameEventSystem::Reset();
-    TMessageSystem::Clear();
-    TItemDelay::Init();
     return 0;
 }

@@ -19,6 +19,7 @@
 #include "app/system_desktop.h"
 #include "app/util_application.h"
 #include "audio/bilgewind_sound_manager.h"
+#include "gui/gui_base.h"
 #include "metrics/metrics.h"
 #include "platform/sdl_platform.h"
 #include "platform/stream.h"
@@ -61,6 +62,7 @@ int RunGame(const TCommandLine& options) {
     TProfile::SetEnabled(false);
     platform.HideMouse();
 
+    TGuiSystem::SetImageFolder("gfx/gui/");
     TSystemFullaccess::SetOverride(options.dataDir);
     RegisterStartActions();
     TUtilApplication::Requires(TUtilApplication::SYS_USER_PROFILES);

@@ -52,6 +52,8 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
             line.seedGiven = true;
         } else if (arg == "--data-dir") {
             line.dataDir = value();
+        } else if (arg == "--gallery") {
+            line.gallery = true;
         } else {
             throw std::runtime_error("unknown option \"" + arg + "\" (try --help)");
         }
@@ -76,6 +78,7 @@ std::string CommandLineHelp() {
            "                    key NAME | keydown NAME | keyup NAME | type TEXT |\n"
            "                    wheel N | close\n"
            "  --seed N          seed the random numbers (default: the clock)\n"
+           "  --gallery         start in the widget gallery (every widget in its states)\n"
            "\n"
            "F11 switches between window and full screen.\n";
 }

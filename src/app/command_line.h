@@ -18,6 +18,7 @@ struct TCommandLine {
     bool seedGiven = false;                              // --seed N
     uint32_t seed = 0;
     std::string dataDir;  // --data-dir DIR
+    bool gallery = false;  // --gallery: start in the widget gallery
 };
 
 // Throws std::runtime_error with a message for the player on a bad command line.

@@ -27,10 +27,18 @@ TDesktopMode ModeOf(int display) {
 }
 }  // namespace
 
-int TSystemDesktop::GetWidth(int display) { return ModeOf(display).width; }
+int TSystemDesktop::GetWidth(int display) {
+    return ModeOf(display).width;
+}
 
-int TSystemDesktop::GetHeight(int display) { return ModeOf(display).height; }
+int TSystemDesktop::GetHeight(int display) {
+    return ModeOf(display).height;
+}
 
-int TSystemDesktop::GetDepth(int display) { return ModeOf(display).depth; }
+int TSystemDesktop::GetDepth(int display) {
+    return ModeOf(display).depth;
+}
 
-int TSystemDesktop::GetHertz(int display) { return ModeOf(display).hertz; }
+int TSystemDesktop::GetHertz(int display) {
+    return ModeOf(display).hertz;
+}

@@ -1,27 +1,26 @@
 #include "game/banana.h"
 
+#include "game/board_world.h"
 #include "game/game_event.h"
 #include "game/game_services.h"
 #include "game/sprite_list.h"
 #include "platform/platform.h"
 
-int TBanana::caught = 0;
-
-std::vector<std::unique_ptr<TBanana>>& TBanana::List() {
-    static std::vector<std::unique_ptr<TBanana>> list;
-    return list;
+std::vector<std::unique_ptr<TBanana>>& TBanana::List(TBoardWorld& world) {
+    return world.bananas;
 }
 
-void TBanana::Init() {
-    List().clear();
+void TBanana::Init(TBoardWorld& world) {
+    world.bananas.clear();
 }
 
-void TBanana::ClearAll() {
-    List().clear();
+void TBanana::ClearAll(TBoardWorld& world) {
+    world.bananas.clear();
 }
 
-TBanana* TBanana::Create(float x, float y, float dx, float dy, TImagePtr image) {
-    TGameEventSystem::PushEvent(TGameEventBananaLaunched::Create());
+TBanana* TBanana::Create(TBoardWorld& world, float x, float y, float dx, float dy,
+                         TImagePtr image) {
+    world.services.PushEvent(TGameEventBananaLaunched::Create());
     auto banana = std::make_unique<TBanana>();
     banana->img = std::move(image);
     banana->x = x;
@@ -31,14 +30,14 @@ TBanana* TBanana::Create(float x, float y, float dx, float dy, TImagePtr image) 
     banana->alpha = 1;
     banana->zoom = 0.1f;
     banana->rotation = 0;
-    banana->rotationSpeed = float(GameRand(0, 4));
+    banana->rotationSpeed = float(world.services.Rand(0, 4));
     banana->st = 0;
     TBanana* created = banana.get();
-    List().push_back(std::move(banana));
+    world.bananas.push_back(std::move(banana));
     return created;
 }
 
-bool TBanana::TouchesPointer() const {
+bool TBanana::TouchesPointer(TBoardWorld& world) const {
     if (!img) {
         return false;
     }
@@ -50,10 +49,10 @@ bool TBanana::TouchesPointer() const {
     drawn.rotation = rotation;
     drawn.scaleX = zoom;
     drawn.scaleY = zoom;
-    return GamePointerTouches(drawn);
+    return world.services.PointerTouches(drawn);
 }
 
-bool TBanana::Update() {
+bool TBanana::Update(TBoardWorld& world) {
     rotation += rotationSpeed;
     st += 1;
     if (zoom < 1) {
@@ -71,10 +70,10 @@ bool TBanana::Update() {
         dy = -dy * 0.95f;
     }
     x += dx;
-    if (st > 3 && zoom > 0.8f && TouchesPointer()) {
-        TGameEventSystem::PushEvent(TGameEventBananaCollected::Create(int(x), int(y)));
-        TGameEventSystem::PushEvent(TGameEventAddScore::Create(5));
-        caught += 1;
+    if (st > 3 && zoom > 0.8f && world.readsInput && TouchesPointer(world)) {
+        world.services.PushEvent(TGameEventBananaCollected::Create(int(x), int(y)));
+        world.services.PushEvent(TGameEventAddScore::Create(5));
+        world.bananasCaught += 1;
         return false;
     }
     return y <= 600 + height;
@@ -94,14 +93,14 @@ void TBanana::Render() const {
     platform.SetAlpha(1);
 }
 
-void TBanana::UpdateAll() {
-    UpdateSpriteList(List());
+void TBanana::UpdateAll(TBoardWorld& world) {
+    UpdateSpriteList(world.bananas, [&world](TBanana& banana) { return banana.Update(world); });
 }
 
-void TBanana::RenderAll() {
-    RenderSpriteList(List(), [](const TBanana& banana) { banana.Render(); });
+void TBanana::RenderAll(const TBoardWorld& world) {
+    RenderSpriteList(world.bananas, [](const TBanana& banana) { banana.Render(); });
 }
 
-size_t TBanana::Count() {
-    return List().size();
+size_t TBanana::Count(const TBoardWorld& world) {
+    return world.bananas.size();
 }

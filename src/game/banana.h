@@ -7,6 +7,8 @@
 
 #include "platform/image.h"
 
+class TBoardWorld;
+
 class TBanana {
   public:
     static constexpr float GROW_SPEED = 0.05f;
@@ -14,24 +16,22 @@ class TBanana {
     static constexpr float FADEOUT_SPEED = 0.05f;
 
     void SetImage(TImagePtr image) { img = std::move(image); }
-    static void Init();
-    static TBanana* Create(float x, float y, float dx, float dy, TImagePtr image);
+    static void Init(TBoardWorld& world);
+    static TBanana* Create(TBoardWorld& world, float x, float y, float dx, float dy,
+                           TImagePtr image);
     // False once the banana is caught or gone.
-    bool Update();
+    bool Update(TBoardWorld& world);
     void Render() const;
-    static void ClearAll();
-    static void UpdateAll();
-    static void RenderAll();
-    static size_t Count();
-    static std::vector<std::unique_ptr<TBanana>>& List();
-
-    // Bananas caught during the current monkey run; the monkey resets it when it starts.
-    static int caught;
+    static void ClearAll(TBoardWorld& world);
+    static void UpdateAll(TBoardWorld& world);
+    static void RenderAll(const TBoardWorld& world);
+    static size_t Count(const TBoardWorld& world);
+    static std::vector<std::unique_ptr<TBanana>>& List(TBoardWorld& world);
 
     TImagePtr img;
     float x = 0, y = 0, zoom = 0, alpha = 0, rotation = 0, rotationSpeed = 0, dx = 0, dy = 0;
     int st = 0;
 
   private:
-    bool TouchesPointer() const;
+    bool TouchesPointer(TBoardWorld& world) const;
 };

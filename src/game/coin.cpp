@@ -2,21 +2,21 @@
 
 #include <cmath>
 
+#include "game/board_world.h"
 #include "game/game_event.h"
 #include "game/game_services.h"
 #include "game/sprite_list.h"
 #include "platform/platform.h"
 
-std::vector<std::unique_ptr<TCoin>>& TCoin::List() {
-    static std::vector<std::unique_ptr<TCoin>> list;
-    return list;
+std::vector<std::unique_ptr<TCoin>>& TCoin::List(TBoardWorld& world) {
+    return world.coins;
 }
 
-void TCoin::Init() {
-    List().clear();
+void TCoin::Init(TBoardWorld& world) {
+    world.coins.clear();
 }
 
-void TCoin::Create(float x, float y, TImagePtr image) {
+void TCoin::Create(TBoardWorld& world, float x, float y, TImagePtr image) {
     auto coin = std::make_unique<TCoin>();
     coin->img = std::move(image);
     coin->x = x + 19;
@@ -24,11 +24,11 @@ void TCoin::Create(float x, float y, TImagePtr image) {
     coin->alpha = 1;
     coin->zoom = 0;
     coin->dy = -8;
-    List().push_back(std::move(coin));
-    GamePlaySfx("coins2.ogg", 1.0f, -1.0f + 2.0f * x / 800.0f);
+    world.coins.push_back(std::move(coin));
+    world.services.PlaySfx("coins2.ogg", 1.0f, -1.0f + 2.0f * x / 800.0f);
 }
 
-bool TCoin::Update() {
+bool TCoin::Update(TBoardWorld& world) {
     frame += ROTATING_SPEED;
     if (frame >= 32) {
         frame = 0;
@@ -45,13 +45,15 @@ bool TCoin::Update() {
     if (y > 800 - height) {
         dy = -dy * 0.95f;
     }
-    const int mx = int(GameMouseX());
-    const int my = int(GameMouseY());
-    if (zoom >= 1 && std::fabs(float(mx) - x) < float(TOLLERANCE) &&
-        std::fabs(float(my) - y) < float(TOLLERANCE)) {
-        TGameEventSystem::PushEvent(TGameEventCoinCollected::Create(int(x), int(y)));
-        TGameEventSystem::PushEvent(TGameEventAddScore::Create(30));
-        return false;
+    if (zoom >= 1 && world.readsInput) {
+        const int mx = int(world.services.MouseX());
+        const int my = int(world.services.MouseY());
+        if (std::fabs(float(mx) - x) < float(TOLLERANCE) &&
+            std::fabs(float(my) - y) < float(TOLLERANCE)) {
+            world.services.PushEvent(TGameEventCoinCollected::Create(int(x), int(y)));
+            world.services.PushEvent(TGameEventAddScore::Create(30));
+            return false;
+        }
     }
     return alpha >= 0;
 }
@@ -68,14 +70,14 @@ void TCoin::Render() const {
     platform.SetAlpha(1);
 }
 
-void TCoin::UpdateAll() {
-    UpdateSpriteList(List());
+void TCoin::UpdateAll(TBoardWorld& world) {
+    UpdateSpriteList(world.coins, [&world](TCoin& coin) { return coin.Update(world); });
 }
 
-void TCoin::RenderAll() {
-    RenderSpriteList(List(), [](const TCoin& coin) { coin.Render(); });
+void TCoin::RenderAll(const TBoardWorld& world) {
+    RenderSpriteList(world.coins, [](const TCoin& coin) { coin.Render(); });
 }
 
-size_t TCoin::Count() {
-    return List().size();
+size_t TCoin::Count(const TBoardWorld& world) {
+    return world.coins.size();
 }

@@ -7,6 +7,8 @@
 
 #include "platform/image.h"
 
+class TBoardWorld;
+
 class TCoin {
   public:
     static constexpr float ROTATING_SPEED = 0.5f;
@@ -15,15 +17,15 @@ class TCoin {
     static constexpr float FADEOUT_SPEED = 0.05f;
     static constexpr int TOLLERANCE = 25;
 
-    static void Init();
-    static void Create(float x, float y, TImagePtr image);
+    static void Init(TBoardWorld& world);
+    static void Create(TBoardWorld& world, float x, float y, TImagePtr image);
     // False once the coin is caught or gone.
-    bool Update();
+    bool Update(TBoardWorld& world);
     void Render() const;
-    static void UpdateAll();
-    static void RenderAll();
-    static size_t Count();
-    static std::vector<std::unique_ptr<TCoin>>& List();
+    static void UpdateAll(TBoardWorld& world);
+    static void RenderAll(const TBoardWorld& world);
+    static size_t Count(const TBoardWorld& world);
+    static std::vector<std::unique_ptr<TCoin>>& List(TBoardWorld& world);
 
     TImagePtr img;
     float x = 0, y = 0, frame = 0, zoom = 0, alpha = 0, dy = 0;

@@ -1,30 +1,26 @@
 #include "game/explosion.h"
 
+#include "game/board_world.h"
 #include "game/game_services.h"
 #include "game/sprite_list.h"
 #include "platform/platform.h"
 
-std::vector<std::unique_ptr<TLQExplosion>>& TLQExplosion::List() {
-    static std::vector<std::unique_ptr<TLQExplosion>> list;
-    return list;
+void TLQExplosion::Init(TBoardWorld& world) {
+    world.explosions.clear();
 }
 
-void TLQExplosion::Init() {
-    List().clear();
-}
-
-void TLQExplosion::Create(int x, int y, TImagePtr image) {
-    if (!GameWantsExplosionSprites()) {
+void TLQExplosion::Create(TBoardWorld& world, int x, int y, TImagePtr image) {
+    if (!world.services.WantsExplosionSprites()) {
         return;  // particle effects are shown instead
     }
     auto sprite = std::make_unique<TLQExplosion>();
     sprite->X = x;
     sprite->Y = y;
-    sprite->r = GameRand(1, 255);
-    sprite->g = GameRand(1, 255);
-    sprite->B = GameRand(1, 255);
+    sprite->r = world.services.Rand(1, 255);
+    sprite->g = world.services.Rand(1, 255);
+    sprite->B = world.services.Rand(1, 255);
     sprite->IMG = std::move(image);
-    List().push_back(std::move(sprite));
+    world.explosions.push_back(std::move(sprite));
 }
 
 bool TLQExplosion::Update() {
@@ -40,17 +36,17 @@ void TLQExplosion::render() const {
     Platform().DrawImage(*IMG, float(X), float(Y), int(frame));
 }
 
-void TLQExplosion::UpdateAll() {
-    UpdateSpriteList(List());
+void TLQExplosion::UpdateAll(TBoardWorld& world) {
+    UpdateSpriteList(world.explosions, [](TLQExplosion& sprite) { return sprite.Update(); });
 }
 
-void TLQExplosion::RenderAll() {
-    RenderSpriteList(List(), [](const TLQExplosion& sprite) { sprite.render(); });
+void TLQExplosion::RenderAll(const TBoardWorld& world) {
+    RenderSpriteList(world.explosions, [](const TLQExplosion& sprite) { sprite.render(); });
     if (HasPlatform()) {
         Platform().SetColor(255, 255, 255);
     }
 }
 
-size_t TLQExplosion::Count() {
-    return List().size();
+size_t TLQExplosion::Count(const TBoardWorld& world) {
+    return world.explosions.size();
 }

@@ -6,13 +6,15 @@
 
 #include "platform/image.h"
 
+class TBoardWorld;
+
 class TLQExplosion {
   public:
-    static void Init();
-    static void Create(int x, int y, TImagePtr image);
-    static void UpdateAll();
-    static void RenderAll();
-    static size_t Count();
+    static void Init(TBoardWorld& world);
+    static void Create(TBoardWorld& world, int x, int y, TImagePtr image);
+    static void UpdateAll(TBoardWorld& world);
+    static void RenderAll(const TBoardWorld& world);
+    static size_t Count(const TBoardWorld& world);
     bool Update();
     void render() const;
 
@@ -20,7 +22,4 @@ class TLQExplosion {
     int r = 255, g = 255, B = 255;
     float frame = 0;
     TImagePtr IMG;
-
-  private:
-    static std::vector<std::unique_ptr<TLQExplosion>>& List();
 };

@@ -8,6 +8,8 @@
 #include "app/pointer.h"
 #include "app/util_application.h"
 #include "audio/bilgewind_sound_manager.h"
+#include "game/game.h"
+#include "game/message_system.h"
 #include "game/particle_system.h"
 #include "metrics/metrics.h"
 #include "platform/platform.h"
@@ -287,4 +289,160 @@ void GameDrawTextCentered(int font, const std::string& text, float x, float y) {
     TPlatform& platform = Platform();
     platform.DrawText(text, x - float(platform.TextWidth(text)) / 2.0f,
                       y - float(platform.TextHeight(text)) / 2.0f);
+}
+
+// ---------------------------------------------------------------- the board's services
+
+TGameServices& TGameServices::GetInstance() {
+    static TGameServices services;
+    return services;
+}
+
+void TGameServices::PlaySfx(const std::string& file, float volume, float pan) {
+    GamePlaySfx(file, volume, pan);
+}
+void TGameServices::PlayIngameMusic() {
+    GamePlayIngameMusic();
+}
+void TGameServices::PlayBananaMusic() {
+    GamePlayBananaMusic();
+}
+std::string TGameServices::Text(const std::string& section, const std::string& key,
+                                const std::map<std::string, std::string>& params) {
+    return GameText(section, key, params);
+}
+int TGameServices::Rand(int a, int b) {
+    return GameRand(a, b);
+}
+int TGameServices::Millisecs() {
+    return GameMillisecs();
+}
+float TGameServices::MouseX() {
+    return GameMouseX();
+}
+float TGameServices::MouseY() {
+    return GameMouseY();
+}
+bool TGameServices::MouseHit() {
+    return GameMouseHit();
+}
+bool TGameServices::MouseDown() {
+    return GameMouseDown();
+}
+bool TGameServices::MouseUp() {
+    return GameMouseUp();
+}
+void TGameServices::ShowPointer() {
+    GameShowPointer();
+}
+void TGameServices::HidePointer() {
+    GameHidePointer();
+}
+bool TGameServices::PointerTouches(const TDrawnImage& drawn) {
+    return GamePointerTouches(drawn);
+}
+void TGameServices::PushEvent(TGameEventPtr event) {
+    TGameEventSystem::PushEvent(std::move(event));
+}
+void TGameServices::ForgetTile(const TTile* tile) {
+    TGameEventSystem::ForgetTile(tile);
+}
+void TGameServices::ShowMessage(const std::string& text, const std::string& subText,
+                                bool interruptGame, bool skippable, TGameEventPtr onActiveEvent) {
+    TGameMessage* message = TMessageSystem::Create(text, subText, interruptGame, skippable);
+    if (onActiveEvent) {
+        message->onActiveEvent = std::move(onActiveEvent);
+    }
+}
+bool TGameServices::ProfileSmashHint() {
+    return GameProfileSmashHint();
+}
+void TGameServices::ProfileClearSmashHint() {
+    GameProfileClearSmashHint();
+}
+int TGameServices::ProfileGameScore(const std::string& island, int level) {
+    return GameProfileGameScore(island, level);
+}
+int TGameServices::LevelBestMoves(const std::string& island, int level) {
+    return GameLevelBestMoves(island, level);
+}
+void TGameServices::ProfileAddLevelScore(const std::string& island, int level, int score, int time,
+                                         int moves, int coins, int bananas) {
+    GameProfileAddLevelScore(island, level, score, time, moves, coins, bananas);
+}
+void TGameServices::ProfileSave() {
+    GameProfileSave();
+}
+bool TGameServices::WantsExplosionSprites() {
+    return GameWantsExplosionSprites();
+}
+void TGameServices::ReportMatch(int count) {
+    GameReportMatch(count);
+}
+void TGameServices::ReportTripleCombo() {
+    GameReportTripleCombo();
+}
+void TGameServices::ReportCoin() {
+    GameReportCoin();
+}
+void TGameServices::ReportBanana() {
+    GameReportBanana();
+}
+void TGameServices::ReportGameCompleted(TGameEventPtr event) {
+    GameReportGameCompleted(std::move(event));
+}
+std::string TGameServices::AchievementsSerialize() {
+    return GameAchievementsSerialize();
+}
+void TGameServices::AchievementsDeSerialize(const std::string& bytes) {
+    GameAchievementsDeSerialize(bytes);
+}
+int TGameServices::LaunchParticle(const std::string& name, float x, float y) {
+    return GameLaunchParticle(name, x, y);
+}
+void TGameServices::SoftKillParticle(int effect) {
+    GameSoftKillParticle(effect);
+}
+void TGameServices::HardKillParticle(int effect) {
+    GameHardKillParticle(effect);
+}
+void TGameServices::MoveParticle(int effect, float x, float y) {
+    GameMoveParticle(effect, x, y);
+}
+void TGameServices::ClearForegroundParticles() {
+    GameClearForegroundParticles();
+}
+void TGameServices::MetricsAdd(const std::string& kind, const std::string& query) {
+    GameMetricsAdd(kind, query);
+}
+TGame& TGameServices::Game() {
+    return TGame::GetInstance();
+}
+
+TSilentServices::TSilentServices(unsigned seed) : random(seed), game(std::make_unique<TGame>()) {}
+
+TSilentServices::~TSilentServices() = default;
+
+std::string TSilentServices::Text(const std::string&, const std::string& key,
+                                  const std::map<std::string, std::string>&) {
+    return key;
+}
+
+int TSilentServices::Rand(int a, int b) {
+    if (a > b) {
+        std::swap(a, b);
+    }
+    return std::uniform_int_distribution<int>(a, b)(random);
+}
+
+void TSilentServices::PushEvent(TGameEventPtr event) {
+    if (onEvent && event) {
+        onEvent(std::move(event));
+    }
+}
+
+void TSilentServices::ReportGameCompleted(TGameEventPtr event) {
+    // No achievement to announce: the level-completed event goes on at once, as it does
+    // for a player who has the achievement already.
+    PushEvent(std::move(event));
 }

@@ -3,47 +3,36 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/board_world.h"
 #include "game/game_services.h"
 #include "game/sprite_list.h"
 #include "platform/platform.h"
 
-std::vector<std::unique_ptr<THintArrow>>& THintArrow::List() {
-    static std::vector<std::unique_ptr<THintArrow>> list;
-    return list;
+void THintArrow::Init(TBoardWorld& world) {
+    world.hintArrows.clear();
 }
 
-void THintArrow::Init() {
-    List().clear();
-}
-
-THintArrow* THintArrow::Add(int x, int y, int endTime, TImagePtr image) {
+THintArrow* THintArrow::Add(TBoardWorld& world, int x, int y, int endTime, TImagePtr image) {
     auto arrow = std::make_unique<THintArrow>();
     arrow->X = x;
     arrow->Y = y;
     arrow->endTime = endTime;
     arrow->IMG = std::move(image);
     THintArrow* added = arrow.get();
-    List().push_back(std::move(arrow));
+    world.hintArrows.push_back(std::move(arrow));
     return added;
 }
 
-void THintArrow::Remove(const THintArrow* arrow) {
-    auto& list = List();
-    list.erase(std::remove_if(list.begin(), list.end(),
-                              [arrow](const auto& a) { return a.get() == arrow; }),
-               list.end());
+void THintArrow::Remove(TBoardWorld& world, const THintArrow* arrow) {
+    std::erase_if(world.hintArrows, [arrow](const auto& a) { return a.get() == arrow; });
 }
 
-void THintArrow::UpdateAll() {
-    const int now = GameMillisecs();
-    auto& list = List();
-    list.erase(
-        std::remove_if(list.begin(), list.end(), [now](const auto& a) { return a->endTime < now; }),
-        list.end());
+void THintArrow::UpdateAll(TBoardWorld& world) {
+    const int now = world.services.Millisecs();
+    std::erase_if(world.hintArrows, [now](const auto& a) { return a->endTime < now; });
 }
 
-void THintArrow::render() const {
-    const int now = GameMillisecs();
+void THintArrow::render(int now) const {
     if (!IMG || now >= endTime) {
         return;
     }
@@ -53,13 +42,14 @@ void THintArrow::render() const {
     platform.DrawImage(*IMG, float(X + 20), float(Y - 30) + 10 * wave, 0);
 }
 
-void THintArrow::RenderAll() {
-    RenderSpriteList(List(), [](const THintArrow& arrow) { arrow.render(); });
+void THintArrow::RenderAll(const TBoardWorld& world) {
+    const int now = world.services.Millisecs();
+    RenderSpriteList(world.hintArrows, [now](const THintArrow& arrow) { arrow.render(now); });
     if (HasPlatform()) {
         Platform().SetAlpha(1);
     }
 }
 
-size_t THintArrow::Count() {
-    return List().size();
+size_t THintArrow::Count(const TBoardWorld& world) {
+    return world.hintArrows.size();
 }

@@ -1,4 +1,5 @@
-// Arrows that point at a hint tile or a place on the screen for a while.
+// Arrows that point at a hint tile or a place on the screen for a while. The list belongs
+// to the board's world; the scene adds the arrows its board's events ask for.
 #pragma once
 
 #include <memory>
@@ -6,20 +7,20 @@
 
 #include "platform/image.h"
 
+class TBoardWorld;
+
 class THintArrow {
   public:
-    static void Init();
-    static THintArrow* Add(int x, int y, int endTime, TImagePtr image);
-    static void Remove(const THintArrow* arrow);
-    static void UpdateAll();
-    static void RenderAll();
-    static size_t Count();
-    void render() const;
+    static void Init(TBoardWorld& world);
+    static THintArrow* Add(TBoardWorld& world, int x, int y, int endTime, TImagePtr image);
+    static void Remove(TBoardWorld& world, const THintArrow* arrow);
+    static void UpdateAll(TBoardWorld& world);
+    static void RenderAll(const TBoardWorld& world);
+    static size_t Count(const TBoardWorld& world);
+    // now: the milliseconds clock.
+    void render(int now) const;
 
     TImagePtr IMG;
     int endTime = 0;
     int X = 0, Y = 0;
-
-  private:
-    static std::vector<std::unique_ptr<THintArrow>>& List();
 };

@@ -2,22 +2,21 @@
 
 #include <algorithm>
 
-std::vector<TItemDelay>& TItemDelay::List() {
-    static std::vector<TItemDelay> list;
-    return list;
+#include "game/board_world.h"
+
+std::vector<TItemDelay>& TItemDelay::List(TBoardWorld& world) {
+    return world.itemDelays;
 }
 
-void TItemDelay::Destroy(TTile* tile, int delay, const std::string& effectName) {
-    List().push_back(TItemDelay{delay, tile, effectName});
+void TItemDelay::Destroy(TBoardWorld& world, TTile* tile, int delay,
+                         const std::string& effectName) {
+    world.itemDelays.push_back(TItemDelay{delay, tile, effectName});
 }
 
-void TItemDelay::Init() {
-    List().clear();
+void TItemDelay::Init(TBoardWorld& world) {
+    world.itemDelays.clear();
 }
 
-void TItemDelay::Forget(const TTile* tile) {
-    auto& list = List();
-    list.erase(std::remove_if(list.begin(), list.end(),
-                              [tile](const TItemDelay& d) { return d.tile == tile; }),
-               list.end());
+void TItemDelay::Forget(TBoardWorld& world, const TTile* tile) {
+    std::erase_if(world.itemDelays, [tile](const TItemDelay& d) { return d.tile == tile; });
 }

@@ -10,24 +10,33 @@
 #include "game/item_delay.h"
 #include "platform/platform.h"
 
-bool TLevel::editorMode = false;
-TScore* TLevel::scorePanel = nullptr;
+TLevel::TLevel() : TLevel(TGameServices::GetInstance()) {}
 
-TLevel::TLevel() = default;
+TLevel::TLevel(TBoardServices& services, bool readsInput)
+    : ownWorld(std::make_unique<TBoardWorld>(services, readsInput)), world(ownWorld.get()) {
+    monkey.world = world;
+}
+
+TLevel::TLevel(TBoardWorld& shared) : world(&shared) {
+    monkey.world = world;
+}
 
 TLevel::~TLevel() {
-    // The module lists borrow our tiles; none may outlive the board.
+    // The world's lists borrow our tiles; none may outlive the board.
     for (auto& layer : playfield) {
         for (auto& column : layer) {
             for (auto& cell : column) {
                 if (cell) {
-                    TItemDelay::Forget(cell.get());
+                    TItemDelay::Forget(*world, cell.get());
                     if (cell->id == TTile::HINT_TILE) {
-                        TGameEventSystem::ForgetTile(cell.get());
+                        Services().ForgetTile(cell.get());
                     }
                 }
             }
         }
+    }
+    if (offBoardTile) {
+        TItemDelay::Forget(*world, offBoardTile.get());
     }
 }
 
@@ -57,8 +66,11 @@ TTile* TLevel::GetTileFromScreenCoords(int x, int y, int layer) const {
 }
 
 bool TLevel::IsPointerOverPlayfield() const {
-    const float x = GameMouseX();
-    const float y = GameMouseY();
+    if (!world->readsInput) {
+        return false;
+    }
+    const float x = Services().MouseX();
+    const float y = Services().MouseY();
     return x > 47 && x < 427 && y > 122 && y < 502;
 }
 
@@ -90,10 +102,8 @@ TTile* TLevel::SetTile(int layer, int x, int y, int kind, const std::string& loc
     if (!TTile::IsValidId(kind)) {
         return nullptr;
     }
-    auto tile = TTile::Create(kind, x, y);
+    TTilePtr tile = NewTile(kind, x, y);
     tile->locaKey = locaKey;
-    tile->image = tiles;
-    tile->imageFrame = kind;
     TTile* placed = tile.get();
     playfield[size_t(layer)][size_t(x)][size_t(y)] = std::move(tile);
     return placed;
@@ -109,9 +119,33 @@ void TLevel::TakeOut(int layer, int x, int y) {
         offBoardTile = std::move(tile);
         return;
     }
-    TItemDelay::Forget(tile.get());
+    ReleaseTile(std::move(tile));
+}
+
+TTilePtr TLevel::NewTile(int kind, int x, int y) {
+    TTilePtr tile;
+    if (spareTiles.empty()) {
+        tile = TTile::Create(kind, x, y);
+    } else {
+        tile = std::move(spareTiles.back());
+        spareTiles.pop_back();
+        *tile = TTile();
+        tile->id = kind;
+        tile->posX = x;
+        tile->posY = y;
+    }
+    tile->image = tiles;
+    tile->imageFrame = kind;
+    return tile;
+}
+
+void TLevel::ReleaseTile(TTilePtr tile) {
+    TItemDelay::Forget(*world, tile.get());
     if (tile->id == TTile::HINT_TILE) {
-        TGameEventSystem::ForgetTile(tile.get());
+        Services().ForgetTile(tile.get());
+    }
+    if (spareTiles.size() < size_t(LAYERS * WIDTH * HEIGHT)) {
+        spareTiles.push_back(std::move(tile));
     }
 }
 
@@ -145,8 +179,7 @@ void TLevel::SetHoveredTile(TTile* tile) {
     hoveredTile = tile;
     if (offBoardTile && offBoardTile.get() != tile &&
         (!teleporter || teleporter->tile != offBoardTile.get())) {
-        TItemDelay::Forget(offBoardTile.get());
-        offBoardTile.reset();
+        ReleaseTile(std::move(offBoardTile));
     }
 }
 
@@ -161,14 +194,16 @@ void TLevel::SetMonkeyImage(TImagePtr image, TImagePtr shadow) {
 
 void TLevel::ClearLevel() {
     comboCounter = 0;
-    TCoin::Init();
-    TItemDelay::Init();
+    TCoin::Init(*world);
+    TItemDelay::Init(*world);
     monkey.Clear();
     teleporter.reset();
     state = STATE_WAITING_FOR_PLAYERS_NEXT_MOVE;
     hoveredTile = nullptr;
     selected = false;
-    offBoardTile.reset();
+    if (offBoardTile) {
+        ReleaseTile(std::move(offBoardTile));
+    }
     for (int layer = 0; layer < LAYERS; ++layer) {
         for (int x = 0; x < WIDTH; ++x) {
             for (int y = 0; y < HEIGHT; ++y) {
@@ -187,7 +222,7 @@ void TLevel::Render() {
     RenderLayer(LAYER_SPECIALS);
     RenderLayer(LAYER_GAME);
     RenderForegroundLayer();
-    TLQExplosion::RenderAll();
+    TLQExplosion::RenderAll(*world);
     TPlatform& platform = Platform();
     if (hoveredTile != nullptr) {
         const float x = float(hoveredTile->GetScreenX());
@@ -220,7 +255,7 @@ void TLevel::Render() {
     if (teleporter) {
         teleporter->render();
     }
-    TCoin::RenderAll();
+    TCoin::RenderAll(*world);
 }
 
 void TLevel::RenderLayer(int layer) {
@@ -245,7 +280,7 @@ void TLevel::RenderLayer(int layer) {
             if (tile->id == TTile::ICE) {
                 continue;  // drawn over the game tile
             }
-            if (editorMode) {
+            if (world->editorMode) {
                 platform.DrawImage(*tiles, sx, sy, tile->id);
                 continue;
             }
@@ -288,8 +323,8 @@ void TLevel::RenderForegroundLayer() {
 
 void TLevel::RenderSpecialItem() {
     TPlatform& platform = Platform();
-    const int mx = int(GameMouseX());
-    const int my = int(GameMouseY());
+    const int mx = int(Services().MouseX());
+    const int my = int(Services().MouseY());
     if (hoverSpecialItem && hoverBox) {
         const int cx = GetPosXFromScreenX(mx, true);
         const int cy = GetPosYFromScreenY(my, true);
@@ -305,5 +340,5 @@ void TLevel::RenderMonkey() {
 }
 
 void TLevel::RenderBananas() {
-    TBanana::RenderAll();
+    TBanana::RenderAll(*world);
 }

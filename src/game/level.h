@@ -1,5 +1,8 @@
 // The board: a 10 x 10 grid of cells on three layers (hidden coins, game tiles, floor
-// markings), the rules of a sliding move, and how the board draws itself.
+// markings), the rules of a sliding move, and how the board draws itself. A board is a
+// value of its own: its module state lives in its world (board_world.h) and everything
+// outside it is reached through the world's services, so any number of boards can live
+// in one process without disturbing each other or the running game.
 #pragma once
 
 #include <array>
@@ -7,12 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "game/board_state.h"
+#include "game/board_world.h"
 #include "game/level_states.h"
 #include "game/monkey.h"
+#include "game/move.h"
 #include "game/teleporter.h"
 #include "game/tile.h"
 #include "platform/image.h"
 
+class TBoardServices;
 class TByteStream;
 class TGameEvent;
 class TScore;
@@ -39,14 +46,20 @@ class TLevel {
         MOVE_NOT_SELECTABLE  // a click found nothing to open or set off
     };
 
+    // A board in a world of its own that reaches the game's real services and reads the
+    // mouse, as the game's board always has.
     TLevel();
+    // A board in a world of its own with these services; readsInput false for a board
+    // driven only from code (see TBoardWorld).
+    explicit TLevel(TBoardServices& services, bool readsInput = true);
+    // A board in a world it shares with its owner (the game scene draws the world).
+    explicit TLevel(TBoardWorld& world);
     ~TLevel();
     TLevel(const TLevel&) = delete;
     TLevel& operator=(const TLevel&) = delete;
 
-    // The board module's shared state: set by the editor while it edits.
-    static bool editorMode;
-    static TScore* scorePanel;
+    TBoardWorld& World() const { return *world; }
+    TBoardServices& Services() const { return world->services; }
 
     // --- geometry and cells ---
     static int GetPosXFromScreenX(int x, bool bounded);
@@ -70,7 +83,8 @@ class TLevel {
     void SetCoinsImage(TImagePtr image) { imgCoins = std::move(image); }
     void SetArrowImage(TImagePtr image) { arrows = std::move(image); }
     void SetMonkeyImage(TImagePtr image, TImagePtr shadow);
-    static void SetScore(TScore* panel) { scorePanel = panel; }
+    // The panel the board reports its score and moves to (null for none).
+    void SetScore(TScore* panel) { world->scorePanel = panel; }
 
     void ClearLevel();
 
@@ -91,7 +105,7 @@ class TLevel {
     static bool SeekNextLevel(TByteStream& stream);
     void InitLevelCount();
     bool LoadLevel(int n);
-    static void UpdateIslandName(const std::string& path);
+    void UpdateIslandName(const std::string& path);
 
     // --- moves and matches ---
     void AddScore(int points) { addLevelScore += points; }
@@ -114,9 +128,11 @@ class TLevel {
     bool IsMovingPossible() const;
     void WaitingForPlayersNextMove();
 
-    // Starts a move of the tile at (x, y) towards direction, exactly as the mouse does after
-    // its drag. Tools and solvers play through this.
+    // Starts a move of the tile at (x, y) towards direction; the mouse starts its moves
+    // through here too. Tools and solvers play through this.
     TMoveResult StartMove(int x, int y, int direction);
+    // Plays any move: a slide (as above), a click (ClickTile) or an item use (UseItem).
+    TMoveResult StartMove(const TMove& move);
     // Clicks the selectable tile at (x, y) (hint tile or skull), as the mouse does.
     TMoveResult ClickTile(int x, int y);
     // Picks up the usable item at (x, y) and drops it on (tx, ty), as the mouse does. A drop
@@ -124,8 +140,25 @@ class TLevel {
     TMoveResult UseItem(int x, int y, int tx, int ty);
     // Waiting for the player, nothing pending, no tile in flight.
     bool IsSettled() const;
+    // Runs frames (Update) until the board has settled; false when it has not after
+    // maxFrames (arrows in a ring keep a tile sliding for ever).
+    bool RunUntilSettled(int maxFrames = 100000);
     // No required piece and no golden field left.
     bool IsBoardClear() const;
+
+    // --- the board as a value ---
+    // The position of a settled board with everything the rules read: cells with their
+    // hint keys, parrot, combo, score, moves, golden fields, coins and the level's
+    // counters. Nothing outside the board is touched. Taken while a move runs, it holds
+    // the cells as they stand (the tile in flight is not on a cell).
+    TBoardState CaptureState() const;
+    void CaptureState(TBoardState& out) const;
+    // Puts the board into the captured position, settled and waiting for a move: actors,
+    // pending blasts and effects stop, the undo history starts afresh, the panel (if any)
+    // shows the restored score and moves.
+    void RestoreState(const TBoardState& state);
+    // Hash of CaptureState(); equal positions hash equal.
+    uint64_t Hash() const;
 
     // --- items, blasts and lifecycle ---
     void Restart(bool clearEffects);
@@ -155,6 +188,8 @@ class TLevel {
     void ActivateSkull(TTile* skull);
     void DestroyTile(int x, int y, float factor, const std::string& effectName);
     void FinishLevel();
+    // Moves made on this level (undo counts as one); mirrored to the score panel.
+    int GetMoves() const { return moves; }
     // What the game scene does with the events of the board's actors: caught coins and
     // bananas (counted, shown, reported to the achievements), launched bananas and score.
     // False for any other event.
@@ -198,6 +233,8 @@ class TLevel {
     bool parrot = false;
     int playTickSound = 0;
     bool skipNextSaveState = false;
+    // Off for a board that never undoes (a solver): no undo snapshots are taken.
+    bool recordsUndo = true;
 
   private:
     // Takes a tile out of its cell. The tile that is moving, in flight or carried stays alive
@@ -213,5 +250,13 @@ class TLevel {
     void StartExplosion(int cx, int cy, const std::string& effectName);
     std::string RandomExplodeName(int from, int to) const;
 
-    TTilePtr offBoardTile;  // the hovered tile while it is off the board
+    void SetMoves(int n);
+    TTilePtr NewTile(int kind, int x, int y);
+    void ReleaseTile(TTilePtr tile);
+
+    std::unique_ptr<TBoardWorld> ownWorld;
+    TBoardWorld* world;
+    int moves = 0;
+    TTilePtr offBoardTile;             // the hovered tile while it is off the board
+    std::vector<TTilePtr> spareTiles;  // tiles left over from restores, to be used again
 };

@@ -8,24 +8,9 @@
 #include "platform/stream.h"
 
 namespace {
-// Reads the key that follows an occupied cell's id; false when its length cannot be right.
-bool ReadKey(TByteStream& stream, std::string* key) {
-    const int32_t length = stream.ReadInt();
-    if (stream.Failed() || length < 0 || length > LEVEL_SET_MAX_TEXT ||
-        size_t(length) > stream.Remaining()) {
-        return false;
-    }
-    if (key != nullptr) {
-        *key = stream.ReadString(size_t(length));
-    } else {
-        stream.Skip(size_t(length));
-    }
-    return true;
-}
-
-bool OpenLevelSet(TByteStream& stream) {
+bool OpenLevelSet(const std::string& path, TByteStream& stream) {
     std::string bytes;
-    if (!ReadFile(TGame::GetInstance().GetCurrentLevelset(), bytes)) {
+    if (!ReadFile(path, bytes)) {
         return false;
     }
     stream = TByteStream(std::move(bytes));
@@ -66,7 +51,7 @@ bool TLevel::Load(TByteStream& stream) {
                     continue;
                 }
                 std::string key;
-                if (!ReadKey(stream, &key)) {
+                if (!ReadLevelSetKey(stream, &key)) {
                     allCoins = noOfCoins;
                     return false;
                 }
@@ -74,14 +59,14 @@ bool TLevel::Load(TByteStream& stream) {
                     continue;  // no such kind: the cell stays empty
                 }
                 TTile* tile = SetTile(layer, x, y, kind, key);
-                if (!editorMode && !key.empty()) {
-                    tile->msg = GameText("levelHints", key);
+                if (!world->editorMode && !key.empty()) {
+                    tile->msg = Services().Text("levelHints", key);
                 }
                 if (kind == TTile::COIN) {
                     noOfCoins += 1;
                 }
                 if (kind == TTile::HINT_TILE) {
-                    TGameEventSystem::PushEvent(TGameEventHintArrow::Create(
+                    Services().PushEvent(TGameEventHintArrow::Create(
                         tile->GetScreenX(), tile->GetScreenY(), 7000, tile));
                 }
             }
@@ -97,41 +82,26 @@ bool TLevel::Load(TByteStream& stream) {
 }
 
 bool TLevel::SeekNextLevel(TByteStream& stream) {
-    for (int entry = 0; entry < LAYERS * WIDTH * HEIGHT; ++entry) {
-        const int32_t kind = stream.ReadInt();
-        if (stream.Failed()) {
-            return false;
-        }
-        if (kind >= 0 && !ReadKey(stream, nullptr)) {
-            return false;
-        }
-    }
-    stream.ReadByte();
-    return !stream.Failed();
+    return SkipLevelRecord(stream);
 }
 
 void TLevel::InitLevelCount() {
     if (levelCount != 0) {
         return;
     }
-    TByteStream stream;
-    if (!OpenLevelSet(stream)) {
-        return;
-    }
     std::string name;
-    int declared = 0;
-    if (!ReadLevelSetHeader(stream, name, declared)) {
+    int whole = 0;
+    if (!ReadLevelSetFileHeader(Services().Game().GetCurrentLevelset(), name, whole)) {
         return;
     }
-    TGame::GetInstance().SetIslandName(name);
+    Services().Game().SetIslandName(name);
     // Only whole records count, so a damaged tail ends the game instead of the program.
-    bool damaged = false;
-    levelCount = CountLevelRecords(stream, declared, damaged);
+    levelCount = whole;
 }
 
 bool TLevel::LoadLevel(int n) {
     TByteStream stream;
-    if (!OpenLevelSet(stream)) {
+    if (!OpenLevelSet(Services().Game().GetCurrentLevelset(), stream)) {
         return false;
     }
     std::string name;
@@ -139,7 +109,7 @@ bool TLevel::LoadLevel(int n) {
     if (!ReadLevelSetHeader(stream, name, declared)) {
         return false;
     }
-    TGame& game = TGame::GetInstance();
+    TGame& game = Services().Game();
     game.SetIslandName(name);
     bool damaged = false;
     const int whole = CountLevelRecords(stream, declared, damaged);
@@ -157,14 +127,9 @@ bool TLevel::LoadLevel(int n) {
 }
 
 void TLevel::UpdateIslandName(const std::string& path) {
-    std::string bytes;
-    if (!ReadFile(path, bytes)) {
-        return;
-    }
-    TByteStream stream(std::move(bytes));
     std::string name;
-    int count = 0;
-    if (ReadLevelSetHeader(stream, name, count)) {
-        TGame::GetInstance().SetIslandName(name);
+    int whole = 0;
+    if (ReadLevelSetFileHeader(path, name, whole)) {
+        Services().Game().SetIslandName(name);
     }
 }

@@ -8,7 +8,6 @@
 #include "game/hint_arrow.h"
 #include "game/item_delay.h"
 #include "game/level.h"
-#include "game/message_system.h"
 #include "game/score.h"
 
 namespace {
@@ -78,19 +77,19 @@ void TLevel::DropSpecialItem(int x, int y) {
                 item->posY = y;
                 if (g == nullptr) {
                     PutInto(LAYER_GAME, ReleaseHovered(item));
-                    GamePlaySfx("hammer.ogg");
+                    Services().PlaySfx("hammer.ogg");
                 } else {
-                    GamePlaySfx("hammer_destroy.ogg");
+                    Services().PlaySfx("hammer_destroy.ogg");
                     const int cx = x * TTile::CELL_WIDTH + TTile::PLAYFIELD_OFFSET_X + 19;
                     const int cy = y * TTile::CELL_HEIGHT + TTile::PLAYFIELD_OFFSET_Y + 19;
                     if (s != nullptr && s->id == TTile::ICE) {
-                        GameLaunchParticle("Explode 27", float(cx), float(cy));
+                        Services().LaunchParticle("Explode 27", float(cx), float(cy));
                         TakeOut(LAYER_SPECIALS, x, y);
-                        TLQExplosion::Create(cx, cy, explosionImg);
+                        TLQExplosion::Create(*world, cx, cy, explosionImg);
                         RemoveTile(x, y, 0.1f);
                     } else {
-                        TLQExplosion::Create(cx, cy, explosionImg);
-                        GameLaunchParticle(RandomExplodeName(1, 46), float(cx), float(cy));
+                        TLQExplosion::Create(*world, cx, cy, explosionImg);
+                        Services().LaunchParticle(RandomExplodeName(1, 46), float(cx), float(cy));
                         RemoveTile(x, y, 0.25f);
                     }
                     SetHoveredTile(nullptr);
@@ -107,12 +106,12 @@ void TLevel::DropSpecialItem(int x, int y) {
                 g->Ink();
                 selected = false;
                 SetHoveredTile(nullptr);
-                GamePlaySfx("recolour_brush.ogg");
+                Services().PlaySfx("recolour_brush.ogg");
                 break;
             case TTile::ROTATOR:
                 selected = false;
                 SetHoveredTile(nullptr);
-                s->Rotate();
+                s->Rotate(Services());
                 StartExplosion(CentreX(*s), CentreY(*s), "Explode 6");
                 break;
             default:
@@ -121,26 +120,31 @@ void TLevel::DropSpecialItem(int x, int y) {
         AddLevelState();
     } else {
         if (item->id == TTile::HAMMER) {
-            GamePlaySfx("hammer.ogg");
+            Services().PlaySfx("hammer.ogg");
         }
         PutInto(LAYER_GAME, ReleaseHovered(item));
         selected = false;
         SetHoveredTile(nullptr);
     }
-    GameShowPointer();
+    if (world->readsInput) {
+        Services().ShowPointer();
+    }
     state = STATE_WAITING_FOR_PLAYERS_NEXT_MOVE;
 }
 
 void TLevel::UpdateSpecialItems() {
+    if (!world->readsInput) {
+        return;  // an item is carried only by the mouse; code drops it at once (UseItem)
+    }
     if (!IsPointerOverPlayfield()) {
-        GameShowPointer();
+        Services().ShowPointer();
         return;
     }
-    GameHidePointer();
-    const int x = GetPosXFromScreenX(int(GameMouseX()), true);
-    const int y = GetPosYFromScreenY(int(GameMouseY()), true);
+    Services().HidePointer();
+    const int x = GetPosXFromScreenX(int(Services().MouseX()), true);
+    const int y = GetPosYFromScreenY(int(Services().MouseY()), true);
     CanDropSpecialItem(x, y);
-    if (GameMouseHit()) {
+    if (Services().MouseHit()) {
         DropSpecialItem(x, y);
     }
 }
@@ -169,7 +173,7 @@ TLevel::TMoveResult TLevel::UseItem(int x, int y, int tx, int ty) {
 // ---------------------------------------------------------------- clicks
 
 TLevel::TMoveResult TLevel::ClickTile(int x, int y) {
-    if (state != STATE_WAITING_FOR_PLAYERS_NEXT_MOVE || !TItemDelay::List().empty() || teleporter) {
+    if (!IsSettled()) {
         return MOVE_BUSY;
     }
     TTile* tile = GetTile(LAYER_GAME, x, y);
@@ -193,20 +197,20 @@ TLevel::TMoveResult TLevel::ClickTile(int x, int y) {
 
 void TLevel::ClickHintTile(TTile* tile) {
     static const int effects[] = {30, 31, 32, 33, 34, 41, 45};
-    const std::string name = "Explode " + std::to_string(effects[GameRand(0, 6)]);
+    const std::string name = "Explode " + std::to_string(effects[Services().Rand(0, 6)]);
     if (tile->hintArrow != nullptr) {
-        THintArrow::Remove(tile->hintArrow);
+        THintArrow::Remove(*world, tile->hintArrow);
         tile->hintArrow = nullptr;
     }
     DestroyTile(tile->posX, tile->posY, 0, name);
-    GamePlaySfx("open_hintwindow.ogg");
+    Services().PlaySfx("open_hintwindow.ogg");
 }
 
 void TLevel::ClickSkull(TTile* skull) {
     ActivateSkull(skull);
     SetHoveredTile(nullptr);
     selected = false;
-    GamePlaySfx("explosion1.ogg");
+    Services().PlaySfx("explosion1.ogg");
 }
 
 void TLevel::DestroyTile(int x, int y, float factor, const std::string& effectName) {
@@ -216,12 +220,12 @@ void TLevel::DestroyTile(int x, int y, float factor, const std::string& effectNa
     }
     const std::string name = effectName.empty() ? RandomExplodeName(1, 46) : effectName;
     StartExplosion(CentreX(*tile), CentreY(*tile), name);
-    GamePlaySfx("explosion1.ogg");
+    Services().PlaySfx("explosion1.ogg");
     if (tile == hoveredTile) {
         SetHoveredTile(nullptr);
         selected = false;
     }
-    TGameEventSystem::PushEvent(
+    Services().PushEvent(
         TGameEventRequester::Create(tile->msg, TGameEventRequester::MESSAGE, "", nullptr));
     RemoveTile(x, y, factor);
     AddLevelState();
@@ -232,14 +236,15 @@ void TLevel::DestroyTile(int x, int y, float factor, const std::string& effectNa
 void TLevel::ActivateSkull(TTile* skull) {
     const int x = skull->posX;
     const int y = skull->posY;
-    TItemDelay::Destroy(skull, 0, "Explode 30");
+    TItemDelay::Destroy(*world, skull, 0, "Explode 30");
     int delay = 35;
     static const int around[8][2] = {{-1, -1}, {-1, 0}, {-1, 1}, {0, 1},
                                      {1, 1},   {1, 0},  {1, -1}, {0, -1}};
     for (const auto& offset : around) {
         TTile* tile = GetTile(LAYER_GAME, x + offset[0], y + offset[1]);
         if (tile != nullptr && tile->IsDestroyableByBomb()) {
-            TItemDelay::Destroy(tile, delay, "Explode " + std::to_string(GameRand(9, 10)));
+            TItemDelay::Destroy(*world, tile, delay,
+                                "Explode " + std::to_string(Services().Rand(9, 10)));
             delay += 10;
         }
     }
@@ -247,7 +252,7 @@ void TLevel::ActivateSkull(TTile* skull) {
 
 void TLevel::DetonateDynamite(TTile* dynamite, bool vertical) {
     skipNextSaveState = true;
-    TItemDelay::Destroy(dynamite, 0, "Explode 30");
+    TItemDelay::Destroy(*world, dynamite, 0, "Explode 30");
     // A tile coming from the side blows the column; one coming from above or below, the row.
     const int stepX = vertical ? 1 : 0;
     const int stepY = vertical ? 0 : 1;
@@ -256,8 +261,8 @@ void TLevel::DetonateDynamite(TTile* dynamite, bool vertical) {
     int delay = 10;
     static const int effects[] = {35, 38, 40};
     for (;;) {
-        const std::string name = "Explode " + std::to_string(effects[GameRand(0, 2)]);
-        GamePlaySfx("explosion1.ogg");
+        const std::string name = "Explode " + std::to_string(effects[Services().Rand(0, 2)]);
+        Services().PlaySfx("explosion1.ogg");
         bool scheduled = false;
         for (int arm = 0; arm < 2; ++arm) {
             if (!running[arm]) {
@@ -268,7 +273,7 @@ void TLevel::DetonateDynamite(TTile* dynamite, bool vertical) {
             arms[arm][1] += sign * stepY;
             TTile* tile = GetTile(LAYER_GAME, arms[arm][0], arms[arm][1]);
             if (tile != nullptr && tile->IsDestroyable()) {
-                TItemDelay::Destroy(tile, delay, name);
+                TItemDelay::Destroy(*world, tile, delay, name);
                 scheduled = true;
             } else {
                 running[arm] = false;
@@ -282,7 +287,7 @@ void TLevel::DetonateDynamite(TTile* dynamite, bool vertical) {
 }
 
 void TLevel::UpdateDelayedItemsToDestroy() {
-    auto& pending = TItemDelay::List();
+    auto& pending = world->itemDelays;
     std::vector<TItemDelay> due;
     for (size_t i = 0; i < pending.size();) {
         pending[i].dly -= 1;
@@ -303,7 +308,7 @@ void TLevel::UpdateDelayedItemsToDestroy() {
         const int x = tile->posX;
         const int y = tile->posY;
         RemoveTile(x, y, 0.5f);
-        GamePlaySfx("explosion1.ogg");
+        Services().PlaySfx("explosion1.ogg");
     }
     if (pending.empty()) {
         AddLevelState();
@@ -318,11 +323,14 @@ void TLevel::AddLevelState() {
         skipNextSaveState = false;
         return;
     }
+    if (!recordsUndo) {
+        return;
+    }
     TByteStream snapshot;
     // The points of the action just taken are still counting up: the position owns them.
     snapshot.WriteInt(levelscore + addLevelScore);
     Save(snapshot);
-    snapshot.WriteString(GameAchievementsSerialize());
+    snapshot.WriteString(Services().AchievementsSerialize());
     levelStates.push_back(snapshot.Data());
     undoCount += 1;
 }
@@ -334,12 +342,12 @@ void TLevel::Undo() {
     }
     // A blast still going off belongs to the action in progress: its snapshot is not taken
     // yet, so the last one is the position before it.
-    const bool blasting = !TItemDelay::List().empty();
+    const bool blasting = !world->itemDelays.empty();
     if (state == STATE_WAITING_FOR_PLAYERS_NEXT_MOVE && !blasting && !levelStates.empty()) {
         levelStates.pop_back();
     }
     if (monkey.IsActive()) {
-        GamePlayIngameMusic();
+        Services().PlayIngameMusic();
     }
     if (levelStates.empty()) {
         if (undoCount > 0) {
@@ -353,17 +361,15 @@ void TLevel::Undo() {
     ClearDynamicParticles();
     levelscore = stream.ReadInt();
     addLevelScore = 0;  // points still counting belong to the position undone
-    if (scorePanel != nullptr) {
-        scorePanel->UpdateScore(globalscore + levelscore);
+    if (world->scorePanel != nullptr) {
+        world->scorePanel->UpdateScore(globalscore + levelscore);
     }
     Load(stream);
     InitGoldenFieldsCount();
-    TGameEventSystem::PushEvent(TGameEventFlashPlayfield::Create());
+    Services().PushEvent(TGameEventFlashPlayfield::Create());
     selected = false;
-    if (scorePanel != nullptr) {
-        scorePanel->IncrementMoves();
-    }
-    GameAchievementsDeSerialize(stream.ReadString(stream.Remaining()));
+    SetMoves(moves + 1);
+    Services().AchievementsDeSerialize(stream.ReadString(stream.Remaining()));
 }
 
 void TLevel::Restart(bool clearEffects) {
@@ -372,20 +378,20 @@ void TLevel::Restart(bool clearEffects) {
         return;
     }
     if (monkey.IsActive()) {
-        GamePlayIngameMusic();
+        Services().PlayIngameMusic();
     }
     undoCount = 0;
     ResetAchievements();
-    TGameEventSystem::PushEvent(TGameEventFlashPlayfield::Create());
+    Services().PushEvent(TGameEventFlashPlayfield::Create());
     InitAndLoad(id, clearEffects, false);
 }
 
 void TLevel::ResetAchievements() {
-    GameAchievementsDeSerialize(achievementsAtStart);
+    Services().AchievementsDeSerialize(achievementsAtStart);
 }
 
 void TLevel::SnapshotAchievements() {
-    achievementsAtStart = GameAchievementsSerialize();
+    achievementsAtStart = Services().AchievementsSerialize();
 }
 
 // ---------------------------------------------------------------- the life of a level
@@ -394,16 +400,16 @@ void TLevel::Init(int levelIndex, bool clearEffects, bool showGetReady) {
     (void)showGetReady;
     skipNextSaveState = false;
     levelCompleted = false;
-    THintArrow::Init();
-    TLQExplosion::Init();
+    THintArrow::Init(*world);
+    TLQExplosion::Init(*world);
     SnapshotAchievements();
-    timer = GameMillisecs();
+    timer = Services().Millisecs();
     levelscore = 0;
     globalscore = 0;
     // Points still counting up belong to the attempt that earned them, never to this one.
     addLevelScore = 0;
-    if (scorePanel != nullptr) {
-        scorePanel->UpdateScore(0);
+    if (world->scorePanel != nullptr) {
+        world->scorePanel->UpdateScore(0);
     }
     comboCounter = 0;
     allCoins = 0;
@@ -414,9 +420,7 @@ void TLevel::Init(int levelIndex, bool clearEffects, bool showGetReady) {
     levelStates.clear();
     ClearLevel();
     id = levelIndex;
-    if (scorePanel != nullptr) {
-        scorePanel->UpdateMoves(0);
-    }
+    SetMoves(0);
     SetHoveredTile(nullptr);
     selected = false;
     arrowDirection = TLevelStates::DIR_NONE;
@@ -426,7 +430,7 @@ void TLevel::Init(int levelIndex, bool clearEffects, bool showGetReady) {
         ClearStaticParticles();
     }
     ClearDynamicParticles();
-    GameMetricsAdd("INIT_LEVEL", "level=" + std::to_string(id));
+    Services().MetricsAdd("INIT_LEVEL", "level=" + std::to_string(id));
     undoCount = 0;
 }
 
@@ -444,35 +448,34 @@ void TLevel::InitGoldenFieldsCount() {
 bool TLevel::InitAndLoad(int levelIndex, bool clearEffects, bool showGetReady) {
     InitLevelCount();
     if (levelIndex < 0 || levelIndex >= levelCount) {
-        TGameEventSystem::PushEvent(TGameEventGameOver::Create());
+        Services().PushEvent(TGameEventGameOver::Create());
         return false;
     }
     Init(levelIndex, clearEffects, showGetReady);
     if (!LoadLevel(id)) {
         // A damaged level ends the game like a level beyond the set.
         ClearLevel();
-        TGameEventSystem::PushEvent(TGameEventGameOver::Create());
+        Services().PushEvent(TGameEventGameOver::Create());
         return false;
     }
-    if (scorePanel != nullptr) {
-        scorePanel->SetParrot(parrot);
+    if (world->scorePanel != nullptr) {
+        world->scorePanel->SetParrot(parrot);
     }
     if (showGetReady) {
-        TGameMessage* message =
-            TMessageSystem::Create(GameText("ingameMessages", "getReady"),
-                                   GameText("ingameMessages", "getReadySubText"), true, true);
-        message->onActiveEvent = TGameEventGetReadyVoiceOver::Create();
+        Services().ShowMessage(Services().Text("ingameMessages", "getReady"),
+                               Services().Text("ingameMessages", "getReadySubText"), true, true,
+                               TGameEventGetReadyVoiceOver::Create());
     }
-    const std::string& island = TGame::GetInstance().GetIslandName();
+    const std::string& island = Services().Game().GetIslandName();
     levelscore = 0;
-    globalscore = GameProfileGameScore(island, levelIndex);
-    if (scorePanel != nullptr) {
-        scorePanel->UpdateScore(globalscore + levelscore);
-        scorePanel->UpdatePar(GameLevelBestMoves(island, id));
+    globalscore = Services().ProfileGameScore(island, levelIndex);
+    if (world->scorePanel != nullptr) {
+        world->scorePanel->UpdateScore(globalscore + levelscore);
+        world->scorePanel->UpdatePar(Services().LevelBestMoves(island, id));
     }
     InitGoldenFieldsCount();
     if (clearEffects) {
-        GameClearForegroundParticles();
+        Services().ClearForegroundParticles();
         InitializeTeleporters();
     }
     return true;
@@ -481,21 +484,21 @@ bool TLevel::InitAndLoad(int levelIndex, bool clearEffects, bool showGetReady) {
 void TLevel::CreateGetReadyMessageVoiceOver() {
     static const char* const voices[] = {"vready.ogg",    "varr.ogg",   "vyoho.ogg",
                                          "vshipahoy.ogg", "vjolly.ogg", "vmap.ogg"};
-    const int pick = GameRand(0, 5);
-    GamePlaySfx(voices[pick]);
-    TGameEventSystem::PushEvent(TGameEventTalk::Create(pick == 4 ? 2 : 1));
+    const int pick = Services().Rand(0, 5);
+    Services().PlaySfx(voices[pick]);
+    Services().PushEvent(TGameEventTalk::Create(pick == 4 ? 2 : 1));
 }
 
 void TLevel::ClearDynamicParticles() {
     for (int effect : particlesDynamic) {
-        GameHardKillParticle(effect);
+        Services().HardKillParticle(effect);
     }
     particlesDynamic.clear();
 }
 
 void TLevel::ClearStaticParticles() {
     for (int effect : particlesStatic) {
-        GameHardKillParticle(effect);
+        Services().HardKillParticle(effect);
     }
     particlesStatic.clear();
 }
@@ -505,24 +508,23 @@ void TLevel::CompleteAndGoToNextLevel() {
 }
 
 void TLevel::FinishLevel() {
-    timer = GameMillisecs() - timer;
+    timer = Services().Millisecs() - timer;
     // A big last match may still be counting up: the record gets all of it.
     levelscore += addLevelScore;
     addLevelScore = 0;
-    if (scorePanel != nullptr) {
-        scorePanel->UpdateScore(globalscore + levelscore);
+    if (world->scorePanel != nullptr) {
+        world->scorePanel->UpdateScore(globalscore + levelscore);
     }
-    TGame& game = TGame::GetInstance();
+    TGame& game = Services().Game();
     if (game.GetCurrentLevel() + 1 < levelCount) {
-        TGameEventSystem::PushEvent(TGameEventLevelCompleted::Create());
+        Services().PushEvent(TGameEventLevelCompleted::Create());
     } else {
-        GameReportGameCompleted(TGameEventLevelCompleted::Create());
+        Services().ReportGameCompleted(TGameEventLevelCompleted::Create());
         SnapshotAchievements();
     }
-    const int moves = scorePanel != nullptr ? scorePanel->moves : 0;
-    GameProfileAddLevelScore(game.GetIslandName(), id, levelscore, timer, moves, coinsCollected,
-                             bananasCollected);
-    GameProfileSave();
+    Services().ProfileAddLevelScore(game.GetIslandName(), id, levelscore, timer, moves,
+                                    coinsCollected, bananasCollected);
+    Services().ProfileSave();
     game.SetCurrentLevel(id + 1);
 }
 
@@ -536,20 +538,20 @@ bool TLevel::HandleActorEvent(const TGameEvent& event) {
         case TGameEvent::COIN_COLLECTED: {
             const auto& coin = static_cast<const TGameEventCoinCollected&>(event);
             coinsCollected += 1;
-            GameLaunchParticle("Coin " + std::to_string(GameRand(1, 4)), float(coin.x),
-                               float(coin.y));
-            TLQExplosion::Create(coin.x, coin.y, explosionImg);
-            GameReportCoin();
-            GamePlaySfx("coins.ogg", 1.0f, -1.0f + 2.0f * float(coin.x) / 800.0f);
+            Services().LaunchParticle("Coin " + std::to_string(Services().Rand(1, 4)),
+                                      float(coin.x), float(coin.y));
+            TLQExplosion::Create(*world, coin.x, coin.y, explosionImg);
+            Services().ReportCoin();
+            Services().PlaySfx("coins.ogg", 1.0f, -1.0f + 2.0f * float(coin.x) / 800.0f);
             return true;
         }
         case TGameEvent::BANANA_COLLECTED: {
             const auto& banana = static_cast<const TGameEventBananaCollected&>(event);
-            GameLaunchParticle(RandomExplodeName(9, 18), float(banana.x), float(banana.y));
+            Services().LaunchParticle(RandomExplodeName(9, 18), float(banana.x), float(banana.y));
             bananasCollected += 1;
-            GameReportBanana();
-            TLQExplosion::Create(banana.x, banana.y, explosionImg);
-            GamePlaySfx("banana_collect.ogg");
+            Services().ReportBanana();
+            TLQExplosion::Create(*world, banana.x, banana.y, explosionImg);
+            Services().PlaySfx("banana_collect.ogg");
             return true;
         }
         case TGameEvent::BANANA_LAUNCHED:

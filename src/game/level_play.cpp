@@ -1,36 +1,12 @@
 #include "game/level_play.h"
-#include "app/util_string.h"
 
 #include <sstream>
 
-#include "game/banana.h"
-#include "game/coin.h"
 #include "game/game.h"
 #include "game/game_event.h"
-#include "game/game_services.h"
-#include "game/item_delay.h"
 #include "game/level_set_file.h"
-#include "game/message_system.h"
 
 namespace {
-bool ParseCell(const std::string& text, int& x, int& y) {
-    const size_t comma = text.find(',');
-    return comma != std::string::npos && TUtilString::ParseInt(text.substr(0, comma), x) &&
-           TUtilString::ParseInt(text.substr(comma + 1), y);
-}
-
-int Direction(const std::string& letter) {
-    if (letter == "L")
-        return TLevelStates::DIR_LEFT;
-    if (letter == "R")
-        return TLevelStates::DIR_RIGHT;
-    if (letter == "U")
-        return TLevelStates::DIR_UP;
-    if (letter == "D")
-        return TLevelStates::DIR_DOWN;
-    return 0;
-}
-
 const char* RefusalText(TLevel::TMoveResult result) {
     switch (result) {
         case TLevel::MOVE_BUSY:
@@ -57,33 +33,32 @@ std::string DamageText(const TLevelSetContents& contents) {
 }
 }  // namespace
 
-TLevelPlay::TLevelPlay() {
-    TTile::Init();
-    TLevel::editorMode = false;
-    GameResetProfileState();
-    TGameEventSystem::Init();
-    TMessageSystem::Init();
-    TItemDelay::Init();
-    TCoin::Init();
-    TBanana::Init();
+TLevelPlay::TLevelPlay() : silent(std::make_unique<TSilentServices>()), services(*silent) {
+    // The events of the board's actors come straight back to the board, as the game scene
+    // hands them on.
+    silent->onEvent = [this](TGameEventPtr event) {
+        if (level) {
+            level->HandleActorEvent(*event);
+        }
+    };
     panel = std::make_unique<TScore>();
-    TLevel::SetScore(panel.get());
-    level = std::make_unique<TLevel>();
+    level = std::make_unique<TLevel>(services, false);
+    level->SetScore(panel.get());
+}
+
+TLevelPlay::TLevelPlay(TBoardServices& given) : services(given) {
+    panel = std::make_unique<TScore>();
+    level = std::make_unique<TLevel>(services, false);
+    level->SetScore(panel.get());
 }
 
 TLevelPlay::~TLevelPlay() {
     level.reset();
-    TLevel::SetScore(nullptr);
-    TGameEventSystem::Reset();
-    TMessageSystem::Clear();
 }
 
 bool TLevelPlay::Open(const std::string& path, int index, std::string& error) {
     TLevelSetContents contents;
-    TLevel::editorMode = true;
     const TLevelSetStatus status = ReadLevelSet(path, contents);
-    TLevel::editorMode = false;
-    TGameEventSystem::Reset();
     if (status == LEVEL_SET_CANNOT_OPEN) {
         error = "cannot read " + path;
         return false;
@@ -98,9 +73,10 @@ bool TLevelPlay::Open(const std::string& path, int index, std::string& error) {
         }
         return false;
     }
-    TGame::Reset();
-    TGame::GetInstance().SetCurrentLevelset(path);
-    TGame::GetInstance().SetCurrentLevel(index);
+    TGame& game = services.Game();
+    game = TGame();
+    game.SetCurrentLevelset(path);
+    game.SetCurrentLevel(index);
     if (!level->InitAndLoad(index, true, false)) {
         error = DamageText(contents) + " (" + path + ")";
         return false;
@@ -110,7 +86,11 @@ bool TLevelPlay::Open(const std::string& path, int index, std::string& error) {
 }
 
 void TLevelPlay::ProcessEvents() {
-    // What the game scene does with the events that touch the board.
+    // Given services may queue the board's events in the game's queue: what the game scene
+    // does with the events that touch the board. Silent ones have handed them on already.
+    if (silent) {
+        return;
+    }
     TGameEventSystem::Process([this](TGameEvent& event) {
         level->HandleActorEvent(event);
         return true;
@@ -131,35 +111,29 @@ bool TLevelPlay::Settle() {
 
 TLevelPlay::TResult TLevelPlay::Play(const std::string& move, std::string& why) {
     why.clear();
-    TLevel::TMoveResult result = TLevel::MOVE_STARTED;
-    int x = 0, y = 0, tx = 0, ty = 0;
-    const size_t arrow = move.find('>');
-    const size_t first = move.find(',');
-    const size_t last = move.rfind(',');
-    if (move == "undo") {
-        level->Undo();
-    } else if (move == "restart") {
-        level->Restart(false);
-    } else if (arrow != std::string::npos) {
-        if (!ParseCell(move.substr(0, arrow), x, y) || !ParseCell(move.substr(arrow + 1), tx, ty)) {
-            why = "not a move";
-            return PLAY_BAD_MOVE;
+    if (move == "undo" || move == "restart") {
+        if (move == "undo") {
+            level->Undo();
+        } else {
+            level->Restart(false);
         }
-        result = level->UseItem(x, y, tx, ty);
-    } else if (first != std::string::npos && last != first) {
-        const int direction = Direction(move.substr(last + 1));
-        if (direction == 0 || !ParseCell(move.substr(0, last), x, y)) {
-            why = "not a move";
-            return PLAY_BAD_MOVE;
+        if (!Settle()) {
+            why = "never comes to rest";
+            return PLAY_NEVER_SETTLES;
         }
-        result = level->StartMove(x, y, direction);
-    } else {
-        if (!ParseCell(move, x, y)) {
-            why = "not a move";
-            return PLAY_BAD_MOVE;
-        }
-        result = level->ClickTile(x, y);
+        return PLAY_OK;
     }
+    TMove parsed;
+    if (!TMove::Parse(move, parsed)) {
+        why = "not a move";
+        return PLAY_BAD_MOVE;
+    }
+    return Play(parsed, why);
+}
+
+TLevelPlay::TResult TLevelPlay::Play(const TMove& move, std::string& why) {
+    why.clear();
+    const TLevel::TMoveResult result = level->StartMove(move);
     if (result != TLevel::MOVE_STARTED) {
         why = RefusalText(result);
         return PLAY_REFUSED;
@@ -174,7 +148,7 @@ TLevelPlay::TResult TLevelPlay::Play(const std::string& move, std::string& why) 
 std::string TLevelPlay::ResultJson() const {
     std::ostringstream out;
     out << "{\"levelscore\": " << level->levelscore + level->addLevelScore
-        << ", \"moves\": " << panel->moves << ", \"combo\": " << level->comboCounter
+        << ", \"moves\": " << level->GetMoves() << ", \"combo\": " << level->comboCounter
         << ", \"coinsLeft\": " << level->noOfCoins
         << ", \"goldenFields\": " << level->goldenFieldsCount
         << ", \"completed\": " << (level->IsBoardClear() ? "true" : "false") << ", \"layers\": [";

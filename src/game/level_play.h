@@ -1,11 +1,14 @@
 // Plays a level of a level set from code with the game's own rules, headless and frame by
 // frame, the way the game does with a fresh profile. The level tool, the benchmarks and a
-// solver drive the board through this instead of faking mouse motion.
+// solver drive the board through this instead of faking mouse motion. The board lives in
+// a world of its own with silent services (or the services given), so opening, playing
+// and closing one changes nothing else in the process.
 #pragma once
 
 #include <memory>
 #include <string>
 
+#include "game/game_services.h"
 #include "game/level.h"
 #include "game/score.h"
 
@@ -22,6 +25,8 @@ class TLevelPlay {
     };
 
     TLevelPlay();
+    // Plays through these services instead (they must outlive this object).
+    explicit TLevelPlay(TBoardServices& services);
     ~TLevelPlay();
     TLevelPlay(const TLevelPlay&) = delete;
     TLevelPlay& operator=(const TLevelPlay&) = delete;
@@ -31,6 +36,7 @@ class TLevelPlay {
     // Plays one move: "X,Y,D" (D one of L R U D), "X,Y" (click), "X,Y>TX,TY" (use an item),
     // "undo" or "restart", then runs frames until the board has settled.
     TResult Play(const std::string& move, std::string& why);
+    TResult Play(const TMove& move, std::string& why);
     // Runs frames until the board waits for the next move with nothing pending.
     bool Settle();
     // {"levelscore": ..., "layers": [...]} of the board as it stands.
@@ -42,6 +48,8 @@ class TLevelPlay {
   private:
     void ProcessEvents();
 
+    std::unique_ptr<TSilentServices> silent;
+    TBoardServices& services;
     std::unique_ptr<TScore> panel;
     std::unique_ptr<TLevel> level;
 };

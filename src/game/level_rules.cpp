@@ -9,7 +9,6 @@
 #include "game/game_services.h"
 #include "game/item_delay.h"
 #include "game/level.h"
-#include "game/message_system.h"
 #include "game/score.h"
 
 namespace {
@@ -47,18 +46,18 @@ void TLevel::UpdateScore() {
     if (addLevelScore > 9) {
         addLevelScore -= 10;
         levelscore += 10;
-        if (scorePanel != nullptr) {
-            scorePanel->UpdateScore(globalscore + levelscore);
+        if (world->scorePanel != nullptr) {
+            world->scorePanel->UpdateScore(globalscore + levelscore);
         }
         playTickSound += 1;
         if (playTickSound % 5 == 0) {
-            GamePlaySfx("tick1.ogg");
+            Services().PlaySfx("tick1.ogg");
         }
     } else if (addLevelScore > 0) {
         levelscore += addLevelScore;
         addLevelScore = 0;
-        if (scorePanel != nullptr) {
-            scorePanel->UpdateScore(globalscore + levelscore);
+        if (world->scorePanel != nullptr) {
+            world->scorePanel->UpdateScore(globalscore + levelscore);
         }
     }
 }
@@ -80,8 +79,8 @@ void TLevel::Update() {
         default:
             break;
     }
-    TCoin::UpdateAll();
-    TBanana::UpdateAll();
+    TCoin::UpdateAll(*world);
+    TBanana::UpdateAll(*world);
     monkey.Update();
     teleporterFrame += 0.5f;
     if (teleporterFrame >= 32) {
@@ -93,23 +92,26 @@ void TLevel::Update() {
 }
 
 void TLevel::StartExplosion(int cx, int cy, const std::string& effectName) {
-    GameLaunchParticle(effectName, float(cx), float(cy));
-    TLQExplosion::Create(cx, cy, explosionImg);
+    Services().LaunchParticle(effectName, float(cx), float(cy));
+    TLQExplosion::Create(*world, cx, cy, explosionImg);
 }
 
 std::string TLevel::RandomExplodeName(int from, int to) const {
-    return "Explode " + std::to_string(GameRand(from, to));
+    return "Explode " + std::to_string(Services().Rand(from, to));
 }
 
 // ---------------------------------------------------------------- picking a move
 
 void TLevel::WaitingForPlayersNextMove() {
-    if (!TItemDelay::List().empty()) {
+    if (!world->itemDelays.empty()) {
         UpdateDelayedItemsToDestroy();
         return;
     }
-    const int mx = int(GameMouseX());
-    const int my = int(GameMouseY());
+    if (!world->readsInput) {
+        return;  // moves come from code only
+    }
+    const int mx = int(Services().MouseX());
+    const int my = int(Services().MouseY());
     if (!selected) {
         TTile* old = hoveredTile;
         TTile* tile = GetTileFromScreenCoords(mx, my, LAYER_GAME);
@@ -121,27 +123,28 @@ void TLevel::WaitingForPlayersNextMove() {
         }
         SetHoveredTile(tile);
         if (tile != nullptr && tile != old) {
-            GamePlaySfx("hover.ogg", 0.5f);
+            Services().PlaySfx("hover.ogg", 0.5f);
         }
     }
-    if (selected && GameMouseUp()) {
+    if (selected && Services().MouseUp()) {
         selected = false;
-        if (arrowDirection != S::DIR_NONE) {
-            BeginMove(arrowDirection);
+        if (arrowDirection != S::DIR_NONE && hoveredTile != nullptr) {
+            // The drag chose the direction; the rules decide the move as for any caller.
+            StartMove(hoveredTile->posX, hoveredTile->posY, arrowDirection);
         }
     }
-    if (hoveredTile != nullptr && GameMouseHit()) {
+    if (hoveredTile != nullptr && Services().MouseHit()) {
         selected = true;
     }
     arrowDirection = S::DIR_NONE;
-    if (GameMouseDown() && selected && hoveredTile != nullptr &&
+    if (Services().MouseDown() && selected && hoveredTile != nullptr &&
         state == STATE_WAITING_FOR_PLAYERS_NEXT_MOVE) {
         TTile* tile = hoveredTile;
         if (tile->IsMoveable()) {
             arrowDirection = DragDirection(*tile, mx, my);
         } else if (tile->id == TTile::HINT_TILE || tile->id == TTile::SKULL) {
             ClickTile(tile->posX, tile->posY);
-        } else if (tile->IsUsable() && GameMouseHit()) {
+        } else if (tile->IsUsable() && Services().MouseHit()) {
             PickUpItem(tile->posX, tile->posY);
         }
     }
@@ -178,14 +181,32 @@ int TLevel::DragDirection(const TTile& tile, int mx, int my) const {
 void TLevel::BeginMove(int direction) {
     state = STATE_MOVE_TILES;
     moveDirection = direction;
-    if (scorePanel != nullptr) {
-        scorePanel->IncrementMoves();
+    SetMoves(moves + 1);
+    Services().PlaySfx("swoosh1.ogg");
+}
+
+void TLevel::SetMoves(int n) {
+    moves = n;
+    if (world->scorePanel != nullptr) {
+        world->scorePanel->UpdateMoves(moves);
     }
-    GamePlaySfx("swoosh1.ogg");
+}
+
+TLevel::TMoveResult TLevel::StartMove(const TMove& move) {
+    switch (move.kind) {
+        case TMove::SLIDE:
+            return StartMove(move.x, move.y, move.direction);
+        case TMove::CLICK:
+            return ClickTile(move.x, move.y);
+        case TMove::USE_ITEM:
+            return UseItem(move.x, move.y, move.tx, move.ty);
+        default:
+            return MOVE_NOT_SELECTABLE;
+    }
 }
 
 TLevel::TMoveResult TLevel::StartMove(int x, int y, int direction) {
-    if (state != STATE_WAITING_FOR_PLAYERS_NEXT_MOVE || !TItemDelay::List().empty() || teleporter) {
+    if (!IsSettled()) {
         return MOVE_BUSY;
     }
     TTile* tile = GetTile(LAYER_GAME, x, y);
@@ -208,8 +229,17 @@ TLevel::TMoveResult TLevel::StartMove(int x, int y, int direction) {
 }
 
 bool TLevel::IsSettled() const {
-    return state == STATE_WAITING_FOR_PLAYERS_NEXT_MOVE && TItemDelay::List().empty() &&
-           !teleporter;
+    return state == STATE_WAITING_FOR_PLAYERS_NEXT_MOVE && world->itemDelays.empty() && !teleporter;
+}
+
+bool TLevel::RunUntilSettled(int maxFrames) {
+    for (int frame = 0; frame < maxFrames; ++frame) {
+        Update();
+        if (IsSettled()) {
+            return true;
+        }
+    }
+    return IsSettled();
 }
 
 bool TLevel::IsBoardClear() const {
@@ -266,7 +296,7 @@ void TLevel::EndMove() {
     hoveredTile->offY = 0;
     RemoveMatches();
     UpdateSpikes();
-    GamePlaySfx("collision.ogg");
+    Services().PlaySfx("collision.ogg");
     selected = false;
     SetHoveredTile(nullptr);
     if (state != STATE_WAITING_FOR_PLAYERS_NEXT_MOVE) {
@@ -274,10 +304,10 @@ void TLevel::EndMove() {
         AddLevelState();
     }
     CheckForLevelCompleted();
-    if (GameProfileSmashHint() && AreThereAnyMatchesLeft()) {
-        TGameEventSystem::PushEvent(TGameEventRequester::Create(
-            GameText("levelHints", "smashHint"), TGameEventRequester::MESSAGE, "", nullptr));
-        GameProfileClearSmashHint();
+    if (Services().ProfileSmashHint() && AreThereAnyMatchesLeft()) {
+        Services().PushEvent(TGameEventRequester::Create(
+            Services().Text("levelHints", "smashHint"), TGameEventRequester::MESSAGE, "", nullptr));
+        Services().ProfileClearSmashHint();
     }
 }
 
@@ -340,20 +370,21 @@ void TLevel::ApplySpecialTiles(TTile* tile) {
             moveDirection = ArrowDirection(floor->id);
             tile->offX = 0;
             tile->offY = 0;
-            GamePlaySfx("rotate_arrow.ogg");
+            Services().PlaySfx("rotate_arrow.ogg");
         } else if (floor->id == TTile::TELEPORTER) {
             int tx = x;
             int ty = y;
             FindNextTeleporter(x, y, tx, ty);
-            const int effect = GameLaunchParticle("Transporter Tile", float(tile->GetScreenX()),
-                                                  float(tile->GetScreenY()));
+            const int effect = Services().LaunchParticle(
+                "Transporter Tile", float(tile->GetScreenX()), float(tile->GetScreenY()));
             if (effect != 0) {
                 particlesDynamic.push_back(effect);
             }
             const TTile* target = GetTile(LAYER_SPECIALS, tx, ty);
-            teleporter = TTeleporter::Create(
-                float(tile->GetScreenX()), float(tile->GetScreenY()), float(target->GetScreenX()),
-                float(target->GetScreenY()), effect, tile, tx, ty, moveDirection, sparksImage);
+            teleporter = TTeleporter::Create(Services(), float(tile->GetScreenX()),
+                                             float(tile->GetScreenY()), float(target->GetScreenX()),
+                                             float(target->GetScreenY()), effect, tile, tx, ty,
+                                             moveDirection, sparksImage);
             RemoveTile(x, y, 0);
             moveDirection = S::WAITING;
         } else if (floor->id == TTile::PAINT_POT) {
@@ -361,7 +392,7 @@ void TLevel::ApplySpecialTiles(TTile* tile) {
             tile->Ink();
             StartExplosion(tile->GetScreenX() + 19, tile->GetScreenY() + 19, "Recolour");
             state = STATE_WAITING_FOR_PLAYERS_NEXT_MOVE;
-            GamePlaySfx("recolour_hit.ogg");
+            Services().PlaySfx("recolour_hit.ogg");
             AddLevelState();
         } else if (floor->id == TTile::SPIKE_BASE) {
             floor->id = TTile::SPIKE_ACTIVATED;
@@ -393,7 +424,7 @@ void TLevel::ApplySpecialTiles(TTile* tile) {
                        RandomExplodeName(1, 46));
         RemoveTile(tx, ty, 0.25);
         state = STATE_WAITING_FOR_PLAYERS_NEXT_MOVE;
-        GamePlaySfx("explosion1.ogg");
+        Services().PlaySfx("explosion1.ogg");
     }
 }
 
@@ -438,7 +469,7 @@ void TLevel::TeleporterExit() {
         return;
     }
     if (open) {
-        GamePlaySfx("swoosh1.ogg");
+        Services().PlaySfx("swoosh1.ogg");
         tile->offX = 0;
         tile->offY = 0;
         RemoveTile(tile->posX, tile->posY, 0);
@@ -452,7 +483,7 @@ void TLevel::TeleporterExit() {
     PutInto(LAYER_GAME, ReleaseHovered(tile));
     moveDirection = teleporter->direction;
     if (teleporter->particleEffect != 0) {
-        GameSoftKillParticle(teleporter->particleEffect);
+        Services().SoftKillParticle(teleporter->particleEffect);
         std::erase(particlesDynamic, teleporter->particleEffect);
     }
     teleporter.reset();
@@ -475,10 +506,11 @@ void TLevel::RemoveCoin(int x, int y) {
 }
 
 void TLevel::LaunchCoin(int x, int y) {
-    TCoin::Create(float(x), float(y), imgCoins);
+    TCoin::Create(*world, float(x), float(y), imgCoins);
     noOfCoins -= 1;
     if (noOfCoins == 0) {
-        TMessageSystem::Create(GameText("ingameMessages", "allCoinsDiscovered"), "", false, false);
+        Services().ShowMessage(Services().Text("ingameMessages", "allCoinsDiscovered"), "", false,
+                               false);
     }
 }
 
@@ -518,7 +550,7 @@ void TLevel::RemoveMatches() {
         }
     }
     if (count > 1) {
-        GameReportMatch(count);
+        Services().ReportMatch(count);
     }
     const int factor = (comboCounter + 1) * count;
     bool anyMarked = false;
@@ -539,11 +571,12 @@ void TLevel::RemoveMatches() {
                 state = STATE_WAITING_FOR_PLAYERS_NEXT_MOVE;
                 StartExplosion(CellCentreX(cx), CellCentreY(cy), "Explode 27");
                 TakeOut(LAYER_SPECIALS, cx, cy);
-                GamePlaySfx("icebreak.ogg");
+                Services().PlaySfx("icebreak.ogg");
             } else {
-                GameLaunchParticle(effectName, float(CellCentreX(cx)), float(CellCentreY(cy)));
-                GamePlaySfx("explosion1.ogg");
-                TLQExplosion::Create(CellCentreX(cx), CellCentreY(cy), explosionImg);
+                Services().LaunchParticle(effectName, float(CellCentreX(cx)),
+                                          float(CellCentreY(cy)));
+                Services().PlaySfx("explosion1.ogg");
+                TLQExplosion::Create(*world, CellCentreX(cx), CellCentreY(cy), explosionImg);
                 RemoveTile(cx, cy, float(factor));
             }
         }
@@ -552,9 +585,9 @@ void TLevel::RemoveMatches() {
         monkey.Start();
         bananasCollected = 0;
         bananasLaunched = 0;
-        TGameEventSystem::PushEvent(TGameEventTalk::Create(1));
-        TMessageSystem::Create(GameText("ingameMessages", "collectAllBananas"),
-                               GameText("ingameMessages", "monkeyIsOut"), false, false);
+        Services().PushEvent(TGameEventTalk::Create(1));
+        Services().ShowMessage(Services().Text("ingameMessages", "collectAllBananas"),
+                               Services().Text("ingameMessages", "monkeyIsOut"), false, false);
     }
     if (!anyMarked) {
         comboCounter = 0;
@@ -562,20 +595,20 @@ void TLevel::RemoveMatches() {
     }
     comboCounter += 1;
     if (comboCounter > 1) {
-        TMessageSystem::Create(
-            GameText("ingameMessages", "combo", {{"multiplier", std::to_string(comboCounter)}}), "",
-            false, false);
+        Services().ShowMessage(Services().Text("ingameMessages", "combo",
+                                               {{"multiplier", std::to_string(comboCounter)}}),
+                               "", false, false);
     }
     if (comboCounter > 2) {
-        GameReportTripleCombo();
+        Services().ReportTripleCombo();
     }
     if (comboCounter == 3) {
-        GamePlaySfx("vtreasure.ogg");
-        TGameEventSystem::PushEvent(TGameEventTalk::Create(3));
+        Services().PlaySfx("vtreasure.ogg");
+        Services().PushEvent(TGameEventTalk::Create(3));
     }
     if (comboCounter == 6) {
-        GamePlaySfx("vlife.ogg");
-        TGameEventSystem::PushEvent(TGameEventTalk::Create(3));
+        Services().PlaySfx("vlife.ogg");
+        Services().PushEvent(TGameEventTalk::Create(3));
     }
 }
 
@@ -600,7 +633,7 @@ void TLevel::UpdateSpikes() {
             if (floor && floor->id == TTile::SPIKE_ACTIVATED &&
                 !playfield[LAYER_GAME][size_t(x)][size_t(y)]) {
                 playfield[LAYER_GAME][size_t(x)][size_t(y)] = std::move(floor);
-                GamePlaySfx("woodbang.ogg");
+                Services().PlaySfx("woodbang.ogg");
             }
         }
     }
@@ -619,9 +652,10 @@ void TLevel::CheckForLevelCompleted() {
     levelCompleted = true;
     if (goldenFieldsCount > 0) {
         levelCompleted = false;
-        TGameEventSystem::PushEvent(TGameEventRequester::Create(
-            GameText("dialogs", "matchOnGoldenPlatesToCompleteLevel"), TGameEventRequester::MESSAGE,
-            "", TGameEventHintArrow::Create(500, 385, 7000, nullptr)));
+        Services().PushEvent(TGameEventRequester::Create(
+            Services().Text("dialogs", "matchOnGoldenPlatesToCompleteLevel"),
+            TGameEventRequester::MESSAGE, "",
+            TGameEventHintArrow::Create(500, 385, 7000, nullptr)));
     }
 }
 
@@ -644,7 +678,7 @@ bool TLevel::IsLevelCompleted() {
     if (!levelCompleted) {
         return false;
     }
-    if (TCoin::Count() > 0 || TBanana::Count() > 0 || monkey.IsActive()) {
+    if (TCoin::Count(*world) > 0 || TBanana::Count(*world) > 0 || monkey.IsActive()) {
         return false;
     }
     levelCompleteDelay += 1;

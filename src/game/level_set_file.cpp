@@ -1,41 +1,36 @@
 #include "game/level_set_file.h"
 
+#include "game/board_world.h"
 #include "game/byte_stream.h"
+#include "game/game_services.h"
 #include "game/level.h"
 #include "platform/stream.h"
 
-bool ReadLevelSetHeader(TByteStream& stream, std::string& islandName, int& levelCount) {
-    islandName.clear();
-    levelCount = 0;
-    const int32_t nameLength = stream.ReadInt();
-    if (stream.Failed() || nameLength < 0 || nameLength > LEVEL_SET_MAX_TEXT ||
-        size_t(nameLength) > stream.Remaining()) {
-        return false;
-    }
-    islandName = stream.ReadString(size_t(nameLength));
-    const int32_t count = stream.ReadInt();
-    if (stream.Failed()) {
-        return false;
-    }
-    levelCount = count < 0 ? 0 : count;
-    return true;
+TLevelSetContents::TLevelSetContents() = default;
+TLevelSetContents::~TLevelSetContents() = default;
+TLevelSetContents::TLevelSetContents(TLevelSetContents&&) noexcept = default;
+TLevelSetContents& TLevelSetContents::operator=(TLevelSetContents&& other) noexcept {
+    // The old boards go before the world they live in.
+    levels.clear();
+    world.reset();
+    services = std::move(other.services);
+    world = std::move(other.world);
+    islandName = std::move(other.islandName);
+    declaredLevels = other.declaredLevels;
+    levels = std::move(other.levels);
+    damaged = other.damaged;
+    damagedLevel = other.damagedLevel;
+    return *this;
 }
 
-int CountLevelRecords(TByteStream& stream, int levelCount, bool& damaged) {
-    damaged = false;
-    int whole = 0;
-    while (whole < levelCount && stream.Remaining() > 0) {
-        if (!TLevel::SeekNextLevel(stream)) {
-            damaged = true;
-            break;
-        }
-        ++whole;
-    }
-    return whole;
-}
-
-TLevelSetContents ParseLevelSet(const std::string& bytes) {
+TLevelSetContents ParseLevelSet(const std::string& bytes, TBoardWorld* world) {
     TLevelSetContents out;
+    if (world == nullptr) {
+        out.services = std::make_unique<TSilentServices>();
+        out.world = std::make_unique<TBoardWorld>(*out.services, false);
+        out.world->editorMode = true;
+        world = out.world.get();
+    }
     TByteStream stream(bytes);
     if (!ReadLevelSetHeader(stream, out.islandName, out.declaredLevels)) {
         out.damaged = true;
@@ -43,7 +38,7 @@ TLevelSetContents ParseLevelSet(const std::string& bytes) {
         return out;
     }
     for (int n = 0; n < out.declaredLevels && stream.Remaining() > 0; ++n) {
-        auto level = std::make_unique<TLevel>();
+        auto level = std::make_unique<TLevel>(*world);
         level->id = n;
         if (!level->Load(stream)) {
             out.damaged = true;
@@ -55,13 +50,13 @@ TLevelSetContents ParseLevelSet(const std::string& bytes) {
     return out;
 }
 
-TLevelSetStatus ReadLevelSet(const std::string& path, TLevelSetContents& out) {
+TLevelSetStatus ReadLevelSet(const std::string& path, TLevelSetContents& out, TBoardWorld* world) {
     std::string bytes;
     if (!ReadFile(path, bytes)) {
         out = TLevelSetContents();
         return LEVEL_SET_CANNOT_OPEN;
     }
-    out = ParseLevelSet(bytes);
+    out = ParseLevelSet(bytes, world);
     return out.damaged ? LEVEL_SET_DAMAGED : LEVEL_SET_OK;
 }
 
@@ -73,10 +68,13 @@ std::string LevelSetBytes(const std::string& islandName, const std::vector<const
     for (const TLevel* level : levels) {
         if (level != nullptr) {
             level->Save(stream);
-        } else {
-            TLevel empty;  // a level never opened is written as an empty board
-            empty.Save(stream);
+            continue;
         }
+        // A level never opened is written as an empty board.
+        for (int cell = 0; cell < TLevel::LAYERS * TLevel::WIDTH * TLevel::HEIGHT; ++cell) {
+            stream.WriteInt(-1);
+        }
+        stream.WriteByte(0);
     }
     return stream.Data();
 }

@@ -3,30 +3,32 @@
 #include <cmath>
 
 #include "game/banana.h"
+#include "game/board_world.h"
 #include "game/game_event.h"
 #include "game/game_services.h"
-#include "game/message_system.h"
 #include "platform/platform.h"
 
 void TMonkey::Start() {
     if (state != STOPPED) {
         return;
     }
-    GamePlayBananaMusic();
+    TBoardServices& services = world->services;
+    services.PlayBananaMusic();
     x = float(X_LEFT);
     dx = 0.75f;
     state = ACTIVE;
-    TBanana::caught = 0;
+    world->bananasCaught = 0;
     clickCount = 0;
-    lastClick = GameMillisecs();
+    lastClick = services.Millisecs();
 }
 
 void TMonkey::Update() {
     if (state != ACTIVE) {
         return;
     }
-    const int now = GameMillisecs();
-    if (GameMouseHit()) {
+    TBoardServices& services = world->services;
+    const int now = services.Millisecs();
+    if (world->readsInput && services.MouseHit()) {
         if (now < lastClick + CLICK_DELAY) {
             clickCount += 1;
             if (clickCount > CLICKS_BEFORE_MESSAGE - 1) {
@@ -55,17 +57,18 @@ void TMonkey::Update() {
         dx = -dx;
     }
     if (x <= float(X_LEFT)) {
-        TMessageSystem::Create(GameText("ingameMessages", "bananasCollected",
-                                        {{"amount", std::to_string(TBanana::caught)}}),
-                               GameText("ingameMessages", "bananasCollectedSubText"), false, false);
+        services.ShowMessage(services.Text("ingameMessages", "bananasCollected",
+                                           {{"amount", std::to_string(world->bananasCaught)}}),
+                             services.Text("ingameMessages", "bananasCollectedSubText"), false,
+                             false);
         state = STOPPED;
-        GamePlayIngameMusic();
+        services.PlayIngameMusic();
     }
     if (x > 536 && frame > 14) {
         const float rad = stp * 3.14159265358979f / 180.0f;
-        const float bx = x + float(GameRand(40, 50));
-        const float by = float(Y + GameRand(60, 90));
-        TBanana::Create(bx, by, -3.0f + 5.0f * std::sin(rad), -12.0f - 3.0f * std::cos(rad),
+        const float bx = x + float(services.Rand(40, 50));
+        const float by = float(Y + services.Rand(60, 90));
+        TBanana::Create(*world, bx, by, -3.0f + 5.0f * std::sin(rad), -12.0f - 3.0f * std::cos(rad),
                         bananaImg);
     }
 }
@@ -83,11 +86,14 @@ void TMonkey::Render() const {
 }
 
 void TMonkey::Clear() {
-    TBanana::ClearAll();
+    if (world != nullptr) {
+        TBanana::ClearAll(*world);
+    }
     state = STOPPED;
 }
 
 void TMonkey::PopUpDontClickMessage() {
-    TGameEventSystem::PushEvent(TGameEventRequester::Create(
-        GameText("levelHints", "bananaDontClick"), TGameEventRequester::MESSAGE, "", nullptr));
+    TBoardServices& services = world->services;
+    services.PushEvent(TGameEventRequester::Create(services.Text("levelHints", "bananaDontClick"),
+                                                   TGameEventRequester::MESSAGE, "", nullptr));
 }

@@ -1,7 +1,10 @@
-// The monkey that a match releases: it runs along the bottom of the screen and back.
+// The monkey that a match releases: it runs along the bottom of the screen and back. It
+// throws its bananas into its board's world.
 #pragma once
 
 #include "platform/image.h"
+
+class TBoardWorld;
 
 class TMonkey {
   public:
@@ -31,4 +34,5 @@ class TMonkey {
     int state = STOPPED;
     float x = 0, dx = 0;
     int clickCount = 0, lastClick = 0;
+    TBoardWorld* world = nullptr;  // set by the board that owns the monkey
 };

@@ -1,5 +1,6 @@
 // Short-lived sprites (coins, bananas, explosion sprites, hint arrows) keep their instances
-// in one static list per class; these walk such a list the same way for every class.
+// in one list per class in the board's world; these walk such a list the same way for
+// every class.
 #pragma once
 
 #include <cstddef>
@@ -8,12 +9,12 @@
 
 #include "platform/platform.h"
 
-// Updates each sprite in list order and drops those whose Update() returns false. Sprites
-// added while walking are updated in the same pass.
-template <class T>
-void UpdateSpriteList(std::vector<std::unique_ptr<T>>& list) {
+// Updates each sprite in list order with `step` and drops those for which it returns false.
+// Sprites added while walking are updated in the same pass.
+template <class T, class Step>
+void UpdateSpriteList(std::vector<std::unique_ptr<T>>& list, Step step) {
     for (size_t i = 0; i < list.size();) {
-        if (list[i]->Update()) {
+        if (step(*list[i])) {
             ++i;
         } else {
             list.erase(list.begin() + std::ptrdiff_t(i));

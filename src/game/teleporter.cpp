@@ -16,10 +16,12 @@ float CosDeg(float degrees) {
 }
 }  // namespace
 
-std::unique_ptr<TTeleporter> TTeleporter::Create(float x0, float y0, float x1, float y1, int effect,
-                                                 TTile* tile, int mapDX, int mapDY, int direction,
+std::unique_ptr<TTeleporter> TTeleporter::Create(TBoardServices& services, float x0, float y0,
+                                                 float x1, float y1, int effect, TTile* tile,
+                                                 int mapDX, int mapDY, int direction,
                                                  TImagePtr sparks) {
     auto flight = std::make_unique<TTeleporter>();
+    flight->services = &services;
     flight->x = x0;
     flight->y = y0;
     flight->steps = 100;
@@ -36,7 +38,7 @@ std::unique_ptr<TTeleporter> TTeleporter::Create(float x0, float y0, float x1, f
     flight->state = S_FORWARD;
     flight->startDelay = 5;
     flight->RandomizeCurve();
-    GamePlaySfx("beamer.ogg");
+    services.PlaySfx("beamer.ogg");
     return flight;
 }
 
@@ -45,7 +47,7 @@ bool TTeleporter::DestinationReached() const {
 }
 
 void TTeleporter::RandomizeCurve() {
-    curveWidth = 25 * GameRand(3, 5);
+    curveWidth = 25 * services->Rand(3, 5);
 }
 
 float TTeleporter::GetAccFactor() const {
@@ -85,7 +87,7 @@ void TTeleporter::Update() {
         }
     }
     if (particleEffect != 0) {
-        GameMoveParticle(particleEffect, GetX(), GetY());
+        services->MoveParticle(particleEffect, GetX(), GetY());
     }
 }
 

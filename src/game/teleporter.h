@@ -5,6 +5,7 @@
 
 #include "platform/image.h"
 
+class TBoardServices;
 class TTile;
 
 class TTeleporter {
@@ -12,8 +13,9 @@ class TTeleporter {
     static constexpr int S_FORWARD = 0;
     static constexpr int S_REVERSE = 1;
 
-    static std::unique_ptr<TTeleporter> Create(float x0, float y0, float x1, float y1, int effect,
-                                               TTile* tile, int mapDX, int mapDY, int direction,
+    static std::unique_ptr<TTeleporter> Create(TBoardServices& services, float x0, float y0,
+                                               float x1, float y1, int effect, TTile* tile,
+                                               int mapDX, int mapDY, int direction,
                                                TImagePtr sparks);
     bool DestinationReached() const;
     void RandomizeCurve();
@@ -37,4 +39,5 @@ class TTeleporter {
     int curveWidth = 0;
     TImagePtr sparks;
     float sparksFrame = 0;
+    TBoardServices* services = nullptr;  // borrowed from the board
 };

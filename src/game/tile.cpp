@@ -95,7 +95,7 @@ void TTile::Ink() {
     }
 }
 
-void TTile::Rotate() {
+void TTile::Rotate(TBoardServices& services) {
     int turned = -1;
     switch (id) {
         case RIGHT_ARROW:
@@ -113,7 +113,7 @@ void TTile::Rotate() {
         default:
             return;
     }
-    GamePlaySfx("rotate_arrow.ogg");
+    services.PlaySfx("rotate_arrow.ogg");
     id = turned;
 }
 

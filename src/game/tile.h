@@ -7,6 +7,7 @@
 
 #include "platform/image.h"
 
+class TBoardServices;
 class THintArrow;
 
 class TTile {
@@ -45,7 +46,8 @@ class TTile {
     virtual ~TTile() = default;
 
     void Ink();
-    void Rotate();
+    // Plays its sound through the board's services.
+    void Rotate(TBoardServices& services);
     bool IsInkable() const;
     static std::unique_ptr<TTile> Create(int id, int posX, int posY);
     static bool IsIdOfType(int id, const std::vector<int>& ids);

@@ -1138,7 +1138,7 @@ void TSdlPlatform::ApplyScriptEvent(const TScriptEvent& event) {
     } else if (c == "keyup") {
         InjectKey(KeyFromName(event.args[0].c_str()), false);
     } else if (c == "type") {
-        const std::string latin1 = Utf8ToLatin1(event.args.empty() ? "" : event.args[0]);
+        const std::string latin1 = TypedUtf8ToLatin1(event.args.empty() ? "" : event.args[0]);
         for (unsigned char ch : latin1) {
             InjectChar(ch);
         }
@@ -1193,7 +1193,7 @@ void TSdlPlatform::PollEvents() {
                     break;
                 }
                 case SDL_TEXTINPUT: {
-                    for (unsigned char ch : Utf8ToLatin1(event.text.text)) {
+                    for (unsigned char ch : TypedUtf8ToLatin1(event.text.text)) {
                         InjectChar(ch);
                     }
                     break;

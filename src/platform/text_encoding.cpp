@@ -14,7 +14,8 @@ std::string Latin1ToUtf8(const std::string& latin1) {
     return out;
 }
 
-std::string Utf8ToLatin1(const std::string& utf8) {
+namespace {
+std::string Convert(const std::string& utf8, bool drop) {
     std::string out;
     out.reserve(utf8.size());
     for (size_t i = 0; i < utf8.size();) {
@@ -32,12 +33,16 @@ std::string Utf8ToLatin1(const std::string& utf8) {
                 length = 4;
                 code = c & 0x07;
             } else {
-                out.push_back('?');
+                if (!drop) {
+                    out.push_back('?');
+                }
                 ++i;
                 continue;
             }
             if (i + size_t(length) > utf8.size()) {
-                out.push_back('?');
+                if (!drop) {
+                    out.push_back('?');
+                }
                 break;
             }
             bool valid = true;
@@ -50,13 +55,28 @@ std::string Utf8ToLatin1(const std::string& utf8) {
                 code = (code << 6) | (cc & 0x3f);
             }
             if (!valid) {
-                out.push_back('?');
+                if (!drop) {
+                    out.push_back('?');
+                }
                 ++i;
                 continue;
             }
         }
-        out.push_back(code <= 0xff ? char(code) : '?');
+        if (code <= 0xff) {
+            out.push_back(char(code));
+        } else if (!drop) {
+            out.push_back('?');
+        }
         i += size_t(length);
     }
     return out;
+}
+}  // namespace
+
+std::string Utf8ToLatin1(const std::string& utf8) {
+    return Convert(utf8, false);
+}
+
+std::string TypedUtf8ToLatin1(const std::string& utf8) {
+    return Convert(utf8, true);
 }

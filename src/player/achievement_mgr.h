@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "game/byte_stream.h"
-#include "game/game_event.h"
+#include "app/byte_stream.h"
+#include "app/game_event.h"
 #include "player/achievement.h"
 
 class TAchievementMgr {

@@ -6,7 +6,7 @@
 
 class TLevelData {
   public:
-    // Number of levels in a level-set file; 0 when it cannot be read.
+    // Number of whole levels in a level-set file; 0 when it cannot be read.
     static int32_t GetLevelCount(const std::string& path);
     // Price of unlocking a level (0-based index) of the second path.
     static int32_t GetCoinCostsForLevel(int32_t level);

@@ -7,12 +7,12 @@
 #include "game/message_system.h"
 #include "game/tile.h"
 #include "game/particle_system.h"
+#include "gui/gui_base.h"
 #include "metrics/metrics.h"
 #include "player/profile_startup.h"
 #include "player/user_profile.h"
 
 // Each subsystem adds its line here as it arrives.
-// Still to come: SYS_GUI_SYSTEM.
 void RegisterStartActions() {
     TUtilApplication::SetStartAction(TUtilApplication::SYS_USER_PROFILES, StartUserProfiles);
     TUtilApplication::SetStartAction(TUtilApplication::SYS_METRICS,
@@ -22,6 +22,7 @@ void RegisterStartActions() {
     TUtilApplication::SetStartAction(TUtilApplication::SYS_TILES, [] { TTile::Init(); });
     TUtilApplication::SetStartAction(TUtilApplication::SYS_EVENT, [] { TGameEventSystem::Init(); });
     TUtilApplication::SetStartAction(TUtilApplication::SYS_MESSAGE, [] { TMessageSystem::Init(); });
+    TUtilApplication::SetStartAction(TUtilApplication::SYS_GUI_SYSTEM, [] { TGuiSystem::Init(); });
     TUtilApplication::SetStartAction(TUtilApplication::SYS_PARTICLE_SYSTEM, [] {
         // Effects run with no profile loaded, else as the high-quality setting says.
         TParticleSystem::SetHighQualitySource([] {

@@ -50,9 +50,9 @@ class ActorTest : public BoardTest {
     void SetUp() override {
         BoardTest::SetUp();
         TPointer::Reset();
-        TBanana::Init();
-        TBanana::caught = 0;
-        TLQExplosion::Init();
+        TBanana::Init(level->World());
+        level->World().bananasCaught = 0;
+        TLQExplosion::Init(level->World());
         folder = MakeTempDir("actors");
         // The banana: 40 x 20, its upper half solid and its lower half clear, drawn centred.
         TPixmap banana(40, 20);
@@ -79,14 +79,14 @@ class ActorTest : public BoardTest {
         TPointer::GetInstance().pointer = pointerImg;
     }
     void TearDown() override {
-        TBanana::Init();
+        TBanana::Init(level->World());
         TPointer::Reset();
         BoardTest::TearDown();
     }
 
     // A grown banana at (x, y) that will stay there for the next update.
     TBanana* StillBanana(float x, float y, float rotation, float zoom) {
-        TBanana* banana = TBanana::Create(x, y, 0, 0, bananaImg);
+        TBanana* banana = TBanana::Create(level->World(), x, y, 0, 0, bananaImg);
         banana->rotation = rotation;
         banana->rotationSpeed = 0;
         banana->zoom = zoom;
@@ -117,13 +117,13 @@ TEST_F(ActorTest, BananaIsCaughtOnlyWhereTheTwoAlphaMasksMeet) {
         {"pointer box overlaps but its tip is on clear pixels", 0, 1, 200, 301, false},
     };
     for (const auto& c : cases) {
-        TBanana::Init();
+        TBanana::Init(level->World());
         TGameEventSystem::Reset();
         StillBanana(200, 300, c.rotation, c.zoom);
         TGameEventSystem::Reset();  // the launch event
         MouseAt(c.mx, c.my);
-        TBanana::UpdateAll();
-        EXPECT_EQ(TBanana::Count() == 0, c.caught) << c.name;
+        TBanana::UpdateAll(level->World());
+        EXPECT_EQ(TBanana::Count(level->World()) == 0, c.caught) << c.name;
         const auto events = Drain();
         if (c.caught) {
             ASSERT_EQ(Ids(events),
@@ -137,46 +137,46 @@ TEST_F(ActorTest, BananaIsCaughtOnlyWhereTheTwoAlphaMasksMeet) {
             EXPECT_TRUE(events.empty()) << c.name;
         }
     }
-    EXPECT_EQ(TBanana::caught, 4);
+    EXPECT_EQ(level->World().bananasCaught, 4);
 }
 
 TEST_F(ActorTest, WithoutAPointerImageTheMousePixelCatches) {
     TPointer::GetInstance().pointer = nullptr;  // the pointer's picture is missing
     for (const auto& [my, caught] : {std::pair{295.0f, true}, std::pair{305.0f, false}}) {
-        TBanana::Init();
+        TBanana::Init(level->World());
         StillBanana(200, 300, 0, 1);
         MouseAt(200, my);
-        TBanana::UpdateAll();
-        EXPECT_EQ(TBanana::Count() == 0, caught) << my;
+        TBanana::UpdateAll(level->World());
+        EXPECT_EQ(TBanana::Count(level->World()) == 0, caught) << my;
     }
 }
 
 TEST_F(ActorTest, FreshBananaIsNotCaughtBeforeItHasGrown) {
-    TBanana* banana = TBanana::Create(300, 200, 1, -4, bananaImg);
+    TBanana* banana = TBanana::Create(level->World(), 300, 200, 1, -4, bananaImg);
     banana->rotationSpeed = 0;
     int frame = 0;
-    while (TBanana::Count() > 0 && frame < 100) {
+    while (TBanana::Count(level->World()) > 0 && frame < 100) {
         // The pointer sits on the solid half where the banana will be after this update.
         MouseAt(banana->x + banana->dx, banana->y + banana->dy - 2);
-        TBanana::UpdateAll();
+        TBanana::UpdateAll(level->World());
         ++frame;
     }
     // zoom 0.1 + 0.05 a frame passes 0.8 on the 14th or 15th update, by rounding.
     EXPECT_GE(frame, 14);
     EXPECT_LE(frame, 15);
-    EXPECT_EQ(TBanana::caught, 1);
+    EXPECT_EQ(level->World().bananasCaught, 1);
 }
 
 TEST_F(ActorTest, UncaughtBananaFallsOffTheScreenAndIsLost) {
-    TBanana::Create(300, 500, 0, 0, bananaImg);
+    TBanana::Create(level->World(), 300, 500, 0, 0, bananaImg);
     MouseAt(10, 10);
     int frames = 0;
-    while (TBanana::Count() > 0 && frames < 1000) {
-        TBanana::UpdateAll();
+    while (TBanana::Count(level->World()) > 0 && frames < 1000) {
+        TBanana::UpdateAll(level->World());
         ++frames;
     }
     EXPECT_LT(frames, 100);
-    EXPECT_EQ(TBanana::caught, 0);
+    EXPECT_EQ(level->World().bananasCaught, 0);
 }
 
 TEST_F(ActorTest, MonkeyRunsThereAndBackThrowingBananasRightOfTheMiddle) {
@@ -191,10 +191,10 @@ TEST_F(ActorTest, MonkeyRunsThereAndBackThrowingBananasRightOfTheMiddle) {
     int launched = 0;
     float leftmostThrow = 1000;
     while (level->monkey.IsActive() && frames < 2000) {
-        const size_t before = TBanana::Count();
+        const size_t before = TBanana::Count(level->World());
         const float x = level->monkey.x;
         level->Update();
-        if (TBanana::Count() > before) {
+        if (TBanana::Count(level->World()) > before) {
             leftmostThrow = std::min(leftmostThrow, x);
         }
         for (const auto& event : Drain()) {
@@ -214,9 +214,9 @@ TEST_F(ActorTest, MonkeyRunsThereAndBackThrowingBananasRightOfTheMiddle) {
     for (int frame = 0; frame < 300; ++frame) {
         level->monkey.Update();
     }
-    EXPECT_GT(TBanana::Count(), 0u);
+    EXPECT_GT(TBanana::Count(level->World()), 0u);
     level->monkey.Clear();
-    EXPECT_EQ(TBanana::Count(), 0u);
+    EXPECT_EQ(TBanana::Count(level->World()), 0u);
     TLocalization::Reset();
 }
 
@@ -258,14 +258,14 @@ TEST_F(ActorTest, FiveQuickClicksOnTheRunningMonkeyWarnOnce) {
 
 TEST_F(ActorTest, CoinIsCaughtWithinItsToleranceOrFadesUncounted) {
     // Never touched: it jumps, falls, and fades out once below y = 450.
-    TCoin::Create(200, 100, bananaImg);
+    TCoin::Create(level->World(), 200, 100, bananaImg);
     MouseAt(0, 0);
     int frames = 0;
     int fading = 0;
-    while (TCoin::Count() > 0 && frames < 1000) {
-        TCoin::UpdateAll();
+    while (TCoin::Count(level->World()) > 0 && frames < 1000) {
+        TCoin::UpdateAll(level->World());
         ++frames;
-        if (TCoin::Count() > 0 && TCoin::List().front()->y > 450) {
+        if (TCoin::Count(level->World()) > 0 && TCoin::List(level->World()).front()->y > 450) {
             fading += 1;
         }
     }
@@ -275,12 +275,12 @@ TEST_F(ActorTest, CoinIsCaughtWithinItsToleranceOrFadesUncounted) {
     EXPECT_TRUE(Drain().empty());
 
     // Caught once grown, with the pointer 24 pixels off on both axes.
-    TCoin::Create(200, 100, bananaImg);
+    TCoin::Create(level->World(), 200, 100, bananaImg);
     int caughtAt = 0;
-    for (frames = 1; frames < 100 && TCoin::Count() > 0; ++frames) {
-        const TCoin& coin = *TCoin::List().front();
+    for (frames = 1; frames < 100 && TCoin::Count(level->World()) > 0; ++frames) {
+        const TCoin& coin = *TCoin::List(level->World()).front();
         MouseAt(std::floor(coin.x + 24), std::floor(coin.y + coin.dy + 24));
-        TCoin::UpdateAll();
+        TCoin::UpdateAll(level->World());
         caughtAt = frames;
     }
     EXPECT_GE(caughtAt, 20);
@@ -306,22 +306,22 @@ TEST_F(ActorTest, ExplosionSpritesOnlyStandInForEffectsOfALowQualityProfile) {
             TUserProfile::AddNewUser();
             TUserProfile::Settings().highQuality = c.highQuality;
         }
-        TLQExplosion::Init();
-        TLQExplosion::Create(100, 100, bananaImg);
-        EXPECT_EQ(TLQExplosion::Count(), c.sprites) << c.name;
+        TLQExplosion::Init(level->World());
+        TLQExplosion::Create(level->World(), 100, 100, bananaImg);
+        EXPECT_EQ(TLQExplosion::Count(level->World()), c.sprites) << c.name;
         for (int frame = 0; frame < 23; ++frame) {
-            TLQExplosion::UpdateAll();
+            TLQExplosion::UpdateAll(level->World());
         }
-        EXPECT_EQ(TLQExplosion::Count(), c.sprites) << c.name;
-        TLQExplosion::UpdateAll();  // frame 24
-        EXPECT_EQ(TLQExplosion::Count(), 0u) << c.name;
+        EXPECT_EQ(TLQExplosion::Count(level->World()), c.sprites) << c.name;
+        TLQExplosion::UpdateAll(level->World());  // frame 24
+        EXPECT_EQ(TLQExplosion::Count(level->World()), 0u) << c.name;
     }
     TUserProfile::Reset();
 }
 
 TEST_F(ActorTest, FlightBetweenTheSameTeleporterIsALoopInPlace) {
-    auto flight =
-        TTeleporter::Create(200, 200, 200, 200, 0, nullptr, 3, 3, TLevelStates::DIR_RIGHT, nullptr);
+    auto flight = TTeleporter::Create(level->Services(), 200, 200, 200, 200, 0, nullptr, 3, 3,
+                                      TLevelStates::DIR_RIGHT, nullptr);
     int frames = 0;
     float farthest = 0;
     while (!flight->DestinationReached() && frames < 1000) {

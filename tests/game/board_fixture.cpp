@@ -1,12 +1,20 @@
 #include "board_fixture.h"
 
-#include "game/banana.h"
-#include "game/coin.h"
+#include "app/input_controller_mouse.h"
+
 #include "game/game.h"
 #include "game/game_event.h"
 #include "game/game_services.h"
-#include "game/item_delay.h"
 #include "game/message_system.h"
+
+void Mouse(float x, float y, bool down, bool hit, bool up) {
+    auto& mouse = TInputControllerMouse::GetInstance();
+    mouse.mx = x;
+    mouse.my = y;
+    mouse.buttonDown[0] = down ? 1 : 0;
+    mouse.buttonHit[0] = hit ? 1 : 0;
+    mouse.buttonUp[0] = up ? 1 : 0;
+}
 
 void BoardTest::SetUp() {
     HeadlessTest::SetUp();
@@ -14,36 +22,35 @@ void BoardTest::SetUp() {
     TGame::Reset();
     TGameEventSystem::Init();
     TMessageSystem::Init();
-    TItemDelay::Init();
-    TCoin::Init();
-    TBanana::Init();
     GameResetProfileState();
-    TLevel::editorMode = false;
     panel = std::make_unique<TScore>();
-    TLevel::SetScore(panel.get());
     level = std::make_unique<TLevel>();
+    level->SetScore(panel.get());
 }
 
 void BoardTest::TearDown() {
     level.reset();
-    TLevel::SetScore(nullptr);
     panel.reset();
     TGameEventSystem::Reset();
     TMessageSystem::Clear();
     HeadlessTest::TearDown();
 }
 
-void BoardTest::Build(const std::vector<TPlace>& places, bool parrot) {
-    level->Init(0, true, false);
+void BuildBoard(TLevel& level, const std::vector<TPlace>& places, bool parrot) {
+    level.Init(0, true, false);
     for (const TPlace& p : places) {
-        level->SetTile(p.layer, p.x, p.y, p.id, p.key);
+        level.SetTile(p.layer, p.x, p.y, p.id, p.key);
         if (p.id == TTile::COIN) {
-            level->noOfCoins += 1;
+            level.noOfCoins += 1;
         }
     }
-    level->allCoins = level->noOfCoins;
-    level->parrot = parrot;
-    level->InitGoldenFieldsCount();
+    level.allCoins = level.noOfCoins;
+    level.parrot = parrot;
+    level.InitGoldenFieldsCount();
+}
+
+void BoardTest::Build(const std::vector<TPlace>& places, bool parrot) {
+    BuildBoard(*level, places, parrot);
 }
 
 int BoardTest::RunUntilSettled() {

@@ -15,6 +15,12 @@ struct TPlace {
     std::string key = "";
 };
 
+// Empties the board (Init of level 0) and puts the tiles in; coins are counted.
+void BuildBoard(TLevel& level, const std::vector<TPlace>& places, bool parrot = false);
+
+// One frame of the mouse (button 0) as the controller would report it.
+void Mouse(float x, float y, bool down, bool hit = false, bool up = false);
+
 class BoardTest : public HeadlessTest {
   protected:
     void SetUp() override;

@@ -39,7 +39,7 @@ class BoardParticlesTest : public BoardTest {
         TLocalization::Reset();
         TLocalization::GetInstance().addLanguage(
             std::string(BILGEWIND_SOURCE_DIR) + "/content/lang/english.lang", true);
-        TLQExplosion::Init();
+        TLQExplosion::Init(level->World());
         TUtilApplication::Reset();
         RegisterStartActions();
         TUtilApplication::Requires(TUtilApplication::SYS_PARTICLE_SYSTEM);
@@ -66,7 +66,7 @@ class BoardParticlesTest : public BoardTest {
     void Frame() {
         level->Update();
         Particles().Update();
-        TLQExplosion::UpdateAll();
+        TLQExplosion::UpdateAll(level->World());
     }
     TPixmap Screenshot() {
         platform->SetClsColor(0, 0, 0);
@@ -88,12 +88,12 @@ TEST_F(BoardParticlesTest, ScreenshotInTheMiddleOfABlastShowsParticles) {
     for (int frame = 0; frame < 12; ++frame) {
         Frame();
     }
-    ASSERT_FALSE(TItemDelay::List().empty());  // still in the middle of it
+    ASSERT_FALSE(level->World().itemDelays.empty());  // still in the middle of it
     EXPECT_GE(Foreground().EffectCount(), 2);
     EXPECT_GT(Foreground().ParticleCount(), 0);
     const int lit = LitPixels(Screenshot());
     EXPECT_GT(lit, before + 200) << "lit pixels before " << before << ", during " << lit;
-    EXPECT_EQ(TLQExplosion::Count(), 0u);  // effects stand in for the sprites
+    EXPECT_EQ(TLQExplosion::Count(level->World()), 0u);  // effects stand in for the sprites
 }
 
 TEST_F(BoardParticlesTest, TeleporterEffectFollowsTheFlightAndFadesAtTheExit) {
@@ -155,7 +155,7 @@ TEST_F(BoardParticlesTest, LowQualityLaunchesNothingAndShowsExplosionSpritesInst
             Profile(c.highQuality);
         }
         Particles().ClearAll(TParticleSystem::MGR_FOREGROUND);
-        TLQExplosion::Init();
+        TLQExplosion::Init(level->World());
         Build({{G, 0, 2, 0},
                {G, 9, 7, 0},
                {F, 3, 2, TTile::TELEPORTER},
@@ -169,7 +169,7 @@ TEST_F(BoardParticlesTest, LowQualityLaunchesNothingAndShowsExplosionSpritesInst
         // The tile flew out and matched the other piece.
         EXPECT_EQ(level->GetId(G, 9, 7), -1) << c.name;
         EXPECT_EQ(Foreground().EffectCount() > 0, c.effects) << c.name;
-        EXPECT_EQ(TLQExplosion::Count() > 0, c.sprites) << c.name;
+        EXPECT_EQ(TLQExplosion::Count(level->World()) > 0, c.sprites) << c.name;
     }
 }
 

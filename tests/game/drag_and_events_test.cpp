@@ -10,16 +10,6 @@ namespace {
 using S = TLevelStates;
 constexpr int G = TLevel::LAYER_GAME;
 
-// One frame of the mouse as the controller would report it.
-void Mouse(float x, float y, bool down, bool hit = false, bool up = false) {
-    auto& mouse = TInputControllerMouse::GetInstance();
-    mouse.mx = x;
-    mouse.my = y;
-    mouse.buttonDown[0] = down ? 1 : 0;
-    mouse.buttonHit[0] = hit ? 1 : 0;
-    mouse.buttonUp[0] = up ? 1 : 0;
-}
-
 float CellX(int x) {
     return float(x * 38 + 47 + 19);
 }

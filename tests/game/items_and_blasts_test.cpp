@@ -13,16 +13,16 @@ struct TScheduled {
     int x, y, delay;
 };
 
-std::vector<TScheduled> Pending() {
+std::vector<TScheduled> Pending(const TLevel& level) {
     std::vector<TScheduled> out;
-    for (const TItemDelay& d : TItemDelay::List()) {
+    for (const TItemDelay& d : level.World().itemDelays) {
         out.push_back({d.tile->posX, d.tile->posY, d.dly});
     }
     return out;
 }
 
-void ExpectPending(const std::vector<TScheduled>& expected) {
-    const auto pending = Pending();
+void ExpectPending(const TLevel& level, const std::vector<TScheduled>& expected) {
+    const auto pending = Pending(level);
     ASSERT_EQ(pending.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(pending[i].x, expected[i].x) << i;
@@ -44,7 +44,7 @@ TEST_F(BoardTest, DynamiteArmsEatLinesOfPiecesOneCellEveryThreeFrames) {
     while (level->state != TLevel::STATE_WAITING_FOR_PLAYERS_NEXT_MOVE) {
         level->Update();
     }
-    ExpectPending({{5, 5, 0}, {5, 4, 10}, {5, 6, 10}, {5, 3, 13}, {5, 2, 16}});
+    ExpectPending(*level, {{5, 5, 0}, {5, 4, 10}, {5, 6, 10}, {5, 3, 13}, {5, 2, 16}});
     EXPECT_TRUE(level->levelStates.empty());  // the move is recorded after its blast
     RunUntilSettled();
     for (int y : {2, 3, 4, 5, 6}) {
@@ -79,9 +79,9 @@ TEST_F(BoardTest, SkullBlastsItsNeighboursInTheFixedOrder) {
         board.push_back({G, c.sx, c.sy, TTile::SKULL});
         Build(board);
         ASSERT_EQ(level->ClickTile(c.sx, c.sy), TLevel::MOVE_STARTED) << c.name;
-        ExpectPending(c.pending);
+        ExpectPending(*level, c.pending);
         RunUntilSettled();
-        EXPECT_TRUE(TItemDelay::List().empty()) << c.name;
+        EXPECT_TRUE(level->World().itemDelays.empty()) << c.name;
         EXPECT_EQ(level->GetId(G, c.sx, c.sy), -1) << c.name;
     }
 }

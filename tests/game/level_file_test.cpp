@@ -8,6 +8,7 @@
 #include "game/game_event.h"
 #include "game/level_set_file.h"
 #include "platform/stream.h"
+#include "player/level_data.h"
 
 namespace {
 constexpr int C = TLevel::LAYER_COINS;
@@ -55,9 +56,8 @@ TEST_F(BoardTest, SaveThenLoadGivesTheSameIdsKeysAndParrot) {
     TByteStream saved;
     level->Save(saved);
     TLevel loaded;
-    TLevel::editorMode = true;
+    loaded.World().editorMode = true;
     ASSERT_TRUE(loaded.Load(saved));
-    TLevel::editorMode = false;
     EXPECT_EQ(saved.Remaining(), 0u);
     EXPECT_TRUE(loaded.parrot);
     for (int layer = 0; layer < TLevel::LAYERS; ++layer) {
@@ -196,6 +196,41 @@ TEST_F(BoardTest, DamagedSetsAreBoundedAndReported) {
     EXPECT_EQ(ids.levels[0]->GetId(C, 0, 0), -1);
     EXPECT_EQ(ids.levels[0]->GetId(C, 0, 1), -1);
     EXPECT_EQ(ids.levels[0]->GetId(C, 0, 2), 5);
+}
+
+TEST_F(BoardTest, EveryReaderOfASetAgreesOnItsLevels) {
+    TRecord good;
+    good.Tile(2);
+    const std::string record = good.Finish();
+    TRecord longKey;
+    longKey.Tile(3, std::string(5000, 'k'));
+    const struct {
+        const char* name;
+        std::string bytes;
+        int levels;
+    } cases[] = {
+        {"whole", Header("A", 2) + record + record, 2},
+        {"count larger than the records", Header("A", 5) + record + record + record, 3},
+        {"cut inside the third record", Header("A", 3) + record + record + record.substr(0, 9), 2},
+        {"a key over the sane bound", Header("A", 3) + record + longKey.Finish() + record, 1},
+        {"a header cut short", Header("A", 2).substr(0, 6), 0},
+    };
+    const std::string dir = MakeTempDir("agree");
+    for (const auto& c : cases) {
+        const std::string path = dir + "/set.cbl";
+        ASSERT_TRUE(WriteFileAtomic(path, c.bytes));
+        EXPECT_EQ(TLevelData::GetLevelCount(path), c.levels) << c.name;
+        TLevelSetContents contents;
+        ReadLevelSet(path, contents);
+        EXPECT_EQ(int(contents.levels.size()), c.levels) << c.name;
+        TGame::Reset();
+        TGame::GetInstance().SetCurrentLevelset(path);
+        for (int n = 0; n <= c.levels; ++n) {
+            TLevel board;
+            EXPECT_EQ(board.InitAndLoad(n, true, false), n < c.levels) << c.name << " level " << n;
+            EXPECT_EQ(board.levelCount, c.levels) << c.name;
+        }
+    }
 }
 
 TEST_F(BoardTest, DamagedLevelEndsTheGameInsteadOfCrashing) {

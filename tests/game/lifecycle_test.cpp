@@ -153,12 +153,12 @@ TEST_F(LifecycleTest, UndoDuringABlastTakesBackOnlyTheMoveThatSetItOff) {
         Play(0, 0, S::DIR_RIGHT);
         Play(0, 2, S::DIR_RIGHT);
         c.start(*level);
-        while (TItemDelay::List().empty()) {
+        while (level->World().itemDelays.empty()) {
             level->Update();
         }
         level->Update();  // the first destruction is done
         level->Undo();
-        EXPECT_TRUE(TItemDelay::List().empty()) << c.name;
+        EXPECT_TRUE(level->World().itemDelays.empty()) << c.name;
         EXPECT_EQ(level->GetId(G, 9, 2), 2) << c.name;  // the second move stays made
         EXPECT_EQ(level->GetId(G, 5, 5), TTile::DYNAMITE) << c.name;
         EXPECT_EQ(level->GetId(G, 5, 4), 6) << c.name;
@@ -260,7 +260,7 @@ TEST_F(LifecycleTest, LevelCompletesSixtyOneQuietFramesAfterItsLastActor) {
          {{G, 0, 0, 0}, {G, 9, 0, 0}},
          0,
          0,
-         [](TLevel&) { TBanana::Create(300, 300, 0, 0, nullptr); }},
+         [](TLevel& board) { TBanana::Create(board.World(), 300, 300, 0, 0, nullptr); }},
         {"the monkey and its bananas",
          // A block (not required) pushes one monkey into the other: they match.
          {{G, 0, 0, TTile::MOVABLE_BLOCK},
@@ -284,7 +284,8 @@ TEST_F(LifecycleTest, LevelCompletesSixtyOneQuietFramesAfterItsLastActor) {
                     completed = frame;
                 }
             }
-            if (TCoin::Count() > 0 || TBanana::Count() > 0 || level->monkey.IsActive()) {
+            if (TCoin::Count(level->World()) > 0 || TBanana::Count(level->World()) > 0 ||
+                level->monkey.IsActive()) {
                 lastBusy = frame;
             }
         }
@@ -318,8 +319,8 @@ TEST_F(LifecycleTest, FinishedLevelIsRecordedInTheSavedProfile) {
     int completed = -1;
     for (int frame = 1; frame < 3000 && completed < 0; ++frame) {
         // The player chases the coin with the pointer.
-        if (TCoin::Count() > 0) {
-            const TCoin& coin = *TCoin::List().front();
+        if (TCoin::Count(level->World()) > 0) {
+            const TCoin& coin = *TCoin::List(level->World()).front();
             MouseAt(coin.x, coin.y + coin.dy);
         } else {
             MouseAt(-1000, -1000);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/input_controller_mouse.h"
 #include "board_fixture.h"
 #include "game/game_event.h"
 #include "game/message_system.h"
@@ -185,6 +186,67 @@ TEST_P(MoveRulesTest, EndsWithTheExpectedBoardAndScore) {
     EXPECT_EQ(level->comboCounter, s.combo);
 }
 
+// The player's way: hover, press, drag to the neighbour cell, release; then let it settle
+// with the mouse off the board.
+void DragMove(TLevel& level, const TMoveSpec& m) {
+    const float cx = float(m.x * 38 + 47 + 19);
+    const float cy = float(m.y * 38 + 122 + 19);
+    const float tx = cx + 38.0f * float(S::StepX(m.direction));
+    const float ty = cy + 38.0f * float(S::StepY(m.direction));
+    Mouse(cx, cy, false);
+    level.Update();
+    Mouse(cx, cy, true, true);
+    level.Update();
+    Mouse(tx, ty, true);
+    level.Update();
+    Mouse(tx, ty, false, false, true);
+    level.Update();
+    Mouse(-100, -100, false);
+    level.RunUntilSettled();
+}
+
+TEST_P(MoveRulesTest, MouseAndCodeMakeTheSameMoves) {
+    const TScenario& s = GetParam();
+    Build(s.board, s.parrot);
+    TSilentServices silent;
+    TLevel coded(silent, false);
+    BuildBoard(coded, s.board, s.parrot);
+    for (const TMoveSpec& m : s.moves) {
+        DragMove(*level, m);
+        ASSERT_EQ(coded.StartMove(TMove::Slide(m.x, m.y, m.direction)), TLevel::MOVE_STARTED);
+        ASSERT_TRUE(coded.RunUntilSettled());
+        EXPECT_EQ(level->CaptureState(), coded.CaptureState()) << m.x << "," << m.y;
+    }
+    EXPECT_EQ(Score(), s.score);
+    EXPECT_EQ(panel->moves, int(s.moves.size()));
+    EXPECT_EQ(coded.GetMoves(), int(s.moves.size()));
+}
+
+TEST_P(MoveRulesTest, RestoredPositionPlaysOnLikeTheOriginal) {
+    const TScenario& s = GetParam();
+    Build(s.board, s.parrot);
+    TSilentServices silent;
+    TLevel twin(silent, false);
+    BuildBoard(twin, {});
+    for (const TMoveSpec& m : s.moves) {
+        const TBoardState before = level->CaptureState();
+        twin.RestoreState(before);
+        EXPECT_EQ(twin.CaptureState(), before);
+        EXPECT_EQ(twin.Hash(), level->Hash());
+        Play(m.x, m.y, m.direction);
+        ASSERT_EQ(twin.StartMove(TMove::Slide(m.x, m.y, m.direction)), TLevel::MOVE_STARTED);
+        ASSERT_TRUE(twin.RunUntilSettled());
+        const TBoardState after = level->CaptureState();
+        EXPECT_EQ(twin.CaptureState(), after) << m.x << "," << m.y;
+        EXPECT_EQ(twin.Hash(), after.Hash());
+        EXPECT_NE(after.Hash(), before.Hash());
+        // Back into the original itself: the same move again gives the same position.
+        level->RestoreState(before);
+        Play(m.x, m.y, m.direction);
+        EXPECT_EQ(level->CaptureState(), after);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Scenarios, MoveRulesTest, ::testing::ValuesIn(Scenarios()),
                          [](const auto& info) {
                              std::string name = info.param.name;
@@ -363,11 +425,11 @@ TEST_F(BoardTest, InkAndRotateFollowTheKindTables) {
     auto arrow = TTile::Create(TTile::RIGHT_ARROW, 0, 0);
     const int order[] = {TTile::DOWN_ARROW, TTile::LEFT_ARROW, TTile::UP_ARROW, TTile::RIGHT_ARROW};
     for (int expected : order) {
-        arrow->Rotate();
+        arrow->Rotate(level->Services());
         EXPECT_EQ(arrow->id, expected);
     }
     auto wall = TTile::Create(TTile::WALL, 0, 0);
-    wall->Rotate();
+    wall->Rotate(level->Services());
     EXPECT_EQ(wall->id, TTile::WALL);
     EXPECT_TRUE(TTile::DestroyableByBombId(TTile::MOVABLE_BLOCK));
     EXPECT_FALSE(TTile::DestroyableId(TTile::MOVABLE_BLOCK));

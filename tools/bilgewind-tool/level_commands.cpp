@@ -10,7 +10,6 @@
 
 #include "app/util_string.h"
 #include "commands.h"
-#include "game/game_event.h"
 #include "game/level.h"
 #include "game/level_play.h"
 #include "game/level_set_file.h"
@@ -99,13 +98,11 @@ int Info(const std::vector<std::string>& args) {
     }
     const bool json = args.size() > 1 && args[1] == "--json";
     TTile::Init();
-    TLevel::editorMode = true;  // names only; no hint texts to resolve
     TLevelSetContents contents;
     int code = 0;
     if (!ReadSet(args[0], contents, code)) {
         return code;
     }
-    TGameEventSystem::Reset();
     std::ostringstream out;
     if (json) {
         out << "{\"island\": " << JsonString(contents.islandName)
@@ -141,13 +138,11 @@ int Show(const std::vector<std::string>& args) {
         return Fail("usage: level show FILE INDEX", 2);
     }
     TTile::Init();
-    TLevel::editorMode = true;
     TLevelSetContents contents;
     int code = 0;
     if (!ReadSet(args[0], contents, code)) {
         return code;
     }
-    TGameEventSystem::Reset();
     if (index < 0 || index >= int(contents.levels.size())) {
         return Fail("level " + args[1] + " is not in the set (" +
                     std::to_string(contents.levels.size()) + " levels)");

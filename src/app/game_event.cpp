@@ -1,4 +1,4 @@
-#include "game/game_event.h"
+#include "app/game_event.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "game/byte_stream.h"
+#include "app/byte_stream.h"
 
 uint8_t TByteStream::ReadByte() {
     if (Remaining() < 1) {

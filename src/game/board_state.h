@@ -1,0 +1,47 @@
+// A settled board as a compact value: what CaptureState takes and RestoreState puts back.
+// A solver keeps thousands of these and plays any move on any of them with the real rules.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class TBoardState {
+  public:
+    static constexpr int CELLS = 300;  // 3 layers x 10 columns x 10 rows, in file order
+
+    // A tile that carries more than its id: a hint key or an offset left by a move that
+    // ended early (a paint pot or a stopper).
+    struct TTileExtra {
+        uint16_t cell = 0;
+        int16_t offX = 0, offY = 0;
+        std::string locaKey;
+        std::string msg;  // the text its key shows; follows from the key
+
+        bool operator==(const TTileExtra& other) const {
+            return cell == other.cell && offX == other.offX && offY == other.offY &&
+                   locaKey == other.locaKey;
+        }
+    };
+
+    static constexpr int Cell(int layer, int x, int y) { return layer * 100 + x * 10 + y; }
+
+    uint64_t Hash() const;
+    bool operator==(const TBoardState& other) const = default;
+
+    std::array<int8_t, CELLS> ids{};  // tile id, -1 for an empty cell
+    std::vector<TTileExtra> extras;   // in cell order
+    int32_t levelscore = 0;
+    int32_t addLevelScore = 0;  // earned, not yet counted up
+    int32_t comboCounter = 0;
+    int32_t moves = 0;
+    int32_t goldenFieldsCount = 0;
+    int32_t noOfCoins = 0;
+    int32_t allCoins = 0;
+    int32_t coinsCollected = 0;
+    int32_t bananasCollected = 0;
+    int32_t bananasLaunched = 0;
+    bool parrot = false;
+    bool levelCompleted = false;
+};

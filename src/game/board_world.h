@@ -1,0 +1,51 @@
+// What boards share with the scene that shows them: the pending destructions of blasts,
+// the flying coins, the bananas, the explosion sprites, the hint arrows, the score panel
+// the board reports to, the editor flag, and the services everything outside goes
+// through. Every board lives in one world; by default each board makes its own, the game
+// scene hands its board the world it draws, and boards that share a world share these
+// lists as they would share a screen.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "game/banana.h"
+#include "game/coin.h"
+#include "game/explosion.h"
+#include "game/game_services.h"
+#include "game/hint_arrow.h"
+#include "game/item_delay.h"
+
+class TScore;
+
+class TBoardWorld {
+  public:
+    // readsInput false: nothing in this world ever asks for the mouse or the pointer; moves
+    // come only from code (StartMove and friends), coins and bananas are never caught.
+    explicit TBoardWorld(TBoardServices& services, bool readsInput = true)
+        : services(services), readsInput(readsInput) {}
+    TBoardWorld(const TBoardWorld&) = delete;
+    TBoardWorld& operator=(const TBoardWorld&) = delete;
+
+    // Empties every actor list (pending destructions, coins, bananas, sprites, arrows).
+    void ClearActors() {
+        itemDelays.clear();
+        coins.clear();
+        bananas.clear();
+        explosions.clear();
+        hintArrows.clear();
+    }
+
+    TBoardServices& services;
+    bool readsInput;
+    // Set by the editor while it edits: hint texts are not looked up, specials draw plainly.
+    bool editorMode = false;
+    TScore* scorePanel = nullptr;  // borrowed; may be null
+
+    std::vector<TItemDelay> itemDelays;
+    std::vector<std::unique_ptr<TCoin>> coins;
+    std::vector<std::unique_ptr<TBanana>> bananas;
+    int bananasCaught = 0;  // during the current monkey run
+    std::vector<std::unique_ptr<TLQExplosion>> explosions;
+    std::vector<std::unique_ptr<THintArrow>> hintArrows;
+};

@@ -1,0 +1,87 @@
+#include "gui/gui_skin.h"
+
+#include <algorithm>
+#include <map>
+
+#include "gui/gui_base.h"
+#include "text/game_fonts.h"
+
+namespace {
+std::map<std::string, TImagePtr>& Cache() {
+    static std::map<std::string, TImagePtr> cache;
+    return cache;
+}
+}  // namespace
+
+TImagePtr TGuiSkin::Strip(const std::string& path, int cells, int cellWidth, int cellHeight) {
+    const std::string key = path + "#" + std::to_string(cells) + "x" + std::to_string(cellWidth);
+    auto it = Cache().find(key);
+    if (it != Cache().end()) {
+        return it->second;
+    }
+    TImagePtr strip;
+    TPixmap probe;
+    if (LoadPng(path, probe) && cells > 0) {
+        const int w = cellWidth > 0 ? cellWidth : probe.width / cells;
+        const int h = cellHeight > 0 ? cellHeight : probe.height;
+        if (w > 0 && h > 0) {
+            strip = Platform().LoadAnimImage(path, w, h, 0, cells);
+        }
+        if (strip) {
+            strip->SetHandle(0, 0);
+        }
+    }
+    Cache()[key] = strip;
+    return strip;
+}
+
+TImagePtr TGuiSkin::Image(const std::string& path) {
+    auto it = Cache().find(path);
+    if (it != Cache().end()) {
+        return it->second;
+    }
+    TImagePtr image = Platform().LoadImage(path);
+    if (image) {
+        image->SetHandle(0, 0);
+    }
+    Cache()[path] = image;
+    return image;
+}
+
+void TGuiSkin::Clear() {
+    Cache().clear();
+}
+
+std::string TGuiSkin::Path(const std::string& name) {
+    return TGuiSystem::GetImageFolder() + name;
+}
+
+TImageFontPtr TGuiSkin::RequesterFont() {
+    return TGameFonts::GetInstance().text->font;
+}
+
+void TGuiSkin::SelectFont(const TImageFontPtr& font) {
+    if (font) {
+        Platform().SetImageFont(font);
+    }
+}
+
+void DrawFittedLabel(const std::string& text, int x, int y, int w, int h, int d) {
+    TPlatform& gfx = Platform();
+    // Glyph outlines reach a little beyond a text's advance width.
+    constexpr int INSET = 3;
+    const int room = std::max(1, w - 2 * INSET - d);
+    const int tw = gfx.TextWidth(text);
+    const int th = gfx.TextHeight(text);
+    if (tw <= room) {
+        gfx.DrawText(text, float(x + w / 2 - tw / 2 + d), float(y + h / 2 - th / 2 + d));
+        return;
+    }
+    const float scale = float(room) / float(tw);
+    float sx = 1, sy = 1;
+    gfx.GetScale(sx, sy);
+    gfx.SetScale(scale, scale);
+    gfx.DrawText(text, float(x + INSET + d) + (float(room) - float(tw) * scale) / 2,
+                 float(y + d) + (float(h) - float(th) * scale) / 2);
+    gfx.SetScale(sx, sy);
+}

@@ -1,0 +1,30 @@
+// Skin images of the widgets, loaded from the GUI image folder and shared by every widget
+// that draws them.
+#pragma once
+
+#include <string>
+
+#include "platform/image.h"
+#include "platform/platform.h"
+
+class TGuiSkin {
+  public:
+    // A strip of `cells` cells of cellWidth x cellHeight; cellWidth 0 = image width / cells.
+    // Null when the file is missing or damaged. Loaded once per path until Clear.
+    static TImagePtr Strip(const std::string& path, int cells, int cellWidth = 0,
+                           int cellHeight = 0);
+    // A plain image, loaded once per path until Clear.
+    static TImagePtr Image(const std::string& path);
+    // Forgets every shared image (a new display, another image folder).
+    static void Clear();
+    // Folder of the skin images + name.
+    static std::string Path(const std::string& name);
+    // The font of requesters and their buttons: the game's text font.
+    static TImageFontPtr RequesterFont();
+    // Selects `font`, or leaves the current font when it is null.
+    static void SelectFont(const TImageFontPtr& font);
+};
+
+// Draws a button label centred in (x, y, w, h) moved by d; a label wider than w is scaled
+// down to fit instead of running over the button's ends.
+void DrawFittedLabel(const std::string& text, int x, int y, int w, int h, int d);
