@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -42,7 +43,7 @@ class InstallTest : public ::testing::Test {
   protected:
     // One installation for all cases of this file: installing copies the whole game root.
     static void SetUpTestSuite() {
-        stage = new std::string(MakeTempDir("install"));
+        stage = new std::string(MakeTempDir("install-" + std::to_string(getpid())));
         installed = RunShell("DESTDIR=\"" + *stage +
                                  "\" cmake --install \"" BILGEWIND_BUILD_DIR "\" --prefix /usr",
                              *stage + "/install.log") == 0;
@@ -61,7 +62,7 @@ std::string* InstallTest::stage = nullptr;
 bool InstallTest::installed = false;
 
 TEST_F(InstallTest, TheInstalledGameFindsItsRootFromAnywhere) {
-    const std::string elsewhere = MakeTempDir("install-cwd");
+    const std::string elsewhere = MakeTempDir("install-cwd-" + std::to_string(getpid()));
     const std::string shot = elsewhere + "/frame.png";
     // No --root, no root in the environment, started from a folder that holds no game.
     const std::string command = "cd \"" + elsewhere + "\" && env -u BILGEWIND_ROOT \"" +
