@@ -282,6 +282,7 @@ bool TSdlPlatform::OpenDisplay(int width, int height, bool fullscreen) {
         SDL_RenderSetLogicalSize(renderer, width, height);
         SDL_SetRenderTarget(renderer, target);
         SDL_StartTextInput();
+        ApplyWindowIcon();
         fullscreenOn = fullscreen;
     }
     ++gRendererGeneration;
@@ -335,6 +336,29 @@ void TSdlPlatform::SetWindowTitle(const std::string& newTitle) {
     title = newTitle;
     if (window != nullptr) {
         SDL_SetWindowTitle(window, Latin1ToUtf8(title).c_str());
+    }
+}
+
+bool TSdlPlatform::SetWindowIcon(const std::string& path) {
+    TPixmap loaded;
+    if (!LoadPng(path, loaded)) {
+        icon = TPixmap();
+        return false;
+    }
+    icon = std::move(loaded);
+    ApplyWindowIcon();
+    return true;
+}
+
+void TSdlPlatform::ApplyWindowIcon() {
+    if (window == nullptr || icon.width == 0) {
+        return;
+    }
+    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(
+        icon.pixels.data(), icon.width, icon.height, 32, icon.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (picture != nullptr) {
+        SDL_SetWindowIcon(window, picture);  // SDL keeps its own copy
+        SDL_FreeSurface(picture);
     }
 }
 
@@ -749,16 +773,16 @@ void TSdlPlatform::DrawImageBatch(const TImage& image, const TSpriteDraw* sprite
         const float px = originX + s.x, py = originY + s.y;
         const float lx[4] = {-hx, w - hx, w - hx, -hx};
         const float ly[4] = {-hy, -hy, h - hy, h - hy};
-        const float us[4] = {s.scaleX < 0 ? u1 : u0, s.scaleX < 0 ? u0 : u1,
-                             s.scaleX < 0 ? u0 : u1, s.scaleX < 0 ? u1 : u0};
-        const float vs[4] = {s.scaleY < 0 ? v1 : v0, s.scaleY < 0 ? v1 : v0,
-                             s.scaleY < 0 ? v0 : v1, s.scaleY < 0 ? v0 : v1};
+        const float us[4] = {s.scaleX < 0 ? u1 : u0, s.scaleX < 0 ? u0 : u1, s.scaleX < 0 ? u0 : u1,
+                             s.scaleX < 0 ? u1 : u0};
+        const float vs[4] = {s.scaleY < 0 ? v1 : v0, s.scaleY < 0 ? v1 : v0, s.scaleY < 0 ? v0 : v1,
+                             s.scaleY < 0 ? v0 : v1};
         const SDL_Color color{s.r, s.g, s.b, ToByte(s.alpha)};
         const int base = int(vertices.size());
         for (int i = 0; i < 4; ++i) {
-            vertices.push_back(SDL_Vertex{
-                SDL_FPoint{px + lx[i] * c - ly[i] * sn, py + lx[i] * sn + ly[i] * c}, color,
-                SDL_FPoint{us[i], vs[i]}});
+            vertices.push_back(
+                SDL_Vertex{SDL_FPoint{px + lx[i] * c - ly[i] * sn, py + lx[i] * sn + ly[i] * c},
+                           color, SDL_FPoint{us[i], vs[i]}});
         }
         for (int i : {0, 1, 2, 0, 2, 3}) {
             indices.push_back(base + i);
