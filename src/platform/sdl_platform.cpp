@@ -184,7 +184,7 @@ std::vector<TScriptEvent> ParseInputScript(const std::string& text) {
             ok = event.args.size() == 1 && KeyFromName(event.args[0].c_str()) >= 0;
         } else if (c == "wheel") {
             ok = event.args.size() == 1;
-        } else if (c == "type" || c == "close") {
+        } else if (c == "type" || c == "close" || c == "blur") {
             ok = true;
         }
         if (!ok) {
@@ -1073,6 +1073,16 @@ void TSdlPlatform::InjectWheel(int delta) {
     mouseZ += delta;
 }
 
+void TSdlPlatform::InjectFocusLost() {
+    focusLost = true;
+}
+
+bool TSdlPlatform::FocusLost() {
+    const bool lost = focusLost;
+    focusLost = false;
+    return lost;
+}
+
 void TSdlPlatform::InjectClose() {
     closeRequested = true;
 }
@@ -1122,6 +1132,8 @@ void TSdlPlatform::ApplyScriptEvent(const TScriptEvent& event) {
         InjectWheel(std::atoi(event.args[0].c_str()));
     } else if (c == "close") {
         InjectClose();
+    } else if (c == "blur") {
+        InjectFocusLost();
     }
 }
 
@@ -1148,6 +1160,11 @@ void TSdlPlatform::PollEvents() {
             switch (event.type) {
                 case SDL_QUIT:
                     closeRequested = true;
+                    break;
+                case SDL_WINDOWEVENT:
+                    if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                        focusLost = true;
+                    }
                     break;
                 case SDL_KEYDOWN: {
                     const int key = VirtualKeyFromSdl(event.key.keysym.sym);

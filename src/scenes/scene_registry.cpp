@@ -5,7 +5,9 @@
 #include "app/application.h"
 #include "app/command_line.h"
 #include "scenes/gallery_scene.h"
+#include "scenes/game_scene.h"
 #include "scenes/placeholder_scene.h"
+#include "scenes/play_start.h"
 
 void RegisterScenes(const TCommandLine& options) {
     TApplication& app = TApplication::GetInstance();
@@ -14,4 +16,10 @@ void RegisterScenes(const TCommandLine& options) {
     }
     // The first scene added is where the game starts.
     app.AddScene(std::make_unique<TScenePlaceholder>(), "loading");
+    app.AddScene(std::make_unique<TSceneGame>(), "game");
+    // --play goes straight into a level.
+    if (!options.playLevelSet.empty()) {
+        StartPlayRequest(options.playLevelSet, options.playLevel);
+        app.currentScene = app.FindScene("game");
+    }
 }
