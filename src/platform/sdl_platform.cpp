@@ -1069,6 +1069,14 @@ void TSdlPlatform::InjectChar(int character) {
     typed.push_back(character & 0xff);
 }
 
+void TSdlPlatform::QueueEditingChar(int key) {
+    // Editing keys reach text boxes through the typed-character queue, from the keyboard and
+    // from a script alike.
+    if (key == KEY_BACKSPACE || key == KEY_ENTER || key == KEY_TAB || key == KEY_ESCAPE) {
+        InjectChar(key);
+    }
+}
+
 void TSdlPlatform::InjectWheel(int delta) {
     mouseZ += delta;
 }
@@ -1118,9 +1126,11 @@ void TSdlPlatform::ApplyScriptEvent(const TScriptEvent& event) {
     } else if (c == "key") {
         const int key = KeyFromName(event.args[0].c_str());
         InjectKey(key, true);
+        QueueEditingChar(key);
         script.emplace(event.frame + 1, TScriptEvent{event.frame + 1, "keyup", event.args});
     } else if (c == "keydown") {
         InjectKey(KeyFromName(event.args[0].c_str()), true);
+        QueueEditingChar(KeyFromName(event.args[0].c_str()));
     } else if (c == "keyup") {
         InjectKey(KeyFromName(event.args[0].c_str()), false);
     } else if (c == "type") {
@@ -1171,11 +1181,7 @@ void TSdlPlatform::PollEvents() {
                     if (key >= 0 && event.key.repeat == 0) {
                         InjectKey(key, true);
                     }
-                    // Editing keys reach text boxes through the typed-character queue.
-                    if (key == KEY_BACKSPACE || key == KEY_ENTER || key == KEY_TAB ||
-                        key == KEY_ESCAPE) {
-                        InjectChar(key);
-                    }
+                    QueueEditingChar(key);
                     break;
                 }
                 case SDL_KEYUP: {

@@ -52,6 +52,8 @@ class TSdlPlatform : public TPlatform {
     void InjectMouseButton(int button, bool down);
     void InjectKey(int key, bool down);
     void InjectChar(int character);
+    // The character an editing key (backspace, enter, tab, escape) also types.
+    void QueueEditingChar(int key);
     void InjectWheel(int delta);
     void InjectClose();
     void InjectFocusLost();
