@@ -1,5 +1,6 @@
 #include "app/ini_reader.h"
 
+#include <iostream>
 #include <stdexcept>
 
 #include "platform/stream.h"
@@ -33,8 +34,15 @@ std::string Trimmed(const std::string& text) {
     return text.substr(begin, end - begin);
 }
 
+// The reader's fixed message, with the line it stopped at for the one who must find it.
+class TIniSyntaxError : public std::runtime_error {
+  public:
+    explicit TIniSyntaxError(const char* message) : std::runtime_error(message) {}
+    int line = 0;
+};
+
 [[noreturn]] void Fail(const char* message) {
-    throw std::runtime_error(message);
+    throw TIniSyntaxError(message);
 }
 
 class TIniParser {
@@ -204,16 +212,26 @@ std::unique_ptr<TUtilIniReader> TUtilIniReader::Parse(const std::string& text) {
     auto reader = std::make_unique<TUtilIniReader>();
     TIniParser parser(*reader);
     std::string line;
+    int lineNumber = 1;
+    auto parseLine = [&] {
+        try {
+            parser.Line(std::move(line));
+        } catch (TIniSyntaxError& error) {
+            error.line = lineNumber;
+            throw;
+        }
+    };
     for (const char c : text) {
         if (c == '\n' || c == '\0') {
-            parser.Line(std::move(line));
+            parseLine();
             line.clear();
+            ++lineNumber;
         } else if (c != '\r') {
             line.push_back(c);
         }
     }
     if (!line.empty()) {
-        parser.Line(std::move(line));
+        parseLine();
     }
     reader->IndexSections();
     return reader;
@@ -225,7 +243,13 @@ std::unique_ptr<TUtilIniReader> TUtilIniReader::Load(TStream& stream) {
     }
     const std::vector<uint8_t> data = stream.ReadAll();
     stream.Close();
-    return Parse(std::string(data.begin(), data.end()));
+    try {
+        return Parse(std::string(data.begin(), data.end()));
+    } catch (const TIniSyntaxError& error) {
+        // The message itself stays the fixed text; where it stopped goes beside it.
+        std::cerr << stream.Path() << ":" << error.line << ": " << error.what() << "\n";
+        throw;
+    }
 }
 
 std::unique_ptr<TUtilIniReader> TUtilIniReader::Load(const std::string& path) {

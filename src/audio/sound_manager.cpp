@@ -3,8 +3,23 @@
 #include <stdexcept>
 
 #include "platform/platform.h"
+#include "platform/stream.h"
 
 namespace {
+// Why a sound would not load, for the message that stops the game: the fixed text alone
+// cannot tell a missing file from a damaged one.
+std::string SoundFileProblem(const std::string& path) {
+    switch (FileType(path)) {
+        case FILETYPE_NONE:
+            return " (the file is missing)";
+        case FILETYPE_DIR:
+            return " (a folder is in its place)";
+        case FILETYPE_FILE:
+            break;
+    }
+    return " (the file is there but damaged: it cannot be played as Ogg Vorbis)";
+}
+
 std::unique_ptr<TSoundManager>& Instance() {
     static std::unique_ptr<TSoundManager> instance;
     return instance;
@@ -39,7 +54,7 @@ void TSoundManager::LoadSfx(const std::string& path) {
     }
     TSoundPtr sound = Platform().Audio().LoadSound(path, 0);
     if (sound == nullptr) {
-        throw std::runtime_error("sfx file not found: " + path);
+        throw std::runtime_error("sfx file not found: " + path + SoundFileProblem(path));
     }
     sfxSounds[path] = std::move(sound);
 }
@@ -62,7 +77,8 @@ TMusicChannel& TSoundManager::LoadAndPlayMusic(const std::string& path, float ma
     if (it == musicChannels.end()) {
         auto music = TMusicChannel::Load(path, maxVolume);
         if (music == nullptr) {
-            throw std::runtime_error("Music " + path + " + could not be loaded!");
+            throw std::runtime_error("Music " + path + " + could not be loaded!" +
+                                     SoundFileProblem(path));
         }
         it = musicChannels.emplace(path, std::move(music)).first;
     }

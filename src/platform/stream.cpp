@@ -1,8 +1,13 @@
 #include "platform/stream.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstring>
 
 TFileType FileType(const std::string& path) {
@@ -16,12 +21,25 @@ TFileType FileType(const std::string& path) {
     return S_ISREG(st.st_mode) ? FILETYPE_FILE : FILETYPE_NONE;
 }
 
+bool PathTaken(const std::string& path) {
+    struct stat st {};
+    return !path.empty() && lstat(path.c_str(), &st) == 0;
+}
+
+int FolderMode(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    struct stat st {};
+    return stat(folder.c_str(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
 TStream::~TStream() {
     Close();
 }
 
-bool TStream::Open(const std::string& path, const char* mode) {
+bool TStream::Open(const std::string& filePath, const char* mode) {
     Close();
+    path = filePath;
     std::string m = mode;
     const char* fmode = "rb";
     if (m == "w") {
@@ -246,23 +264,265 @@ bool ReadFile(const std::string& path, std::string& out) {
     return true;
 }
 
-bool WriteFileAtomic(const std::string& path, const std::string& data) {
-    const std::string temp = path + ".tmp";
-    {
-        TStream stream;
-        if (!stream.Open(temp, "w")) {
-            return false;
-        }
-        const bool ok = stream.WriteString(data) && stream.Flush();
-        stream.Close();
-        if (!ok || !stream.Good()) {
-            std::remove(temp.c_str());
-            return false;
+TReadResult ReadRegularFile(const std::string& path, std::string& out, int64_t maxBytes) {
+    out.clear();
+    // Non-blocking, so a pipe planted at path cannot stall the game.
+    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return errno == ENOENT ? READ_MISSING : READ_REFUSED;
+    }
+    struct stat st {};
+    TReadResult result = READ_REFUSED;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= maxBytes) {
+        result = READ_OK;
+        char buffer[65536];
+        for (;;) {
+            const ssize_t got = read(fd, buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got < 0 || int64_t(out.size()) + got > maxBytes) {
+                result = READ_REFUSED;
+                break;
+            }
+            if (got == 0) {
+                break;
+            }
+            out.append(buffer, size_t(got));
         }
     }
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
-        std::remove(temp.c_str());
-        return false;
+    close(fd);
+    if (result != READ_OK) {
+        out.clear();
+    }
+    return result;
+}
+
+namespace {
+const char* const TEMP_MARK = ".tmp-";
+constexpr size_t TEMP_SUFFIX = 6;
+
+// The folder of a path, open, and the name inside it: every later step works relative to
+// this one folder, so nothing can swap the folder between two steps.
+class TFolder {
+  public:
+    explicit TFolder(const std::string& path) {
+        const size_t slash = path.find_last_of('/');
+        prefix = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+        name = slash == std::string::npos ? path : path.substr(slash + 1);
+        const std::string dir = prefix.empty() ? "." : prefix;
+        if (!name.empty() && name != "." && name != "..") {
+            fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        }
+    }
+    ~TFolder() {
+        if (fd >= 0) {
+            close(fd);
+        }
+    }
+    TFolder(const TFolder&) = delete;
+    TFolder& operator=(const TFolder&) = delete;
+
+    bool Open() const { return fd >= 0; }
+    // Makes renames and new names in the folder last.
+    void Flush() const { fsync(fd); }
+
+    int fd = -1;
+    std::string prefix;  // with its trailing slash, "" for the working folder
+    std::string name;
+};
+
+std::string RandomSuffix() {
+    static const char alphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    static uint32_t counter = 0;
+    unsigned char bytes[TEMP_SUFFIX];
+    if (getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != ssize_t(sizeof bytes)) {
+        // Without the kernel's random numbers, unique enough between processes and calls:
+        // the exclusive create catches any clash.
+        uint64_t mix = uint64_t(getpid()) * 0x9e3779b97f4a7c15ull ^
+                       uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                       (uint64_t(++counter) << 40);
+        for (unsigned char& b : bytes) {
+            b = uint8_t(mix);
+            mix = mix * 6364136223846793005ull + 1442695040888963407ull;
+        }
+    }
+    std::string suffix;
+    for (unsigned char b : bytes) {
+        suffix.push_back(alphabet[b % (sizeof alphabet - 1)]);
+    }
+    return suffix;
+}
+
+bool WriteAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        const ssize_t wrote = write(fd, data, size);
+        if (wrote < 0 && errno == EINTR) {
+            continue;
+        }
+        if (wrote <= 0) {
+            return false;
+        }
+        data += wrote;
+        size -= size_t(wrote);
     }
     return true;
+}
+
+// A new file of a fresh name in the folder, created exclusively: O_EXCL never opens what
+// is already there, a planted link included.
+int CreateExclusive(const TFolder& folder, const std::string& base, std::string& created) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string candidate = base + RandomSuffix();
+        const int fd = openat(folder.fd, candidate.c_str(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            created = candidate;
+            return fd;
+        }
+        if (errno != EEXIST) {
+            return -1;
+        }
+    }
+    return -1;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// A copy of a regular file under a name that must not exist yet.
+bool CopyFileExclusive(const TFolder& folder, const std::string& from, const std::string& to,
+                       mode_t mode) {
+    const int in = openat(folder.fd, from.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (in < 0) {
+        return false;
+    }
+    const int out =
+        openat(folder.fd, to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (out < 0) {
+        close(in);
+        return false;
+    }
+    bool ok = fchmod(out, mode) == 0;
+    char buffer[65536];
+    while (ok) {
+        const ssize_t got = read(in, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            ok = got == 0;
+            break;
+        }
+        ok = WriteAll(out, buffer, size_t(got));
+    }
+    ok = ok && fsync(out) == 0;
+    close(in);
+    ok = close(out) == 0 && ok;
+    if (!ok) {
+        unlinkat(folder.fd, to.c_str(), 0);
+    }
+    return ok;
+}
+}  // namespace
+
+bool WriteFileAtomic(const std::string& path, const std::string& data,
+                     const TReplaceOptions& options) {
+    const TFolder folder(path);
+    if (!folder.Open()) {
+        return false;
+    }
+    std::string temp;
+    const int fd = CreateExclusive(folder, folder.name + TEMP_MARK, temp);
+    if (fd < 0) {
+        return false;
+    }
+    int mode = options.mode;
+    struct stat old {};
+    if (mode < 0 && fstatat(folder.fd, folder.name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(old.st_mode)) {
+        mode = int(old.st_mode & 0777);
+    }
+    bool ok = mode < 0 || fchmod(fd, mode_t(mode)) == 0;
+    ok = ok && WriteAll(fd, data.data(), data.size()) && fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
+    if (ok && options.beforeReplace) {
+        options.beforeReplace();
+    }
+    // rename replaces whatever is at the name, a link included, and never follows it.
+    if (!ok || renameat(folder.fd, temp.c_str(), folder.fd, folder.name.c_str()) != 0) {
+        unlinkat(folder.fd, temp.c_str(), 0);
+        return false;
+    }
+    folder.Flush();
+    return true;
+}
+
+void RemoveLeftoverTemporaries(const std::string& path) {
+    const TFolder folder(path);
+    if (!folder.Open()) {
+        return;
+    }
+    const std::string mark = folder.name + TEMP_MARK;
+    const int fd = dup(folder.fd);
+    DIR* dir = fd >= 0 ? fdopendir(fd) : nullptr;
+    if (dir == nullptr) {
+        if (fd >= 0) {
+            close(fd);
+        }
+        return;
+    }
+    std::vector<std::string> leftovers;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.size() == mark.size() + TEMP_SUFFIX && name.compare(0, mark.size(), mark) == 0) {
+            leftovers.push_back(name);
+        }
+    }
+    closedir(dir);
+    // unlink removes a link itself, never what it points to.
+    for (const std::string& name : leftovers) {
+        unlinkat(folder.fd, name.c_str(), 0);
+    }
+}
+
+std::string KeepFileAside(const std::string& path) {
+    const TFolder folder(path);
+    struct stat kept {};
+    if (!folder.Open() ||
+        fstatat(folder.fd, folder.name.c_str(), &kept, AT_SYMLINK_NOFOLLOW) != 0) {
+        return "";
+    }
+    for (int n = 1; n < 1000; ++n) {
+        const std::string backup = folder.name + ".bak" + (n == 1 ? "" : std::to_string(n));
+        struct stat there {};
+        if (fstatat(folder.fd, backup.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0) {
+            if (SameFile(there, kept)) {
+                return folder.prefix + backup;
+            }
+            continue;
+        }
+        // linkat without AT_SYMLINK_FOLLOW links a link itself.
+        bool made = linkat(folder.fd, folder.name.c_str(), folder.fd, backup.c_str(), 0) == 0;
+        if (!made && errno == EEXIST) {
+            continue;
+        }
+        if (!made && S_ISREG(kept.st_mode)) {
+            made = CopyFileExclusive(folder, folder.name, backup, kept.st_mode & 0777);
+        } else if (!made && S_ISLNK(kept.st_mode)) {
+            std::string target(4096, '\0');
+            const ssize_t length =
+                readlinkat(folder.fd, folder.name.c_str(), target.data(), target.size());
+            made =
+                length > 0 && size_t(length) < target.size() &&
+                symlinkat(target.substr(0, size_t(length)).c_str(), folder.fd, backup.c_str()) == 0;
+        }
+        if (!made) {
+            return "";
+        }
+        folder.Flush();
+        return folder.prefix + backup;
+    }
+    return "";
 }

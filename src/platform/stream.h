@@ -5,12 +5,17 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
 enum TFileType { FILETYPE_NONE = 0, FILETYPE_FILE = 1, FILETYPE_DIR = 2 };
 
 TFileType FileType(const std::string& path);
+// Whether anything (a file, a folder, a link) is at path; a link is not followed.
+bool PathTaken(const std::string& path);
+// Permission bits of the folder that holds path, -1 when it cannot be looked at.
+int FolderMode(const std::string& path);
 
 class TStream {
   public:
@@ -22,6 +27,7 @@ class TStream {
     // mode: "r" read, "w" write (truncate), "a" append. False when it cannot be opened.
     bool Open(const std::string& path, const char* mode);
     bool IsOpen() const { return file != nullptr; }
+    const std::string& Path() const { return path; }  // as given to Open
     void Close();
     bool Flush();  // writes buffered data to the disk (fsync); false on failure
 
@@ -51,12 +57,41 @@ class TStream {
 
   private:
     FILE* file = nullptr;
+    std::string path;
     bool failed = false;
     bool hitEnd = false;
 };
 
 // Whole-file helpers. ReadFile gives false when the file cannot be read.
 bool ReadFile(const std::string& path, std::string& out);
-// Writes a temporary file beside path, flushes it to disk and renames it over path, so the
-// old file stays whole if anything fails on the way.
-bool WriteFileAtomic(const std::string& path, const std::string& data);
+
+enum TReadResult { READ_OK, READ_MISSING, READ_REFUSED };
+// Reads a regular file of at most maxBytes without following a link at path. READ_REFUSED:
+// something is there, but not a readable regular file of a sane size.
+TReadResult ReadRegularFile(const std::string& path, std::string& out, int64_t maxBytes);
+
+struct TReplaceOptions {
+    // Permission bits of the new file; -1 keeps those of the file it replaces (a new file
+    // gets 0666 less the umask).
+    int mode = -1;
+    // Called once the new file is on disk, just before it takes the old one's place (tests).
+    std::function<void()> beforeReplace;
+};
+
+// Replaces path with data so that path is always either the old file or the whole new one:
+// the data goes into a temporary file of its own name beside path (created exclusively, never
+// through a link), is flushed to disk and renamed over path, and the folder is flushed so the
+// rename lasts. A link at path is replaced, never followed. False when anything fails; the
+// old file is then untouched and no temporary is left behind.
+bool WriteFileAtomic(const std::string& path, const std::string& data,
+                     const TReplaceOptions& options = {});
+
+// Removes the temporaries that killed writers of path left behind. Only while no other writer
+// of path can be at work (under its lock).
+void RemoveLeftoverTemporaries(const std::string& path);
+
+// Keeps what is at path under a free backup name (path + ".bak", else ".bak2", ...) as a hard
+// link, or as a copy where the file system has no links; a link at path is kept as a link,
+// never followed. What is already kept under one of those names is not kept twice. The
+// backup's path, or "" when it could not be made.
+std::string KeepFileAside(const std::string& path);

@@ -1,13 +1,5 @@
 #include "player/profile_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdio>
-
-#include "platform/stream.h"
-
 void ReadProfileFile(const std::string& bytes, TProfileFileContents& out) {
     TByteReader reader(bytes);
     out.version = reader.ReadInt("the version number");
@@ -23,6 +15,11 @@ void ReadProfileFile(const std::string& bytes, TProfileFileContents& out) {
     if (count < 0 || count > reader.Remaining() / 4) {
         throw TProfileDataError("the number of profiles at byte " + std::to_string(countPos) +
                                 " is " + std::to_string(count) + ", which the file cannot hold");
+    }
+    if (count > TUserProfile::MAX_PROFILES) {
+        throw TProfileDataError("the number of profiles at byte " + std::to_string(countPos) +
+                                " is " + std::to_string(count) + ", more than the " +
+                                std::to_string(TUserProfile::MAX_PROFILES) + " a game keeps");
     }
     out.profiles.clear();
     for (int32_t i = 0; i < count; ++i) {
@@ -65,51 +62,4 @@ std::string WriteProfileFile(int32_t currentId,
     out.push_back(char(settings.highQuality));
     out.push_back(char(settings.customPointer));
     return out;
-}
-
-bool ReplaceFileSafely(const std::string& path, const std::string& data,
-                       const std::function<void()>& beforeReplace) {
-    const std::string temp = path + ".tmp";
-    {
-        TStream stream;
-        if (!stream.Open(temp, "w")) {
-            return false;
-        }
-        const bool written = stream.WriteString(data) && stream.Flush();
-        stream.Close();
-        if (!written || !stream.Good()) {
-            std::remove(temp.c_str());
-            return false;
-        }
-    }
-    // The file is as private as its folder: only the player in a private folder; readable
-    // and writable by the group that shares a folder set up for all accounts.
-    const size_t slash = path.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-    struct stat folderInfo {};
-    if (stat(folder.c_str(), &folderInfo) == 0) {
-        chmod(temp.c_str(), 0600 | (folderInfo.st_mode & 0064));
-    }
-    if (beforeReplace) {
-        beforeReplace();
-    }
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
-        std::remove(temp.c_str());
-        return false;
-    }
-    // The rename itself reaches the disk only with its folder.
-    const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (dir >= 0) {
-        fsync(dir);
-        close(dir);
-    }
-    return true;
-}
-
-std::string FreeBackupName(const std::string& path) {
-    std::string name = path + ".bak";
-    for (int n = 2; FileType(name) != FILETYPE_NONE || access(name.c_str(), F_OK) == 0; ++n) {
-        name = path + ".bak" + std::to_string(n);
-    }
-    return name;
 }

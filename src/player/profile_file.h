@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,12 +23,3 @@ void ReadProfileFile(const std::string& bytes, TProfileFileContents& out);
 std::string WriteProfileFile(int32_t currentId,
                              const std::vector<std::unique_ptr<TUserProfile>>& profiles,
                              const TProfileSettings& settings);
-
-// Writes a temporary file beside path, flushes it to the disk, calls beforeReplace (if set)
-// and renames it over path; the folder is flushed too. The old file stays whole if anything
-// fails before the rename.
-bool ReplaceFileSafely(const std::string& path, const std::string& data,
-                       const std::function<void()>& beforeReplace);
-
-// A free name beside path for keeping an old file: path + ".bak", else ".bak2", ".bak3", ...
-std::string FreeBackupName(const std::string& path);

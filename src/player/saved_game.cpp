@@ -62,6 +62,11 @@ std::string TSavedGame::ReadRecord(TByteReader& reader) {
                                 std::to_string(length) + " bytes, but " +
                                 std::to_string(reader.Remaining()) + " remain");
     }
+    if (length > MAX_RECORD_BYTES) {
+        throw TProfileDataError("the profile record at byte " + std::to_string(start) + " claims " +
+                                std::to_string(length) + " bytes, more than the " +
+                                std::to_string(MAX_RECORD_BYTES) + " a profile needs");
+    }
     return reader.ReadBytes(length, "the profile record");
 }
 
@@ -77,6 +82,11 @@ std::unique_ptr<TSavedGame> TSavedGame::Deserialize(TByteReader& reader) {
     // before the stored fields are filled in.
     auto profile = std::make_unique<TUserProfile>();
     TPersist::FromGraph(*root, *profile);
+    if (profile->name.size() > TUserProfile::MAX_NAME_LENGTH) {
+        throw TProfileDataError("the profile name is " + std::to_string(profile->name.size()) +
+                                " characters long, more than the " +
+                                std::to_string(TUserProfile::MAX_NAME_LENGTH) + " a name may have");
+    }
     return profile;
 }
 

@@ -35,6 +35,10 @@ class TSavedGame {
   public:
     virtual ~TSavedGame() = default;
 
+    // A record longer than this is damage, not a profile: a level record takes under 700
+    // bytes, so this holds some 6000 of them, dozens of full level sets.
+    static constexpr int32_t MAX_RECORD_BYTES = 4 << 20;
+
     // The object's XML document (ISO 8859-1 text).
     virtual std::string ToXml() const = 0;
 

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/application.h"
+#include "platform/file_lock.h"
 #include "platform/platform.h"
 #include "platform/stream.h"
 #include "player/object_xml.h"
@@ -20,13 +21,16 @@ std::function<bool()> TUserProfile::customPointerFlag;
 std::function<void(bool)> TUserProfile::applyCustomPointer;
 std::function<void(const std::string&)> TUserProfile::notifyPlayer;
 std::function<void()> TUserProfile::beforeReplace;
+int TUserProfile::saveLockWaitMs = 2000;
 
 namespace {
 // What Load learnt about the file on disk, for the next Save.
 struct TFileState {
     // The file exists but could not be read: keep it before writing a new one.
     bool keepOldFile = false;
+    bool toldKept = false;
     bool toldSaveFailed = false;
+    bool toldLockBusy = false;
 };
 
 TFileState& FileState() {
@@ -40,6 +44,12 @@ void Tell(const std::string& text) {
     } else if (HasPlatform()) {
         Platform().Notify(text, false);
     }
+}
+
+// 0600, plus the group's (and others' read) bits of a folder shared by several accounts.
+int ProfileFileMode(const std::string& path) {
+    const int folder = FolderMode(path);
+    return folder < 0 ? 0600 : 0600 | (folder & 0064);
 }
 
 // Sums wrap like the 32-bit numbers they are, even for absurd values in a hand-made file.
@@ -101,9 +111,11 @@ void TUserProfile::Init() {
 void TUserProfile::Load() {
     const std::string path = GetFilename();
     std::string bytes;
-    if (!ReadFile(path, bytes)) {
-        // A file that exists but cannot be opened is kept like a damaged one.
-        FileState().keepOldFile = FileType(path) != FILETYPE_NONE;
+    // A link, a folder or an absurdly large file at the name is never read: it is kept
+    // aside like a damaged file when the next save replaces it.
+    const TReadResult read = ReadRegularFile(path, bytes, MAX_FILE_BYTES);
+    if (read != READ_OK) {
+        FileState().keepOldFile = read == READ_REFUSED;
         Init();
     } else {
         profiles.clear();
@@ -137,10 +149,29 @@ void TUserProfile::Load() {
 bool TUserProfile::Save() {
     const std::string path = GetFilename();
     TFileState& state = FileState();
+    const std::string bytes =
+        WriteProfileFile(current != nullptr ? current->id : 0, profiles, settings);
+    // The file and its lock are as private as their folder: only the player in a private
+    // folder; readable and writable by the group that shares a folder set up for all
+    // accounts.
+    const int mode = ProfileFileMode(path);
+    // Two copies of the game take turns, so the last complete save wins.
+    TFileLock lock;
+    if (!lock.Acquire(path + ".lock", saveLockWaitMs, mode)) {
+        if (!state.toldLockBusy) {
+            state.toldLockBusy = true;
+            Tell("Your progress cannot be saved just now: another copy of the game is saving " +
+                 path + ". It is kept and saved with the next save.");
+        }
+        return false;
+    }
+    RemoveLeftoverTemporaries(path);
     std::string kept;
-    if (state.keepOldFile && FileType(path) != FILETYPE_NONE) {
-        kept = FreeBackupName(path);
-        if (std::rename(path.c_str(), kept.c_str()) != 0) {
+    if (state.keepOldFile && PathTaken(path)) {
+        // Kept under a second name before the new file takes its place, so the name always
+        // holds the old file or the new one.
+        kept = KeepFileAside(path);
+        if (kept.empty()) {
             // Rather no save than the loss of a file the player may still want.
             if (!state.toldSaveFailed) {
                 state.toldSaveFailed = true;
@@ -150,11 +181,15 @@ bool TUserProfile::Save() {
             return false;
         }
     }
-    state.keepOldFile = false;
-    const std::string bytes =
-        WriteProfileFile(current != nullptr ? current->id : 0, profiles, settings);
-    const bool saved = ReplaceFileSafely(path, bytes, beforeReplace);
-    if (!kept.empty()) {
+    TReplaceOptions options;
+    options.mode = mode;
+    options.beforeReplace = beforeReplace;
+    const bool saved = WriteFileAtomic(path, bytes, options);
+    if (saved) {
+        state.keepOldFile = false;
+    }
+    if (!kept.empty() && !state.toldKept) {
+        state.toldKept = true;
         Tell(
             "The profile file could not be read, so the game started with new profiles. "
             "The old file was kept as " +

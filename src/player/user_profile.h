@@ -33,6 +33,11 @@ class TUserProfile : public TSavedGame {
     static constexpr int32_t LAN_ENGLISH = 1;
     static constexpr int32_t REVISION = 40;
     static constexpr const char* FILE_NAME = "users.cfg";
+    // What a sane profile file holds at most; anything beyond is treated as damage (the name
+    // box takes 15 characters; a profile that finished a hundred levels takes about 70 KB).
+    static constexpr size_t MAX_NAME_LENGTH = 256;
+    static constexpr int32_t MAX_PROFILES = 2000;
+    static constexpr int64_t MAX_FILE_BYTES = 32 << 20;
 
     // Construction has side effects on the module: the first profile made while none is
     // current becomes current, and the full-screen setting follows the open display.
@@ -45,7 +50,8 @@ class TUserProfile : public TSavedGame {
     static std::string GetFilename();
     static void Load();
     static void Init();
-    // False when the file could not be written (the player is told once per run).
+    // False when the file could not be written (the player is told once per run); the
+    // profiles stay in memory for the next save.
     static bool Save();
     static TUserProfile& AddNewUser();
     static TUserProfile* FindUserById(int32_t id);
@@ -70,6 +76,8 @@ class TUserProfile : public TSavedGame {
     static std::function<void(const std::string&)> notifyPlayer;
     // Called after the new file is on disk and before it replaces the old one (tests).
     static std::function<void()> beforeReplace;
+    // How long a save waits for another copy of the game to finish its own.
+    static int saveLockWaitMs;
 
     // --- one profile ---
     std::string ToString() const { return name; }

@@ -122,4 +122,28 @@ TEST(IniReader, FilesThatCannotBeOpenedGiveNullAndStreamsAreAlwaysClosed) {
     EXPECT_THROW(TUtilIniReader::Load(dir + "/bad.ini"), std::runtime_error);
 }
 
+TEST(IniReader, SyntaxErrorsKeepTheirTextAndNameFileAndLineOnStderr) {
+    const std::string dir = MakeTempDir("ini");
+    const struct {
+        std::string text;
+        std::string message;
+        int line;
+    } cases[] = {
+        {"; words\nkey = value\n", "Expected '[Section]' before.", 2},
+        {"[s]\r\nk = v\r\n\r\nkey name = v\r\n", "Keynames can't contain white spaces.", 4},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(WriteFileAtomic(dir + "/bad.ini", c.text));
+        testing::internal::CaptureStderr();
+        try {
+            TUtilIniReader::Load(dir + "/bad.ini");
+            ADD_FAILURE() << "accepted: " << c.message;
+        } catch (const std::runtime_error& error) {
+            EXPECT_EQ(std::string(error.what()), c.message);
+        }
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  dir + "/bad.ini:" + std::to_string(c.line) + ": " + c.message + "\n");
+    }
+}
+
 }  // namespace

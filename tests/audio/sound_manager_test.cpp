@@ -166,11 +166,18 @@ TEST_F(MusicTest, MissingOrDamagedFilesStopWithTheirMessages) {
         std::string message;
     };
     const std::vector<Case> cases = {
-        {[&] { sound->LoadSfx(SFX_HOVER); }, "sfx file not found: sfx/fx/hover.ogg"},
-        {[&] { sound->LoadSfx(SFX_BEAMER); }, "sfx file not found: sfx/fx/beamer.ogg"},
-        {[&] { sound->PreloadAllSFX(); }, "sfx file not found: sfx/fx/hover.ogg"},
-        {[&] { sound->PlayMapMusic(); }, "Music sfx/music/map.ogg + could not be loaded!"},
-        {[&] { sound->PlayIngameMusic(); }, "Music sfx/music/ingame.ogg + could not be loaded!"},
+        {[&] { sound->LoadSfx(SFX_HOVER); },
+         "sfx file not found: sfx/fx/hover.ogg (the file is missing)"},
+        {[&] { sound->LoadSfx(SFX_BEAMER); },
+         "sfx file not found: sfx/fx/beamer.ogg (the file is there but damaged: it cannot be "
+         "played as Ogg Vorbis)"},
+        {[&] { sound->PreloadAllSFX(); },
+         "sfx file not found: sfx/fx/hover.ogg (the file is missing)"},
+        {[&] { sound->PlayMapMusic(); },
+         "Music sfx/music/map.ogg + could not be loaded! (the file is missing)"},
+        {[&] { sound->PlayIngameMusic(); },
+         "Music sfx/music/ingame.ogg + could not be loaded! (the file is there but damaged: it "
+         "cannot be played as Ogg Vorbis)"},
     };
     for (const Case& c : cases) {
         try {

@@ -1,4 +1,4 @@
-// The game refuses to start without its sounds, naming the missing file.
+// The game refuses to start without its sounds, naming the missing or damaged file.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -13,19 +13,31 @@
 
 namespace {
 
-TEST(SoundStartup, MissingSoundStopsTheGameWithItsName) {
+TEST(SoundStartup, MissingOrDamagedSoundStopsTheGameWithItsName) {
     struct Case {
-        std::string removed;
+        std::string file;
+        bool damage;  // one byte changed instead of the file removed
         std::string message;
     };
     for (const Case& c :
-         {Case{"sfx/fx/hover.ogg", "sfx file not found: sfx/fx/hover.ogg"},
-          Case{"sfx/music/title.ogg", "Music sfx/music/title.ogg + could not be loaded!"}}) {
-        SCOPED_TRACE(c.removed);
+         {Case{"sfx/fx/hover.ogg", false,
+               "sfx file not found: sfx/fx/hover.ogg (the file is missing)"},
+          Case{"sfx/fx/hover.ogg", true,
+               "sfx file not found: sfx/fx/hover.ogg (the file is there but damaged"},
+          Case{"sfx/music/title.ogg", false,
+               "Music sfx/music/title.ogg + could not be loaded! (the file is missing)"}}) {
+        SCOPED_TRACE(c.file);
         const std::string dir = MakeTempDir("sound-startup");
         const std::string root = dir + "/root";
         std::filesystem::copy(BILGEWIND_TEST_ROOT, root, std::filesystem::copy_options::recursive);
-        ASSERT_TRUE(std::filesystem::remove(root + "/" + c.removed));
+        if (c.damage) {
+            // One byte in the first page's header: the page check fails.
+            std::fstream file(root + "/" + c.file, std::ios::in | std::ios::out | std::ios::binary);
+            file.seekp(30);
+            file.put('\x5a');
+        } else {
+            ASSERT_TRUE(std::filesystem::remove(root + "/" + c.file));
+        }
         const std::string errors = dir + "/stderr.txt";
         const std::string command =
             std::string("\"") + BILGEWIND_GAME_BINARY + "\" --root \"" + root + "\" --data-dir \"" +

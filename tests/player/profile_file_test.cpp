@@ -80,6 +80,12 @@ TEST_F(ProfileFileTest, NamesTheFirstDamagedPlace) {
         {badSecond, "profile 2 of 2 (record at byte " + std::to_string(second) +
                         "): TUserProfile 000001: field \"tutorialSmashHint\" holds \"x\""},
         {good.substr(0, good.size() - 2), "the file ends before the graphics quality setting"},
+        // More than a sane game ever writes is damage too, found before it costs time.
+        {Int(40) + Int(0) + Int(2001) + std::string(2001 * 4, '\0'),
+         "the number of profiles at byte 8 is 2001, more than the 2000 a game keeps"},
+        {Int(40) + Int(0) + Int(1) + Int(5 << 20) + std::string(5 << 20, '<'),
+         "profile 1 of 1 (record at byte 12): the profile record at byte 12 claims 5242880 "
+         "bytes, more than the 4194304 a profile needs"},
     };
     for (const auto& c : cases) {
         TProfileFileContents contents;

@@ -1,12 +1,22 @@
 // Profiles and the profile file: the queries and their orderings, the byte layout, what
 // Load makes current, and that a damaged or interrupted file never costs the old data.
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "platform/file_lock.h"
 #include "platform/stream.h"
 #include "player/profile_file.h"
 #include "player/system_fullaccess.h"
@@ -41,6 +51,13 @@ class UserProfileTest : public ::testing::Test {
     void WriteBytes(const std::string& bytes) const {
         ASSERT_TRUE(WriteFileAtomic(FilePath(), bytes));
     }
+    std::set<std::string> FolderEntries() const {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+            names.insert(entry.path().filename().string());
+        }
+        return names;
+    }
     static std::vector<std::string> Names() {
         std::vector<std::string> names;
         for (const auto& p : TUserProfile::GetProfiles()) {
@@ -51,6 +68,27 @@ class UserProfileTest : public ::testing::Test {
 
     std::string dir;
     std::vector<std::string> notices;
+};
+
+// Files may grow no larger than the limit while it lives: writes beyond it fail as on a
+// full disk.
+class TFileSizeLimit {
+  public:
+    explicit TFileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved);
+        previous = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~TFileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previous);
+    }
+
+  private:
+    rlimit saved{};
+    void (*previous)(int) = nullptr;
 };
 
 std::string Int(int32_t value) {
@@ -320,17 +358,207 @@ TEST_F(UserProfileTest, ASaveCutShortLeavesTheOldFileWhole) {
     TUserProfile::beforeReplace = nullptr;
     EXPECT_EQ(FileBytes(), before);
 
-    // A write that fails (here: the temporary cannot be made) changes nothing either, and
-    // the player hears of it once.
-    std::remove((FilePath() + ".tmp").c_str());
-    ASSERT_EQ(mkdir((FilePath() + ".tmp").c_str(), 0700), 0);
-    EXPECT_FALSE(TUserProfile::Save());
-    EXPECT_FALSE(TUserProfile::Save());
+    // A write that fails (here: the disk takes no more than 100 bytes) changes nothing
+    // either, leaves no temporary file, and the player hears of it once.
+    {
+        const TFileSizeLimit full(100);
+        EXPECT_FALSE(TUserProfile::Save());
+        EXPECT_FALSE(TUserProfile::Save());
+    }
     EXPECT_EQ(FileBytes(), before);
     EXPECT_EQ(notices.size(), 1u);
-    rmdir((FilePath() + ".tmp").c_str());
+    EXPECT_EQ(FolderEntries(), (std::set<std::string>{"users.cfg", "users.cfg.lock"}));
     EXPECT_TRUE(TUserProfile::Save());
     TUserProfile::Reset();
     TUserProfile::Load();
     EXPECT_EQ(Names(), std::vector<std::string>{"Changed"});
+}
+
+TEST_F(UserProfileTest, PlantedLinksAreNeverFollowed) {
+    // Everything a group member could point the game at: files it must not touch.
+    const std::string outside = MakeTempDir("profiles-victim");
+    const std::vector<std::string> names = {"users.cfg", "users.cfg.tmp", "users.cfg.lock",
+                                            "users.cfg.bak", "users.cfg.tmp-abcdef"};
+    for (const std::string& name : names) {
+        const std::string target = outside + "/" + name;
+        ASSERT_TRUE(WriteFileAtomic(target, "precious " + name, {0640, nullptr}));
+        ASSERT_EQ(symlink(target.c_str(), (dir + "/" + name).c_str()), 0);
+    }
+    chmod(dir.c_str(), 02775);
+
+    TUserProfile::Load();  // a link is not read: a first start, the link kept aside
+    EXPECT_EQ(TUserProfile::GetProfiles().size(), 0u);
+    TUserProfile::AddNewUser().name = "Mine";
+    ASSERT_TRUE(TUserProfile::Save());
+    ASSERT_TRUE(TUserProfile::Save());
+
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        std::string text;
+        ASSERT_TRUE(ReadFile(outside + "/" + name, text));
+        EXPECT_EQ(text, "precious " + name);
+        struct stat info {};
+        ASSERT_EQ(stat((outside + "/" + name).c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0640u);
+    }
+    struct stat info {};
+    ASSERT_EQ(lstat(FilePath().c_str(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+    EXPECT_EQ(info.st_mode & 0777, 0664u);
+    ASSERT_EQ(lstat((FilePath() + ".lock").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+    // The planted link itself is what was kept aside, still a link, never copied through.
+    ASSERT_EQ(lstat((FilePath() + ".bak2").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_NE(notices[0].find("users.cfg.bak2"), std::string::npos);
+    TUserProfile::Reset();
+    TUserProfile::Load();
+    EXPECT_EQ(Names(), std::vector<std::string>{"Mine"});
+}
+
+TEST_F(UserProfileTest, TwoGamesSavingAtOnceAlwaysLeaveAWholeFile) {
+    TUserProfile::AddNewUser().name = "Start";
+    ASSERT_TRUE(TUserProfile::Save());
+    // Each copy of the game saves again and again, a name that grows with every save.
+    auto startGame = [this](int game) {
+        const pid_t pid = fork();
+        if (pid != 0) {
+            return pid;
+        }
+        std::mt19937 jitter{unsigned(game)};
+        TUserProfile::Reset();
+        TSystemFullaccess::SetOverride(dir);
+        TUserProfile::AddNewUser().name = "Game" + std::to_string(game);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+        int failed = 0;
+        for (int save = 0; std::chrono::steady_clock::now() < end; ++save) {
+            TUserProfile::AddNewUser().name = std::to_string(save);
+            failed += TUserProfile::Save() ? 0 : 1;
+            usleep(useconds_t(jitter() % 3000));
+        }
+        std::_Exit(failed == 0 ? 0 : 1);
+    };
+    const pid_t games[2] = {startGame(1), startGame(2)};
+    int reads = 0;
+    auto expectWholeFile = [&] {
+        std::string bytes;
+        ASSERT_TRUE(ReadFile(FilePath(), bytes));
+        TProfileFileContents contents;
+        EXPECT_NO_THROW(ReadProfileFile(bytes, contents)) << "after " << reads << " reads";
+        EXPECT_GE(contents.profiles.size(), 1u);
+        ++reads;
+    };
+    for (int running = 2; running > 0;) {
+        expectWholeFile();
+        int status = 0;
+        for (pid_t game : games) {
+            if (waitpid(game, &status, WNOHANG) == game) {
+                --running;
+                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save failed";
+            }
+        }
+    }
+
+    // Games killed at any moment of their saves, while another keeps saving.
+    const pid_t steady = startGame(3);
+    std::mt19937 jitter{7};
+    for (int kill = 0; kill < 40; ++kill) {
+        const pid_t victim = startGame(10 + kill);
+        usleep(useconds_t(jitter() % 20000));
+        ::kill(victim, SIGKILL);
+        waitpid(victim, nullptr, 0);
+        expectWholeFile();
+    }
+    int status = 0;
+    waitpid(steady, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    expectWholeFile();
+    // The next save clears what the killed games left.
+    ASSERT_TRUE(TUserProfile::Save());
+    EXPECT_EQ(FolderEntries(), (std::set<std::string>{"users.cfg", "users.cfg.lock"}));
+}
+
+TEST_F(UserProfileTest, ASaveWaitsForAnotherGameAndKeepsTheDataWhenItCannot) {
+    TUserProfile::AddNewUser().name = "First";
+    ASSERT_TRUE(TUserProfile::Save());
+    const std::string before = FileBytes();
+    TUserProfile::GetCurrent()->name = "Second";
+    TUserProfile::saveLockWaitMs = 50;
+    {
+        TFileLock other;  // another copy of the game, stuck in the middle of its save
+        ASSERT_TRUE(other.Acquire(FilePath() + ".lock", 0));
+        EXPECT_FALSE(TUserProfile::Save());
+        EXPECT_FALSE(TUserProfile::Save());
+    }
+    EXPECT_EQ(FileBytes(), before);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_NE(notices[0].find("another copy of the game is saving"), std::string::npos);
+    // Nothing was lost: the next save writes what the player did meanwhile.
+    EXPECT_TRUE(TUserProfile::Save());
+    TUserProfile::saveLockWaitMs = 2000;
+    TUserProfile::Reset();
+    TUserProfile::Load();
+    EXPECT_EQ(Names(), std::vector<std::string>{"Second"});
+}
+
+TEST_F(UserProfileTest, AKillWhileSavingOverADamagedFileLeavesOneOfTheTwo) {
+    const std::string damaged = Int(40) + "damaged";
+    WriteBytes(damaged);
+    TUserProfile::Load();
+    TUserProfile::AddNewUser().name = "New";
+    // The damaged file is kept aside, the new one is on disk, and the game dies before the
+    // new one takes the name.
+    TUserProfile::beforeReplace = [] { std::_Exit(3); };
+    EXPECT_EXIT(TUserProfile::Save(), ::testing::ExitedWithCode(3), "");
+    TUserProfile::beforeReplace = nullptr;
+    EXPECT_EQ(FileBytes(), damaged);
+    std::string kept;
+    ASSERT_TRUE(ReadFile(FilePath() + ".bak", kept));
+    EXPECT_EQ(kept, damaged);
+
+    // The next start finds the same damaged file; it is not kept a second time.
+    TUserProfile::Reset();
+    TUserProfile::Load();
+    TUserProfile::AddNewUser().name = "New";
+    ASSERT_TRUE(TUserProfile::Save());
+    EXPECT_FALSE(PathTaken(FilePath() + ".bak2"));
+    ASSERT_TRUE(ReadFile(FilePath() + ".bak", kept));
+    EXPECT_EQ(kept, damaged);
+    TUserProfile::Reset();
+    TUserProfile::Load();
+    EXPECT_EQ(Names(), std::vector<std::string>{"New"});
+}
+
+TEST_F(UserProfileTest, AbsurdFilesAreDamageAndKeptAside) {
+    TUserProfile::AddNewUser().name = std::string(TUserProfile::MAX_NAME_LENGTH, 'n');
+    ASSERT_TRUE(TUserProfile::Save());
+    const std::string longestName = FileBytes();
+    TUserProfile::Reset();
+    TUserProfile::Load();
+    EXPECT_EQ(TUserProfile::GetProfiles().size(), 1u);  // the longest sane name is fine
+
+    TUserProfile::GetCurrent()->name += "n";
+    ASSERT_TRUE(TUserProfile::Save());
+    TUserProfile::Reset();
+    TUserProfile::Load();
+    EXPECT_EQ(TUserProfile::GetProfiles().size(), 0u);
+    ASSERT_TRUE(TUserProfile::Save());
+    EXPECT_TRUE(PathTaken(FilePath() + ".bak"));
+
+    // A file too large to be a profile file is not even read; it is kept by a link, not
+    // copied (the test file is sparse, so this stays cheap).
+    const std::string huge = dir + "/users.cfg";
+    WriteBytes(longestName);
+    ASSERT_EQ(truncate(huge.c_str(), TUserProfile::MAX_FILE_BYTES + 1), 0);
+    struct stat before {};
+    ASSERT_EQ(stat(huge.c_str(), &before), 0);
+    TUserProfile::Reset();
+    TUserProfile::Load();
+    EXPECT_EQ(TUserProfile::GetProfiles().size(), 0u);
+    ASSERT_TRUE(TUserProfile::Save());
+    struct stat kept {};
+    ASSERT_EQ(stat((FilePath() + ".bak2").c_str(), &kept), 0);
+    EXPECT_EQ(kept.st_ino, before.st_ino);
+    EXPECT_EQ(kept.st_size, TUserProfile::MAX_FILE_BYTES + 1);
 }

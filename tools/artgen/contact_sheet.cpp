@@ -34,7 +34,13 @@ struct TPlaced {
     TPixmap picture;
     bool ok;
     int perRow, rows, w, h;  // frames per row on the sheet, rows, drawn size
+    std::string label;
 };
+
+void LabelFont(cairo_t* cr) {
+    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, 11);
+}
 
 }  // namespace
 
@@ -45,7 +51,10 @@ bool WriteContactSheet(const std::vector<TArtEntry>& entries, const std::string&
         if (!entry.IsImage()) {
             continue;
         }
-        TPlaced p{&entry, {}, false, 1, 1, 0, 0};
+        TPlaced p{&entry, {}, false, 1, 1, 0, 0, ""};
+        p.label = entry.path.substr(4) + "  " + std::to_string(entry.frameWidth) + "x" +
+                  std::to_string(entry.frameHeight) +
+                  (entry.frames > 1 ? " x" + std::to_string(entry.frames) : "");
         p.ok = LoadPng(root + "/" + entry.path, p.picture) && p.picture.width == entry.width &&
                p.picture.height == entry.height;
         const int fw = entry.frameWidth + 2;
@@ -61,8 +70,12 @@ bool WriteContactSheet(const std::vector<TArtEntry>& entries, const std::string&
     };
     std::vector<TSpot> spots;
     int x = kMargin, y = kMargin, shelf = 0;
+    TCanvas scratch(1, 1);
+    LabelFont(scratch.Cr());
     for (const auto& p : placed) {
-        const int w = std::max(p.w, 150);
+        cairo_text_extents_t extents;
+        cairo_text_extents(scratch.Cr(), p.label.c_str(), &extents);
+        const int w = std::max(p.w, int(extents.x_advance) + 4);
         if (x + w > kSheetWidth - kMargin && x > kMargin) {
             x = kMargin;
             y += shelf + kLabel + kMargin;
@@ -77,16 +90,13 @@ bool WriteContactSheet(const std::vector<TArtEntry>& entries, const std::string&
     cairo_t* cr = sheet.Cr();
     cairo_set_source_rgb(cr, 0.16, 0.14, 0.13);
     cairo_paint(cr);
-    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr, 11);
+    LabelFont(cr);
     bool allOk = true;
     for (size_t i = 0; i < placed.size(); ++i) {
         const auto& p = placed[i];
         const auto& e = *p.entry;
         const TSpot s = spots[i];
-        const std::string label = e.path.substr(4) + "  " + std::to_string(e.frameWidth) + "x" +
-                                  std::to_string(e.frameHeight) +
-                                  (e.frames > 1 ? " x" + std::to_string(e.frames) : "");
+        const std::string& label = p.label;
         if (p.ok) {
             cairo_set_source_rgb(cr, 0.93, 0.89, 0.80);
         } else {

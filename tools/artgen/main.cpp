@@ -3,7 +3,8 @@
 // mock-ups of the screens for judging the set by eye.
 //
 //   artgen [--art DIR] [--only PATH]... [ROOT]     render (all, or the named pictures)
-//   artgen [--art DIR] --contact-sheet FILE [ROOT] every picture of ROOT with its name
+//   artgen [--art DIR] --contact-sheet FILE [--only PREFIX]... [ROOT]
+//                                                  every picture of ROOT with its name
 //   artgen [--art DIR] --mockups DIR [ROOT]        the screens composed from ROOT's pictures
 //   artgen [--art DIR] --vision FILE [ROOT]        the tiles under colour-vision simulations
 #include <algorithm>
@@ -134,13 +135,23 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!contactSheet.empty()) {
-        return WriteContactSheet(entries, root, contactSheet) ? 0 : 1;
+        // --only narrows the sheet to the pictures whose paths start with one of the names.
+        std::vector<TArtEntry> shown;
+        for (const auto& entry : entries) {
+            const bool wanted = std::any_of(only.begin(), only.end(), [&](const std::string& p) {
+                return entry.path.rfind(p, 0) == 0;
+            });
+            if (only.empty() || wanted) {
+                shown.push_back(entry);
+            }
+        }
+        return WriteContactSheet(shown, root, contactSheet) ? 0 : 1;
     }
     if (!vision.empty()) {
         return WriteVisionSheet(entries, root, "gfx/ingame/tiles.png", vision) ? 0 : 1;
     }
     if (!mockups.empty()) {
-        return WriteMockups(root, mockups) ? 0 : 1;
+        return WriteMockups(entries, root, mockups) ? 0 : 1;
     }
     return Render(entries, only, artDir, root);
 }

@@ -16,4 +16,5 @@ bool WriteVisionSheet(const std::vector<TArtEntry>& entries, const std::string& 
                       const std::string& picturePath, const std::string& file);
 // The game's screens at 800 x 600, drawn through the game's own drawing layer (headless)
 // from `root`'s pictures and fonts at the positions the screens use, one PNG each in `dir`.
-bool WriteMockups(const std::string& root, const std::string& dir);
+bool WriteMockups(const std::vector<TArtEntry>& entries, const std::string& root,
+                  const std::string& dir);
