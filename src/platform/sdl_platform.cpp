@@ -110,6 +110,10 @@ int VirtualKeyFromSdl(SDL_Keycode key) {
             return KEY_INSERT;
         case SDLK_DELETE:
             return KEY_DELETE;
+        case SDLK_KP_PLUS:
+            return 107;  // the keypad keys keep their desktop numbers
+        case SDLK_KP_MINUS:
+            return 109;
         default:
             return -1;
     }
@@ -749,16 +753,16 @@ void TSdlPlatform::DrawImageBatch(const TImage& image, const TSpriteDraw* sprite
         const float px = originX + s.x, py = originY + s.y;
         const float lx[4] = {-hx, w - hx, w - hx, -hx};
         const float ly[4] = {-hy, -hy, h - hy, h - hy};
-        const float us[4] = {s.scaleX < 0 ? u1 : u0, s.scaleX < 0 ? u0 : u1,
-                             s.scaleX < 0 ? u0 : u1, s.scaleX < 0 ? u1 : u0};
-        const float vs[4] = {s.scaleY < 0 ? v1 : v0, s.scaleY < 0 ? v1 : v0,
-                             s.scaleY < 0 ? v0 : v1, s.scaleY < 0 ? v0 : v1};
+        const float us[4] = {s.scaleX < 0 ? u1 : u0, s.scaleX < 0 ? u0 : u1, s.scaleX < 0 ? u0 : u1,
+                             s.scaleX < 0 ? u1 : u0};
+        const float vs[4] = {s.scaleY < 0 ? v1 : v0, s.scaleY < 0 ? v1 : v0, s.scaleY < 0 ? v0 : v1,
+                             s.scaleY < 0 ? v0 : v1};
         const SDL_Color color{s.r, s.g, s.b, ToByte(s.alpha)};
         const int base = int(vertices.size());
         for (int i = 0; i < 4; ++i) {
-            vertices.push_back(SDL_Vertex{
-                SDL_FPoint{px + lx[i] * c - ly[i] * sn, py + lx[i] * sn + ly[i] * c}, color,
-                SDL_FPoint{us[i], vs[i]}});
+            vertices.push_back(
+                SDL_Vertex{SDL_FPoint{px + lx[i] * c - ly[i] * sn, py + lx[i] * sn + ly[i] * c},
+                           color, SDL_FPoint{us[i], vs[i]}});
         }
         for (int i : {0, 1, 2, 0, 2, 3}) {
             indices.push_back(base + i);
