@@ -351,9 +351,8 @@ void TSceneLevelEditor::ReadLevelFields() {
             gfx.ShowMouse();
             if (gfx.Confirm(Text("promptChangeLevels"))) {
                 ChangeLevelNo(v);
-                if (level->id > v - 1) {
-                    JumpToLevel(v);
-                }
+                // The board shown may have gone with the levels cut off: show what is left.
+                JumpToLevel(std::min(level->id + 1, v));
             } else {
                 count->SetText(std::to_string(noLevels));
                 JumpToLevel(noLevels);

@@ -19,7 +19,7 @@ struct TRun {
     std::string out;
 };
 
-TRun Run(const std::string& command, const std::string& outFile) {
+TRun RunCommand(const std::string& command, const std::string& outFile) {
     const int status = std::system((command + " > \"" + outFile + "\" 2>&1").c_str());
     TRun run;
     run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -59,16 +59,16 @@ TEST(LevelEditorE2E, PaintSavePlayTestAndReadBack) {
     const std::string scriptFile = dir + "/input.txt";
     std::ofstream(scriptFile) << script;
     const std::string editing = dir + "/editing.png", testing = dir + "/testing.png";
-    TRun run =
-        Run(Game(BILGEWIND_EDITOR_BINARY, dir,
-                 "--editor \"" + set + "\" --script \"" + scriptFile + "\" --frames " +
-                     std::to_string(frame + 60) + " --shot " + std::to_string(frame) + ":\"" +
-                     editing + "\" --shot " + std::to_string(frame + 59) + ":\"" + testing + "\""),
-            dir + "/game.txt");
+    TRun run = RunCommand(
+        Game(BILGEWIND_EDITOR_BINARY, dir,
+             "--editor \"" + set + "\" --script \"" + scriptFile + "\" --frames " +
+                 std::to_string(frame + 60) + " --shot " + std::to_string(frame) + ":\"" + editing +
+                 "\" --shot " + std::to_string(frame + 59) + ":\"" + testing + "\""),
+        dir + "/game.txt");
     ASSERT_EQ(run.code, 0) << run.out;
 
-    run = Run(std::string("\"") + BILGEWIND_TOOL_BINARY + "\" level show \"" + set + "\" 0",
-              dir + "/show.txt");
+    run = RunCommand(std::string("\"") + BILGEWIND_TOOL_BINARY + "\" level show \"" + set + "\" 0",
+                     dir + "/show.txt");
     ASSERT_EQ(run.code, 0) << run.out;
     EXPECT_NE(run.out.find("  1  .  2  2  .  2  .  .  .  .  ."), std::string::npos) << run.out;
     // The rest of the island came through the save whole.
@@ -92,12 +92,13 @@ TEST(LevelEditorE2E, PaintSavePlayTestAndReadBack) {
 
 TEST(LevelEditorE2E, TheShippedGameHasNoWayIn) {
     const std::string dir = MakeTempDir("editor-shipped");
-    TRun run = Run(Game(BILGEWIND_GAME_BINARY, dir, "--editor --frames 1"), dir + "/out.txt");
+    TRun run =
+        RunCommand(Game(BILGEWIND_GAME_BINARY, dir, "--editor --frames 1"), dir + "/out.txt");
     EXPECT_EQ(run.code, 2);
     EXPECT_NE(run.out.find("unknown option \"--editor\""), std::string::npos) << run.out;
-    run = Run(std::string("\"") + BILGEWIND_GAME_BINARY + "\" --help", dir + "/help.txt");
+    run = RunCommand(std::string("\"") + BILGEWIND_GAME_BINARY + "\" --help", dir + "/help.txt");
     EXPECT_EQ(run.out.find("--editor"), std::string::npos) << run.out;
-    run = Run(std::string("\"") + BILGEWIND_EDITOR_BINARY + "\" --help", dir + "/help.txt");
+    run = RunCommand(std::string("\"") + BILGEWIND_EDITOR_BINARY + "\" --help", dir + "/help.txt");
     EXPECT_NE(run.out.find("--editor [FILE]"), std::string::npos) << run.out;
 }
 
