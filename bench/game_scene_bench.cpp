@@ -16,6 +16,7 @@
 #include "app/localization.h"
 #include "app/pointer.h"
 #include "app/util_application.h"
+#include "busy_board.h"
 #include "game/game.h"
 #include "game/game_event.h"
 #include "game/level.h"
@@ -23,6 +24,7 @@
 #include "game/message_system.h"
 #include "game/particle_system.h"
 #include "game/tile.h"
+#include "gui/gui_base.h"
 #include "particle_load.h"
 #include "platform/sdl_platform.h"
 #include "player/system_fullaccess.h"
@@ -33,24 +35,9 @@
 #include "text/game_fonts.h"
 
 namespace {
-constexpr int G = TLevel::LAYER_GAME;
-constexpr int F = TLevel::LAYER_SPECIALS;
-
-// Rows 2 to 9 full of pieces that cannot move into a match, floor markings under some; row 0
-// is the lane of a piece slid back and forth.
 std::string WriteBusySet(const std::string& dir) {
     TLevel level;
-    const int floors[] = {TTile::ICE,       TTile::GOLDEN_FIELD, TTile::TELEPORTER, TTile::UP_ARROW,
-                          TTile::PAINT_POT, TTile::SPIKE_BASE,   TTile::LEFT_ARROW};
-    for (int y = 2; y < 10; ++y) {
-        for (int x = 0; x < 10; ++x) {
-            level.SetTile(G, x, y, (x + 3 * y) % 20);
-            if ((x + y) % 3 == 0) {
-                level.SetTile(F, x, y, floors[(x + y) % 7]);
-            }
-        }
-    }
-    level.SetTile(G, 0, 0, 21);
+    FillBusyBoard(level);
     const std::string path = dir + "/bench.cbl";
     WriteLevelSet(path, "Bench Isle", {&level});
     return path;
@@ -73,6 +60,7 @@ struct TSceneFrameBench {
         TLocalization::GetInstance().addLanguage(TLocalization::ENGLISH_FILE, true);
         TSystemFullaccess::SetOverride(dir.string());
         RegisterStartActions();
+        TGuiSystem::SetImageFolder("gfx/gui/");
         TUtilApplication::Requires(TUtilApplication::SYS_USER_PROFILES);
         TApplication::GetInstance();
         StartPlayRequest(set, 1);

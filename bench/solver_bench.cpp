@@ -23,7 +23,7 @@ TLevelSource ShippedSource(const std::string& file) {
     return source;
 }
 
-// A level with no answer: the solver walks its whole space every time.
+// A level with no answer: the solver walks its space until the budget ends, every time.
 void BM_SolverPositionsPerSecond(benchmark::State& state) {
     TTile::Init();
     TLevelSource source;
@@ -44,9 +44,11 @@ level
 )",
                      "bench", source, error);
     const auto board = source.levels[0].Build();
+    TSolverOptions options;
+    options.maxNodes = 50000;
     int64_t nodes = 0;
     for (auto _ : state) {
-        const TSolverResult result = SolveLevel(*board);
+        const TSolverResult result = SolveLevel(*board, options);
         nodes += result.nodes;
         benchmark::DoNotOptimize(result.nodes);
     }

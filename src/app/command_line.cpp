@@ -54,6 +54,8 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args, bool editorB
             line.seedGiven = true;
         } else if (arg == "--data-dir") {
             line.dataDir = value();
+        } else if (arg == "--map") {
+            line.startMap = true;
         } else if (arg == "--play") {
             line.playLevelSet = value();
         } else if (arg == "--level") {
@@ -101,6 +103,7 @@ std::string CommandLineHelp(bool editorBuild) {
            "                    key NAME | keydown NAME | keyup NAME | type TEXT |\n"
            "                    wheel N | close | blur\n"
            "  --seed N          seed the random numbers (default: the clock)\n"
+           "  --map             start on the campaign map\n"
            "  --play LEVELSET   play that level set (a file, or a name in the game folder)\n"
            "  --level N         with --play: start at level N (default 1)\n"
            "  --gallery         start in the widget gallery (every widget in its states)\n" +

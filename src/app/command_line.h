@@ -24,6 +24,7 @@ struct TCommandLine {
     bool editorBuild = false;  // this binary carries the level editor (F6, --editor)
     bool editor = false;       // --editor [FILE]: start in the level editor
     std::string editorFile;    // the level set it opens and saves; "" = default.cbl
+    bool startMap = false;     // --map: start on the campaign map
 };
 
 // Throws std::runtime_error with a message for the player on a bad command line.

@@ -13,7 +13,7 @@
 class TLevel;
 
 struct TSolverOptions {
-    int64_t maxNodes = 2000000;  // positions expanded before giving up
+    int64_t maxNodes = 1000000;  // positions expanded before giving up
     double maxSeconds = 120.0;
     int maxMoves = 60;  // deeper solutions count as not found
     int threads = 2;    // workers, each with a board of its own

@@ -8,6 +8,7 @@
 #include "scenes/gallery_scene.h"
 #include "scenes/game_scene.h"
 #include "scenes/play_start.h"
+#include "scenes/progress_map_scene.h"
 #include "scenes/scene_achievements.h"
 #include "scenes/scene_highscore.h"
 #include "scenes/scene_loading.h"
@@ -26,11 +27,15 @@ void RegisterScenes(const TCommandLine& options) {
     app.AddScene(std::make_unique<TSceneMainMenu>(), "mainMenu");
     app.AddScene(std::make_unique<TSceneHighscore>(), "highscore");
     app.AddScene(std::make_unique<TSceneAchievements>(), "achievements");
+    app.AddScene(std::make_unique<TsceneProgressMap>(), "map");
     app.AddScene(std::make_unique<TSceneGame>(), "game");
-    // --play goes straight into a level.
+    // --play goes straight into a level, --map onto the map.
     if (!options.playLevelSet.empty()) {
         StartPlayRequest(options.playLevelSet, options.playLevel);
         app.currentScene = app.FindScene("game");
+    }
+    if (options.startMap) {
+        app.currentScene = app.FindScene("map");
     }
     // Only a designer's build has the editor; F6 in the main menu finds it by name.
     if (options.editorBuild) {

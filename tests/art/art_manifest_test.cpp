@@ -76,8 +76,9 @@ TEST_F(ArtManifestTest, EveryPictureIsInTheGameRootWithItsSizeAndFrames) {
     }
 }
 
-// Picture paths quoted in the game's code (GUI skins are named relative to gfx/gui/) and
-// the splash pictures of game.ini.
+// Picture paths quoted in the game's code and the splash pictures of game.ini. GUI skins
+// are named relative to gfx/gui/, sometimes by file name alone with the folder put in front
+// elsewhere ("scrollbar/vertical/" + "border.png").
 std::set<std::string> PicturesTheGameNames() {
     std::set<std::string> paths;
     const std::regex quoted("\"([A-Za-z0-9_/.-]+\\.png)\"");
@@ -93,7 +94,7 @@ std::set<std::string> PicturesTheGameNames() {
             if (path.rfind("fonts/", 0) == 0) {
                 continue;  // the glyph sheets come from fontgen
             }
-            paths.insert(path.rfind("gfx/", 0) == 0 ? path : "gfx/gui/" + path);
+            paths.insert(path);
         }
     }
     std::istringstream ini(ReadAll(fs::path(BILGEWIND_SOURCE_DIR) / "content/data/game.ini"));
@@ -120,9 +121,18 @@ TEST(ArtManifest, EveryPictureTheGameNamesIsListed) {
     }
     const auto named = PicturesTheGameNames();
     EXPECT_TRUE(named.count("gfx/misc/pointer2.png"));  // the scan itself works
+    const auto isListed = [&](const std::string& path) {
+        if (path.rfind("gfx/", 0) == 0) {
+            return listed.count(path) != 0;
+        }
+        const std::string tail = "/" + path;
+        return std::any_of(listed.begin(), listed.end(), [&](const std::string& p) {
+            return p.rfind("gfx/gui/", 0) == 0 && p.size() >= tail.size() &&
+                   p.compare(p.size() - tail.size(), tail.size(), tail) == 0;
+        });
+    };
     for (const auto& path : named) {
-        EXPECT_TRUE(listed.count(path))
-            << path << " is loaded by the game but not in art/manifest.txt";
+        EXPECT_TRUE(isListed(path)) << path << " is loaded by the game but not in art/manifest.txt";
     }
 }
 

@@ -157,6 +157,10 @@ TEST_F(LevelSolverTest, ABudgetThatRunsOutSaysUnknown) {
 TEST_F(LevelSolverTest, ShippedLevelsHaveTheSolversParAndReplay) {
     const std::filesystem::path dir =
         std::filesystem::path(BILGEWIND_SOURCE_DIR) / "content/levels";
+    std::string english, german;
+    ASSERT_TRUE(
+        ReadFile(std::string(BILGEWIND_SOURCE_DIR) + "/content/lang/english.lang", english));
+    ASSERT_TRUE(ReadFile(std::string(BILGEWIND_SOURCE_DIR) + "/content/lang/deutsch.lang", german));
     int levels = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         if (entry.path().extension() != ".txt") {
@@ -173,6 +177,10 @@ TEST_F(LevelSolverTest, ShippedLevelsHaveTheSolversParAndReplay) {
                                       std::to_string(n) + " (line " + std::to_string(level.line) +
                                       ")";
             ASSERT_GT(level.par, 0) << where << " records no par";
+            for (const auto& [cell, key] : level.keys) {  // every hint has its text
+                EXPECT_NE(english.find("\n" + key + " = "), std::string::npos) << where << key;
+                EXPECT_NE(german.find("\n" + key + " = "), std::string::npos) << where << key;
+            }
             TSolverOptions options;
             options.maxNodes = 200000;
             options.maxSeconds = 600;

@@ -216,7 +216,8 @@ TPixmap MakeExplosion(const TArtEntry& entry, const std::string& source) {
             ScaledPart(cr, svg, "flash", cx, cy, 0.4 + 0.9 * k, 0.4 + 0.9 * k, 1 - k, k * 30);
         }
         const double grow = 0.3 + 0.75 * (1 - std::pow(1 - t, 2.5));
-        const double fade = t < 0.45 ? 1 : std::max(0.0, 1 - (t - 0.45) / 0.55);
+        // The last frame keeps a faint wisp rather than nothing.
+        const double fade = t < 0.45 ? 1 : 1 - (t - 0.45) / 0.6;
         ScaledPart(cr, svg, "puff", cx, cy, grow, grow, fade, t * 40);
         for (int i = 0; i < 8; ++i) {
             const double a = Rad(i * 45 + 20);

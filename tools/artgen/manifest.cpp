@@ -68,8 +68,12 @@ std::vector<TArtEntry> ReadArtManifest(const std::string& file) {
             }
             const int columns = entry.width / entry.frameWidth;
             const int rows = entry.height / entry.frameHeight;
-            if (entry.width % entry.frameWidth != 0 || entry.height % entry.frameHeight != 0 ||
-                columns * rows < entry.frames || columns * rows - entry.frames >= columns) {
+            // Whole frames only; only the last row may end early (a one-row strip is full).
+            const bool fits =
+                entry.width % entry.frameWidth == 0 && entry.height % entry.frameHeight == 0 &&
+                columns * rows >= entry.frames && columns * (rows - 1) < entry.frames &&
+                (rows > 1 || columns == entry.frames);
+            if (!fits) {
                 fail("the frames do not fill the picture");
             }
         }

@@ -119,10 +119,10 @@ void GameScreen(TMockup& m, bool withMonkey) {
     m.Draw("gfx/ingame/parrot.png", 635 - 3 * s - 2, 84 - 6, 0, true);
     gfx.SetRotation(1.3f * s);
     m.Draw("gfx/score/wood1.png", 637 - 6 * s, 193, 0, true);
-    m.Text(*fonts.text, "Score: 12,480", 637 - 6 * s, 193, true);
+    m.Text(*fonts.text, "Punkte: 1234567", 637 - 6 * s, 193, true);
     gfx.SetRotation(1.5f * s);
     m.Draw("gfx/score/wood2.png", 643 - 8 * s, 237, 0, true);
-    m.Text(*fonts.text, "Par: 14  Moves: 9", 643 - 8 * s, 237, true);
+    m.Text(*fonts.text, "Moves: 123 / Par: 999", 643 - 8 * s, 237, true);
     gfx.SetRotation(0);
     if (withMonkey) {
         m.Draw("gfx/ingame/monkey_shadow.png", 560 + 4, 504);
