@@ -87,6 +87,8 @@ int RunGame(const TCommandLine& options) {
     if (options.windowMode != 0) {
         fullscreen = options.windowMode == 2;
     }
+    // Optional: without its picture the window gets the desktop's default one.
+    platform.SetWindowIcon("gfx/icon/captain-bilgewind-64.png");
     const int desktopDepth = TSystemDesktop::GetDepth(0);
     TApplication::InitGraphics(800, 600, fullscreen ? (desktopDepth > 0 ? desktopDepth : 32) : 0,
                                60, 0);

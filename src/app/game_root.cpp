@@ -17,13 +17,20 @@ std::string FindGameRoot(const std::string& given, const std::string& executable
         return IsGameRoot(given) ? fs::absolute(given).lexically_normal().string() : "";
     }
     std::vector<fs::path> candidates;
-    if (const char* env = std::getenv("BILGEWIND_ROOT"); env != nullptr && *env != '\0') {
-        candidates.emplace_back(env);
-    }
     std::error_code error;
     fs::path exe = fs::read_symlink("/proc/self/exe", error);
     if (error) {
         exe = fs::absolute(executable, error);
+    }
+#ifdef BILGEWIND_ROOT_FROM_BINARY
+    // An installed game takes the root installed with it, whatever else the environment
+    // says; in the build tree this folder does not exist.
+    if (!exe.empty()) {
+        candidates.push_back(exe.parent_path() / BILGEWIND_ROOT_FROM_BINARY);
+    }
+#endif
+    if (const char* env = std::getenv("BILGEWIND_ROOT"); env != nullptr && *env != '\0') {
+        candidates.emplace_back(env);
     }
     if (!exe.empty()) {
         const fs::path dir = exe.parent_path();

@@ -286,6 +286,7 @@ bool TSdlPlatform::OpenDisplay(int width, int height, bool fullscreen) {
         SDL_RenderSetLogicalSize(renderer, width, height);
         SDL_SetRenderTarget(renderer, target);
         SDL_StartTextInput();
+        ApplyWindowIcon();
         fullscreenOn = fullscreen;
     }
     ++gRendererGeneration;
@@ -339,6 +340,29 @@ void TSdlPlatform::SetWindowTitle(const std::string& newTitle) {
     title = newTitle;
     if (window != nullptr) {
         SDL_SetWindowTitle(window, Latin1ToUtf8(title).c_str());
+    }
+}
+
+bool TSdlPlatform::SetWindowIcon(const std::string& path) {
+    TPixmap loaded;
+    if (!LoadPng(path, loaded)) {
+        icon = TPixmap();
+        return false;
+    }
+    icon = std::move(loaded);
+    ApplyWindowIcon();
+    return true;
+}
+
+void TSdlPlatform::ApplyWindowIcon() {
+    if (window == nullptr || icon.width == 0) {
+        return;
+    }
+    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(
+        icon.pixels.data(), icon.width, icon.height, 32, icon.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (picture != nullptr) {
+        SDL_SetWindowIcon(window, picture);  // SDL keeps its own copy
+        SDL_FreeSurface(picture);
     }
 }
 

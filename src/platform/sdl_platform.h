@@ -75,6 +75,9 @@ class TSdlPlatform : public TPlatform {
     bool IsFullscreen() const override { return fullscreenOn; }
     bool SetFullscreen(bool fullscreen) override;
     void SetWindowTitle(const std::string& title) override;
+    // The picture the desktop shows for the window (PNG), kept for windows opened later.
+    // False, and no icon, when the file is missing or not a PNG: the icon is optional.
+    bool SetWindowIcon(const std::string& path);
     int DisplayWidth() const override;
     int DisplayHeight() const override;
     void SetVirtualResolution(int width, int height) override;
@@ -157,6 +160,7 @@ class TSdlPlatform : public TPlatform {
     bool IsHeadless() const override { return headless; }
 
   private:
+    void ApplyWindowIcon();
     SDL_Texture* TextureOf(const TImage& image);
     void ApplyDrawState(SDL_Texture* texture);
     void ApplyColorState();
@@ -182,6 +186,7 @@ class TSdlPlatform : public TPlatform {
     int clsR = 0, clsG = 0, clsB = 0;
     bool autoMidHandle = false;
     std::string title = "Captain Bilgewind";
+    TPixmap icon;  // empty: the desktop's default
 
     int colorR = 255, colorG = 255, colorB = 255;
     float alpha = 1.0f;

@@ -65,6 +65,16 @@ TEST_F(DrawingTest, DamagedOrMissingPngGivesNull) {
     }
 }
 
+TEST_F(DrawingTest, WindowIconIsOptional) {
+    const std::string dir = MakeTempDir("icon");
+    ASSERT_TRUE(WriteFileAtomic(dir + "/broken.png", "\x89PNG not really"));
+    EXPECT_FALSE(platform->SetWindowIcon(dir + "/missing.png"));
+    EXPECT_FALSE(platform->SetWindowIcon(dir + "/broken.png"));
+    EXPECT_TRUE(platform->SetWindowIcon(std::string(BILGEWIND_TEST_ROOT) +
+                                        "/gfx/icon/captain-bilgewind-64.png"));
+    EXPECT_TRUE(platform->OpenDisplay(800, 600, false));
+}
+
 TEST_F(DrawingTest, ImageColourAlphaAndBlendModes) {
     platform->SetClsColor(100, 100, 100);
     platform->Cls();
