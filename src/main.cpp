@@ -31,7 +31,13 @@
 #include "scenes/scene_registry.h"
 #include "scenes/start_actions.h"
 
+#ifndef BILGEWIND_EDITOR
+#define BILGEWIND_EDITOR 0
+#endif
+
 namespace {
+
+constexpr bool EDITOR_BUILD = BILGEWIND_EDITOR != 0;
 
 int RunGame(const TCommandLine& options) {
     TSdlPlatform& platform = InstallSdlPlatform(options.headless);
@@ -120,6 +126,11 @@ TCommandLine Absolutize(TCommandLine options) {
     if (!options.playLevelSet.empty()) {
         options.playLevelSet = ResolvePlayLevelSet(options.playLevelSet);
     }
+    // A set named on the command line is the designer's file where they stand, even a new
+    // one; only the default lives in the game folder.
+    if (!options.editorFile.empty()) {
+        options.editorFile = std::filesystem::absolute(options.editorFile).string();
+    }
     return options;
 }
 
@@ -135,13 +146,14 @@ void ReportFatal(const std::string& text) {
 int main(int argc, char** argv) {
     TCommandLine options;
     try {
-        options = Absolutize(ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc)));
+        options = Absolutize(
+            ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), EDITOR_BUILD));
     } catch (const std::exception& error) {
         std::cerr << "captain-bilgewind: " << error.what() << "\n";
         return 2;
     }
     if (options.help) {
-        std::cout << CommandLineHelp();
+        std::cout << CommandLineHelp(EDITOR_BUILD);
         return 0;
     }
     if (options.version) {

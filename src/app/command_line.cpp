@@ -14,8 +14,9 @@ int64_t ParseCount(const std::string& option, const std::string& text) {
 }
 }  // namespace
 
-TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
+TCommandLine ParseCommandLine(const std::vector<std::string>& args, bool editorBuild) {
     TCommandLine line;
+    line.editorBuild = editorBuild;
     bool levelGiven = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -66,6 +67,11 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
             levelGiven = true;
         } else if (arg == "--gallery") {
             line.gallery = true;
+        } else if (arg == "--editor" && editorBuild) {
+            line.editor = true;
+            if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) {
+                line.editorFile = args[++i];
+            }
         } else {
             throw std::runtime_error("unknown option \"" + arg + "\" (try --help)");
         }
@@ -76,7 +82,11 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     return line;
 }
 
-std::string CommandLineHelp() {
+std::string CommandLineHelp(bool editorBuild) {
+    const std::string editor =
+        editorBuild
+            ? "  --editor [FILE]   edit a level set (default: default.cbl in the game folder)\n"
+            : "";
     return "Usage: captain-bilgewind [options]\n"
            "\n"
            "  --help            show this help and end\n"
@@ -96,7 +106,8 @@ std::string CommandLineHelp() {
            "  --map             start on the campaign map\n"
            "  --play LEVELSET   play that level set (a file, or a name in the game folder)\n"
            "  --level N         with --play: start at level N (default 1)\n"
-           "  --gallery         start in the widget gallery (every widget in its states)\n"
+           "  --gallery         start in the widget gallery (every widget in its states)\n" +
+           editor +
            "\n"
            "F11 switches between window and full screen.\n";
 }

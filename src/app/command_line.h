@@ -21,9 +21,13 @@ struct TCommandLine {
     std::string playLevelSet;  // --play LEVELSET: straight into a level of that set
     int playLevel = 1;         // --level N, 1-based
     bool gallery = false;      // --gallery: start in the widget gallery
+    bool editorBuild = false;  // this binary carries the level editor (F6, --editor)
+    bool editor = false;       // --editor [FILE]: start in the level editor
+    std::string editorFile;    // the level set it opens and saves; "" = default.cbl
     bool startMap = false;     // --map: start on the campaign map
 };
 
 // Throws std::runtime_error with a message for the player on a bad command line.
-TCommandLine ParseCommandLine(const std::vector<std::string>& args);
-std::string CommandLineHelp();
+// editorBuild: the binary was built with the level editor, so --editor is understood.
+TCommandLine ParseCommandLine(const std::vector<std::string>& args, bool editorBuild = false);
+std::string CommandLineHelp(bool editorBuild = false);

@@ -31,14 +31,30 @@ int KeyFromName(const char* name) {
         const char* name;
         int code;
     } kNames[] = {
-        {"backspace", KEY_BACKSPACE}, {"tab", KEY_TAB},           {"enter", KEY_ENTER},
-        {"return", KEY_ENTER},        {"shift", KEY_SHIFT},       {"control", KEY_CONTROL},
-        {"ctrl", KEY_CONTROL},        {"alt", KEY_ALT},           {"pause", KEY_PAUSE},
-        {"escape", KEY_ESCAPE},       {"esc", KEY_ESCAPE},        {"space", KEY_SPACE},
-        {"pageup", KEY_PAGEUP},       {"pagedown", KEY_PAGEDOWN}, {"end", KEY_END},
-        {"home", KEY_HOME},           {"left", KEY_LEFT},         {"up", KEY_UP},
-        {"right", KEY_RIGHT},         {"down", KEY_DOWN},         {"insert", KEY_INSERT},
+        {"backspace", KEY_BACKSPACE},
+        {"tab", KEY_TAB},
+        {"enter", KEY_ENTER},
+        {"return", KEY_ENTER},
+        {"shift", KEY_SHIFT},
+        {"control", KEY_CONTROL},
+        {"ctrl", KEY_CONTROL},
+        {"alt", KEY_ALT},
+        {"pause", KEY_PAUSE},
+        {"escape", KEY_ESCAPE},
+        {"esc", KEY_ESCAPE},
+        {"space", KEY_SPACE},
+        {"pageup", KEY_PAGEUP},
+        {"pagedown", KEY_PAGEDOWN},
+        {"end", KEY_END},
+        {"home", KEY_HOME},
+        {"left", KEY_LEFT},
+        {"up", KEY_UP},
+        {"right", KEY_RIGHT},
+        {"down", KEY_DOWN},
+        {"insert", KEY_INSERT},
         {"delete", KEY_DELETE},
+        {"kpplus", 107},
+        {"kpminus", 109},  // the keypad's plus and minus
     };
     for (const auto& entry : kNames) {
         if (key == entry.name) {

@@ -110,6 +110,10 @@ int VirtualKeyFromSdl(SDL_Keycode key) {
             return KEY_INSERT;
         case SDLK_DELETE:
             return KEY_DELETE;
+        case SDLK_KP_PLUS:
+            return 107;  // the keypad keys keep their desktop numbers
+        case SDLK_KP_MINUS:
+            return 109;
         default:
             return -1;
     }

@@ -172,11 +172,10 @@ int TSceneMainMenu::Update() {
         }
     }
 
-#if BILGEWIND_EDITOR
+    // The editor is there only in a designer's build.
     if (gfx.KeyHit(KEY_F6) != 0) {
         SwitchToSceneIfPresent("levelEditor");
     }
-#endif
 
     // The very first start: nobody aboard yet, so sign on a new player before anything else.
     if (TUserProfile::GetCurrent() == nullptr && TUserProfile::GetProfiles().empty()) {

@@ -4,6 +4,7 @@
 
 #include "app/application.h"
 #include "app/command_line.h"
+#include "editor/scene_level_editor.h"
 #include "scenes/gallery_scene.h"
 #include "scenes/game_scene.h"
 #include "scenes/play_start.h"
@@ -35,5 +36,14 @@ void RegisterScenes(const TCommandLine& options) {
     }
     if (options.startMap) {
         app.currentScene = app.FindScene("map");
+    }
+    // Only a designer's build has the editor; F6 in the main menu finds it by name.
+    if (options.editorBuild) {
+        app.AddScene(std::make_unique<TSceneLevelEditor>(
+                         options.editorFile.empty() ? "default.cbl" : options.editorFile),
+                     "levelEditor");
+        if (options.editor) {
+            app.currentScene = app.FindScene("levelEditor");
+        }
     }
 }
