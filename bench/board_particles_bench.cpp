@@ -20,12 +20,11 @@
 #include "game/message_system.h"
 #include "game/particle_system.h"
 #include "game/score.h"
+#include "busy_board.h"
 #include "particle_load.h"
 #include "platform/sdl_platform.h"
 
 namespace {
-constexpr int G = TLevel::LAYER_GAME;
-constexpr int F = TLevel::LAYER_SPECIALS;
 
 std::shared_ptr<TPixmap> Solid(int w, int h, uint8_t r, uint8_t g, uint8_t b) {
     auto pixmap = std::make_shared<TPixmap>(w, h);
@@ -58,21 +57,9 @@ std::shared_ptr<TPixmap> TileStrip() {
     return strip;
 }
 
-// Rows 2 to 9 full of pieces that cannot move into a match, with every kind of floor
-// marking under them; row 0 is the lane of a piece slid back and forth.
 void BuildBoard(TLevel& level) {
     level.Init(0, true, false);
-    const int floors[] = {TTile::ICE,       TTile::GOLDEN_FIELD, TTile::TELEPORTER, TTile::UP_ARROW,
-                          TTile::PAINT_POT, TTile::SPIKE_BASE,   TTile::LEFT_ARROW};
-    for (int y = 2; y < 10; ++y) {
-        for (int x = 0; x < 10; ++x) {
-            level.SetTile(G, x, y, (x + 3 * y) % 20);
-            if ((x + y) % 3 == 0) {
-                level.SetTile(F, x, y, floors[(x + y) % 7]);
-            }
-        }
-    }
-    level.SetTile(G, 0, 0, 21);
+    FillBusyBoard(level);
     level.InitGoldenFieldsCount();
 }
 

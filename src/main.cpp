@@ -27,6 +27,7 @@
 #include "player/profile_startup.h"
 #include "player/system_fullaccess.h"
 #include "player/user_profile.h"
+#include "scenes/play_start.h"
 #include "scenes/scene_registry.h"
 #include "scenes/start_actions.h"
 
@@ -114,6 +115,9 @@ TCommandLine Absolutize(TCommandLine options) {
     if (!options.dataDir.empty()) {
         options.dataDir = std::filesystem::absolute(options.dataDir).string();
     }
+    if (!options.playLevelSet.empty()) {
+        options.playLevelSet = ResolvePlayLevelSet(options.playLevelSet);
+    }
     return options;
 }
 
@@ -151,6 +155,13 @@ int main(int argc, char** argv) {
     if (chdir(root.c_str()) != 0) {
         std::cerr << "captain-bilgewind: cannot enter the game folder " << root << "\n";
         return 2;
+    }
+    if (!options.playLevelSet.empty()) {
+        const std::string why = CheckPlayRequest(options.playLevelSet, options.playLevel);
+        if (!why.empty()) {
+            std::cerr << "captain-bilgewind: " << why << "\n";
+            return 2;
+        }
     }
     try {
         return RunGame(options);

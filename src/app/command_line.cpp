@@ -16,6 +16,7 @@ int64_t ParseCount(const std::string& option, const std::string& text) {
 
 TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     TCommandLine line;
+    bool levelGiven = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         auto value = [&]() -> const std::string& {
@@ -52,11 +53,25 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
             line.seedGiven = true;
         } else if (arg == "--data-dir") {
             line.dataDir = value();
+        } else if (arg == "--map") {
+            line.startMap = true;
+        } else if (arg == "--play") {
+            line.playLevelSet = value();
+        } else if (arg == "--level") {
+            const int64_t level = ParseCount(arg, value());
+            if (level < 1 || level > 100000) {
+                throw std::runtime_error("--level counts from 1, not " + std::to_string(level));
+            }
+            line.playLevel = int(level);
+            levelGiven = true;
         } else if (arg == "--gallery") {
             line.gallery = true;
         } else {
             throw std::runtime_error("unknown option \"" + arg + "\" (try --help)");
         }
+    }
+    if (levelGiven && line.playLevelSet.empty()) {
+        throw std::runtime_error("--level needs --play LEVELSET");
     }
     return line;
 }
@@ -76,8 +91,11 @@ std::string CommandLineHelp() {
            "  --script FILE     scripted input, one event a line: FRAME COMMAND ARGS\n"
            "                    move X Y | press/release/click left|right|middle |\n"
            "                    key NAME | keydown NAME | keyup NAME | type TEXT |\n"
-           "                    wheel N | close\n"
+           "                    wheel N | close | blur\n"
            "  --seed N          seed the random numbers (default: the clock)\n"
+           "  --map             start on the campaign map\n"
+           "  --play LEVELSET   play that level set (a file, or a name in the game folder)\n"
+           "  --level N         with --play: start at level N (default 1)\n"
            "  --gallery         start in the widget gallery (every widget in its states)\n"
            "\n"
            "F11 switches between window and full screen.\n";

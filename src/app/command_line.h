@@ -17,8 +17,11 @@ struct TCommandLine {
     std::string script;                                  // --script FILE
     bool seedGiven = false;                              // --seed N
     uint32_t seed = 0;
-    std::string dataDir;  // --data-dir DIR
-    bool gallery = false;  // --gallery: start in the widget gallery
+    std::string dataDir;       // --data-dir DIR
+    std::string playLevelSet;  // --play LEVELSET: straight into a level of that set
+    int playLevel = 1;         // --level N, 1-based
+    bool gallery = false;      // --gallery: start in the widget gallery
+    bool startMap = false;     // --map: start on the campaign map
 };
 
 // Throws std::runtime_error with a message for the player on a bad command line.

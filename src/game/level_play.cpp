@@ -97,8 +97,8 @@ void TLevelPlay::ProcessEvents() {
     });
 }
 
-bool TLevelPlay::Settle() {
-    for (int frame = 0; frame < MAX_FRAMES_PER_MOVE; ++frame) {
+bool TLevelPlay::Settle(int maxFrames) {
+    for (int frame = 0; frame < maxFrames; ++frame) {
         level->Update();
         ProcessEvents();
         level->UpdateScore();

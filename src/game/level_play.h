@@ -37,8 +37,9 @@ class TLevelPlay {
     // "undo" or "restart", then runs frames until the board has settled.
     TResult Play(const std::string& move, std::string& why);
     TResult Play(const TMove& move, std::string& why);
-    // Runs frames until the board waits for the next move with nothing pending.
-    bool Settle();
+    // Runs frames until the board waits for the next move with nothing pending; false when
+    // it is still busy after maxFrames.
+    bool Settle(int maxFrames = MAX_FRAMES_PER_MOVE);
     // {"levelscore": ..., "layers": [...]} of the board as it stands.
     std::string ResultJson() const;
 

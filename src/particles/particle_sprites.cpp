@@ -47,14 +47,19 @@ float Fbm(float x, float y, int seed) {
 template <typename F>
 TPixmap Paint(int w, int h, F alphaAt) {
     TPixmap pixmap(w, h);
+    // Scaled up, a border that is not fully clear shows as a faint square: every sprite
+    // fades to nothing over its outer pixels.
+    const float ramp = std::min(w, h) >= 64 ? 3.0f : 2.0f;
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
+            const int edge = std::min({x, y, w - 1 - x, h - 1 - y});
             // Pixel centres in -1..1 on both axes.
             const float u = (float(x) + 0.5f) / float(w) * 2 - 1;
             const float v = (float(y) + 0.5f) / float(h) * 2 - 1;
             uint8_t* p = pixmap.At(x, y);
             p[0] = p[1] = p[2] = 255;
-            p[3] = uint8_t(std::lround(Clamp01(alphaAt(u, v)) * 255));
+            p[3] =
+                uint8_t(std::lround(Clamp01(alphaAt(u, v)) * Smooth(0, ramp, float(edge)) * 255));
         }
     }
     return pixmap;
@@ -162,6 +167,18 @@ const std::vector<std::string>& ParticleSpriteNames() {
     static const std::vector<std::string> names = {"glow", "spark", "smoke", "star", "shard",
                                                    "ring", "dot",   "beam",  "flame"};
     return names;
+}
+
+int BorderAlpha(const TPixmap& pixmap) {
+    int most = 0;
+    for (int y = 0; y < pixmap.height; ++y) {
+        for (int x = 0; x < pixmap.width; ++x) {
+            if (x == 0 || y == 0 || x == pixmap.width - 1 || y == pixmap.height - 1) {
+                most = std::max(most, int(pixmap.At(x, y)[3]));
+            }
+        }
+    }
+    return most;
 }
 
 bool IsParticleSprite(const std::string& name) {

@@ -15,6 +15,9 @@ bool IsParticleSprite(const std::string& name);
 // Paints a sprite (deterministic: same picture on every machine). Unknown names give the
 // soft glow.
 TPixmap PaintParticleSprite(const std::string& name);
+// The most opaque pixel of the outermost ring: a sprite must be clear there (0), or its
+// square edge shows when an effect scales it up.
+int BorderAlpha(const TPixmap& pixmap);
 
 class TImage;
 

@@ -152,6 +152,8 @@ class TPlatform {
     virtual int GetChar() = 0;  // next typed character (ISO 8859-1), 0 when none
     virtual void FlushKeys() = 0;
     virtual bool AppTerminate() = 0;  // window close requested; true once, then reset
+    // The window lost the input focus since the last query; true once, then reset.
+    virtual bool FocusLost() { return false; }
 
     // --- mouse (buttons 1 left, 2 right, 3 middle) ---
     virtual int MouseHit(int button) = 0;

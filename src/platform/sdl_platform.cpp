@@ -194,7 +194,7 @@ std::vector<TScriptEvent> ParseInputScript(const std::string& text) {
             ok = event.args.size() == 1 && KeyFromName(event.args[0].c_str()) >= 0;
         } else if (c == "wheel") {
             ok = event.args.size() == 1;
-        } else if (c == "type" || c == "close") {
+        } else if (c == "type" || c == "close" || c == "blur") {
             ok = true;
         }
         if (!ok) {
@@ -1087,8 +1087,26 @@ void TSdlPlatform::InjectChar(int character) {
     typed.push_back(character & 0xff);
 }
 
+void TSdlPlatform::QueueEditingChar(int key) {
+    // Editing keys reach text boxes through the typed-character queue, from the keyboard and
+    // from a script alike.
+    if (key == KEY_BACKSPACE || key == KEY_ENTER || key == KEY_TAB || key == KEY_ESCAPE) {
+        InjectChar(key);
+    }
+}
+
 void TSdlPlatform::InjectWheel(int delta) {
     mouseZ += delta;
+}
+
+void TSdlPlatform::InjectFocusLost() {
+    focusLost = true;
+}
+
+bool TSdlPlatform::FocusLost() {
+    const bool lost = focusLost;
+    focusLost = false;
+    return lost;
 }
 
 void TSdlPlatform::InjectClose() {
@@ -1126,9 +1144,11 @@ void TSdlPlatform::ApplyScriptEvent(const TScriptEvent& event) {
     } else if (c == "key") {
         const int key = KeyFromName(event.args[0].c_str());
         InjectKey(key, true);
+        QueueEditingChar(key);
         script.emplace(event.frame + 1, TScriptEvent{event.frame + 1, "keyup", event.args});
     } else if (c == "keydown") {
         InjectKey(KeyFromName(event.args[0].c_str()), true);
+        QueueEditingChar(KeyFromName(event.args[0].c_str()));
     } else if (c == "keyup") {
         InjectKey(KeyFromName(event.args[0].c_str()), false);
     } else if (c == "type") {
@@ -1140,6 +1160,8 @@ void TSdlPlatform::ApplyScriptEvent(const TScriptEvent& event) {
         InjectWheel(std::atoi(event.args[0].c_str()));
     } else if (c == "close") {
         InjectClose();
+    } else if (c == "blur") {
+        InjectFocusLost();
     }
 }
 
@@ -1167,16 +1189,17 @@ void TSdlPlatform::PollEvents() {
                 case SDL_QUIT:
                     closeRequested = true;
                     break;
+                case SDL_WINDOWEVENT:
+                    if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                        focusLost = true;
+                    }
+                    break;
                 case SDL_KEYDOWN: {
                     const int key = VirtualKeyFromSdl(event.key.keysym.sym);
                     if (key >= 0 && event.key.repeat == 0) {
                         InjectKey(key, true);
                     }
-                    // Editing keys reach text boxes through the typed-character queue.
-                    if (key == KEY_BACKSPACE || key == KEY_ENTER || key == KEY_TAB ||
-                        key == KEY_ESCAPE) {
-                        InjectChar(key);
-                    }
+                    QueueEditingChar(key);
                     break;
                 }
                 case SDL_KEYUP: {

@@ -38,6 +38,7 @@ struct TScriptEvent {
 //   160 type Ahoy there   typed characters (UTF-8 in the file)
 //   170 wheel -1          wheel moved
 //   900 close             window close request
+//   910 blur              the window loses the input focus
 // Throws std::runtime_error naming the line on a malformed line.
 std::vector<TScriptEvent> ParseInputScript(const std::string& text);
 
@@ -51,8 +52,11 @@ class TSdlPlatform : public TPlatform {
     void InjectMouseButton(int button, bool down);
     void InjectKey(int key, bool down);
     void InjectChar(int character);
+    // The character an editing key (backspace, enter, tab, escape) also types.
+    void QueueEditingChar(int key);
     void InjectWheel(int delta);
     void InjectClose();
+    void InjectFocusLost();
     void AdvanceClock(double ms);  // headless only
     void AddScript(const std::vector<TScriptEvent>& events);
     void AddShot(int64_t frame, const std::string& path);
@@ -124,6 +128,7 @@ class TSdlPlatform : public TPlatform {
     int GetChar() override;
     void FlushKeys() override;
     bool AppTerminate() override;
+    bool FocusLost() override;
 
     int MouseHit(int button) override;
     bool MouseDown(int button) const override;
@@ -200,6 +205,7 @@ class TSdlPlatform : public TPlatform {
     int mouseZ = 0;
     float mouseX = 0, mouseY = 0;
     bool closeRequested = false;
+    bool focusLost = false;
 
     double virtualClock = 100000.0;
     double clockStart = 0;

@@ -97,6 +97,28 @@ TEST_P(SoundFileTest, DecodesWithFittingLengthAndLevel) {
     }
     EXPECT_LT(peak, 0.98f) << "clips at full scale";
     EXPECT_GT(peak, 0.05f) << "nearly silent";
+    if (!soundgen::IsLoop(file.kind)) {
+        for (const auto& channel : sound.samples) {
+            EXPECT_LE(soundgen::TailDb(channel, sound.rate), soundgen::MAX_TAIL_DB)
+                << "still sounding at its end: clicks";
+        }
+    }
+}
+
+// The end measure: a tone faded out ends quietly, the same tone cut off does not.
+TEST(TailDb, TellsAFadedEndFromACutOne) {
+    std::vector<float> tone(8820);
+    for (std::size_t i = 0; i < tone.size(); ++i) {
+        tone[i] = 0.5f * static_cast<float>(
+                             std::sin(2.0 * M_PI * 440.0 * static_cast<double>(i) / 44100.0));
+    }
+    EXPECT_GT(soundgen::TailDb(tone, 44100), -3.0);
+    std::vector<float> faded = tone;
+    for (std::size_t i = 0; i < 882; ++i) {
+        faded[faded.size() - 1 - i] *= static_cast<float>(i) / 882.0f * 0.001f;
+    }
+    EXPECT_LE(soundgen::TailDb(faded, 44100), soundgen::MAX_TAIL_DB);
+    EXPECT_EQ(soundgen::TailDb(std::vector<float>(100, 0.0f), 44100), 0.0);
 }
 
 class LoopFileTest : public ::testing::TestWithParam<TSoundFile> {};
@@ -132,6 +154,51 @@ TEST(SeamClickRatio, TellsACleanWrapFromAClick) {
     EXPECT_LT(soundgen::SeamClickRatio(loop(220.0, 0.0f)), 1.5);
     EXPECT_GT(soundgen::SeamClickRatio(loop(220.37, 0.0f)), 4.0);
     EXPECT_GT(soundgen::SeamClickRatio(loop(220.37, 0.002f)), 4.0);
+}
+
+// Loudest RMS over any 50 ms window.
+double Loudest(const std::vector<float>& s, long rate) {
+    const auto window = static_cast<std::size_t>(rate / 20);
+    double sum = 0, loudest = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        sum += static_cast<double>(s[i]) * s[i];
+        if (i >= window) {
+            sum -= static_cast<double>(s[i - window]) * s[i - window];
+        }
+        loudest = std::max(loudest, sum);
+    }
+    return std::sqrt(std::max(loudest, 0.0) / static_cast<double>(window));
+}
+
+// The captain's s and sh sounds must cut through: a voice filtered too dark or chopped by
+// its growl turns "scores" into "cores". Measured as the loudest 50 ms above 4.5 kHz
+// against the loudest 50 ms of the whole line (a 4 kHz low-pass left -25 dB here).
+TEST(SoundFiles, VoiceLinesKeepTheirSibilants) {
+    for (const char* name : {"vhiscore.ogg", "vready.ogg", "vtreasure.ogg"}) {
+        TDecoded sound;
+        ASSERT_NO_FATAL_FAILURE(
+            DecodeShipped({soundgen::FX_DIR, name, soundgen::TSoundKind::Voice}, sound));
+        std::vector<float> high = sound.samples[0];
+        // Two passes of a 2nd-order high-pass at 4.5 kHz (Q 0.7).
+        const double w = 2 * M_PI * 4500.0 / static_cast<double>(sound.rate);
+        const double alpha = std::sin(w) / (2 * 0.7), cosw = std::cos(w), a0 = 1 + alpha;
+        const double b0 = (1 + cosw) / 2 / a0, b1 = -(1 + cosw) / a0, a1 = -2 * cosw / a0,
+                     a2 = (1 - alpha) / a0;
+        for (int pass = 0; pass < 2; ++pass) {
+            double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+            for (float& v : high) {
+                const double y = b0 * v + b1 * x1 + b0 * x2 - a1 * y1 - a2 * y2;
+                x2 = x1;
+                x1 = v;
+                y2 = y1;
+                y1 = y;
+                v = static_cast<float>(y);
+            }
+        }
+        const double ratio =
+            20 * std::log10(Loudest(high, sound.rate) / Loudest(sound.samples[0], sound.rate));
+        EXPECT_GT(ratio, -22.0) << name << ": the s sounds are dulled";
+    }
 }
 
 std::string TestName(const ::testing::TestParamInfo<TSoundFile>& info) {

@@ -25,7 +25,8 @@ int RunGame(const std::string& arguments) {
 TEST(GameBinary, HeadlessRunWritesANonBlankScreenshot) {
     const std::string dir = MakeTempDir("e2e");
     const std::string shot = dir + "/frame.png";
-    ASSERT_EQ(RunGame("--headless --seed 1 --frames 30 --shot 29:" + shot), 0);
+    // Past loading and the splash picture: the main menu.
+    ASSERT_EQ(RunGame("--headless --seed 1 --frames 330 --shot 329:" + shot), 0);
     TPixmap frame;
     ASSERT_TRUE(LoadPng(shot, frame));
     EXPECT_EQ(frame.width, 800);

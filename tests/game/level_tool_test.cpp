@@ -9,6 +9,7 @@
 #include "board_fixture.h"
 #include "game/byte_stream.h"
 #include "game/level_set_file.h"
+#include "platform/image.h"
 #include "platform/stream.h"
 
 namespace {
@@ -230,5 +231,53 @@ TEST_F(LevelToolTest, DamagedSetsAreNamedWithTheLevel) {
     EXPECT_EQ(run.code, 0) << run.out;
     run = Tool("level play \"" + path + ".none\" 0");
     EXPECT_EQ(run.code, 1);
+}
+// Source to set and back through the tool, a faulty source that writes nothing, the solver's
+// JSON and a preview drawn with the game's art.
+TEST_F(LevelToolTest, CompileDecompileSolveAndRender) {
+    const std::string dir = MakeTempDir("source");
+    std::string rows;
+    for (int i = 0; i < 8; ++i) {
+        rows += "    ..........\n";
+    }
+    const std::string text =
+        "island Source Isle\n\nlevel\npar 1\n    game\n    ..........\n"
+        "    .a......a.\n" +
+        rows;
+    ASSERT_TRUE(WriteFileAtomic(dir + "/good.txt", text));
+    TRun run = Tool("level compile \"" + dir + "/good.txt\" -o \"" + dir + "/good.cbl\"");
+    ASSERT_EQ(run.code, 0) << run.out;
+    run = Tool("level decompile \"" + dir + "/good.cbl\" -o \"" + dir + "/back.txt\"");
+    ASSERT_EQ(run.code, 0) << run.out;
+    run = Tool("level compile \"" + dir + "/back.txt\" -o \"" + dir + "/back.cbl\"");
+    ASSERT_EQ(run.code, 0) << run.out;
+    std::string a, b;
+    ASSERT_TRUE(ReadFile(dir + "/good.cbl", a));
+    ASSERT_TRUE(ReadFile(dir + "/back.cbl", b));
+    EXPECT_EQ(a, b);
+
+    run = Tool("level solve \"" + dir + "/good.cbl\" 0 --json");
+    EXPECT_EQ(run.code, 0) << run.out;
+    EXPECT_EQ(run.out,
+              "{\"result\": \"solved\", \"moves\": 1, \"solution\": [\"1,1,R\"], "
+              "\"nodes\": 1}\n");
+    run = Tool("level solve \"" + dir + "/good.txt\"");  // a source: its par is checked
+    EXPECT_EQ(run.code, 0) << run.out;
+
+    std::string bad = text;
+    bad.replace(bad.find(".a......a."), 10, ".a..Q...a.");
+    ASSERT_TRUE(WriteFileAtomic(dir + "/bad.txt", bad));
+    run = Tool("level compile \"" + dir + "/bad.txt\" -o \"" + dir + "/bad.cbl\"");
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(run.out.find("bad.txt:7:9: unknown symbol 'Q'"), std::string::npos) << run.out;
+    EXPECT_FALSE(ReadFile(dir + "/bad.cbl", b));
+
+    run = Tool("level render \"" + dir + "/good.cbl\" 0 -o \"" + dir + "/good.png\" --root \"" +
+               BILGEWIND_TEST_ROOT + "\"");
+    ASSERT_EQ(run.code, 0) << run.out;
+    TPixmap png;
+    ASSERT_TRUE(LoadPng(dir + "/good.png", png));
+    EXPECT_EQ(png.width, 404);
+    EXPECT_EQ(png.height, 404);
 }
 }  // namespace

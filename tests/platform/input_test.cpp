@@ -40,9 +40,10 @@ TEST_F(InputTest, ScriptDrivesMouseKeysAndText) {
     while (int c = platform->GetChar()) {
         typed.push_back(char(c));
     }
+    // Escape types its character as the keyboard's does; the text is ISO 8859-1 in memory.
     EXPECT_EQ(typed,
-              "Gr\xfc\xdf"
-              "e");  // ISO 8859-1 in memory
+              "\x1bGr\xfc\xdf"
+              "e");
 }
 
 TEST_F(InputTest, BadScriptLinesAreNamed) {

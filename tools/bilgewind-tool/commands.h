@@ -6,4 +6,6 @@
 #include <vector>
 
 int RunLevelCommand(const std::vector<std::string>& args);
+int RunLevelGenerate(const std::vector<std::string>& args);
+int RunLevelRender(const std::vector<std::string>& args);
 int RunProfileCommand(const std::vector<std::string>& args);

@@ -1,5 +1,6 @@
 // bilgewind-tool level info|show|play: looks into level sets and plays levels with the
 // game's own rules, headless and frame by frame.
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <map>
@@ -13,6 +14,9 @@
 #include "game/level.h"
 #include "game/level_play.h"
 #include "game/level_set_file.h"
+#include "game/level_solver.h"
+#include "game/level_source.h"
+#include "platform/stream.h"
 #include "platform/text_encoding.h"
 
 namespace {
@@ -203,11 +207,169 @@ int Play(const std::vector<std::string>& args) {
     std::cout << play.ResultJson() << "\n";
     return 0;
 }
+
+// Reads and parses a source; on failure prints why and gives the exit code in `code`.
+bool ReadSource(const std::string& path, TLevelSource& source, int& code) {
+    std::string text;
+    if (!ReadFile(path, text)) {
+        code = Fail("cannot read " + path);
+        return false;
+    }
+    TLevelSourceError error;
+    if (!ParseLevelSource(text, path, source, error)) {
+        code = Fail(error.Text());
+        return false;
+    }
+    return true;
+}
+
+// Options of level solve: [--json] [--nodes N] [--seconds S] [--max-moves M].
+bool SolverOptions(const std::vector<std::string>& args, size_t from, TSolverOptions& options,
+                   bool& json) {
+    for (size_t n = from; n < args.size(); ++n) {
+        int value = 0;
+        if (args[n] == "--json") {
+            json = true;
+        } else if (n + 1 < args.size() && TUtilString::ParseInt(args[n + 1], value) && value > 0 &&
+                   (args[n] == "--nodes" || args[n] == "--seconds" || args[n] == "--max-moves")) {
+            if (args[n] == "--nodes") {
+                options.maxNodes = value;
+            } else if (args[n] == "--seconds") {
+                options.maxSeconds = value;
+            } else {
+                options.maxMoves = value;
+            }
+            ++n;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+int Solve(const std::vector<std::string>& args) {
+    const char* usage =
+        "usage: level solve FILE.cbl|SRC.txt [INDEX] [--json] [--nodes N] [--seconds S] "
+        "[--max-moves M]";
+    if (args.empty()) {
+        return Fail(usage, 2);
+    }
+    int index = -1;
+    size_t from = 1;
+    if (args.size() > 1 && TUtilString::ParseInt(args[1], index)) {
+        from = 2;
+    }
+    TSolverOptions options;
+    bool json = false;
+    if (!SolverOptions(args, from, options, json)) {
+        return Fail(usage, 2);
+    }
+    TTile::Init();
+    TLevelSetContents contents;
+    int code = 0;
+    // A level source may be solved directly: then each level's recorded par is checked.
+    TLevelSource source;
+    const bool isSource = args[0].size() > 4 && args[0].substr(args[0].size() - 4) == ".txt";
+    if (isSource) {
+        if (!ReadSource(args[0], source, code)) {
+            return code;
+        }
+        for (const TLevelSourceLevel& level : source.levels) {
+            contents.levels.push_back(level.Build());
+        }
+    } else {
+        if (!ReadSet(args[0], contents, code)) {
+            return code;
+        }
+    }
+    if (index >= int(contents.levels.size())) {
+        return Fail("level " + args[1] + " is not in the set (" +
+                    std::to_string(contents.levels.size()) + " levels)");
+    }
+    const size_t first = index < 0 ? 0 : size_t(index);
+    const size_t last = index < 0 ? contents.levels.size() : first + 1;
+    int worst = 0;
+    for (size_t n = first; n < last; ++n) {
+        const TSolverResult result = SolveLevel(*contents.levels[n], options);
+        if (json) {
+            std::cout << result.Json() << "\n";
+        } else {
+            std::cout << (last - first > 1 ? "level " + std::to_string(n) + ": " : "");
+            if (result.result == TSolverResult::SOLVED) {
+                for (const std::string& move : result.solution) {
+                    std::cout << move << " ";
+                }
+                std::cout << "(" << result.moves << " moves, " << result.solution.size()
+                          << " actions, " << result.nodes << " positions)";
+                if (isSource && source.levels[n].par != result.moves) {
+                    std::cout << " -- the source records par " << source.levels[n].par;
+                    worst = std::max(worst, 5);
+                }
+                std::cout << "\n";
+            } else {
+                std::cout << result.ResultName() << " (" << result.nodes << " positions)\n";
+            }
+        }
+        std::cout.flush();
+        if (result.result != TSolverResult::SOLVED) {
+            worst = std::max(worst, result.result == TSolverResult::UNSOLVABLE ? 3 : 4);
+        }
+    }
+    return worst;
+}
+
+int Compile(const std::vector<std::string>& args) {
+    if (args.size() != 3 || args[1] != "-o") {
+        return Fail("usage: level compile SRC -o FILE.cbl", 2);
+    }
+    TTile::Init();
+    TLevelSource source;
+    int code = 0;
+    if (!ReadSource(args[0], source, code)) {
+        return code;  // nothing is written
+    }
+    if (!WriteFileAtomic(args[2], CompileLevelSource(source))) {
+        return Fail("cannot write " + args[2]);
+    }
+    return 0;
+}
+
+int Decompile(const std::vector<std::string>& args) {
+    if (args.size() != 1 && !(args.size() == 3 && args[1] == "-o")) {
+        return Fail("usage: level decompile FILE.cbl [-o SRC]", 2);
+    }
+    TTile::Init();
+    TLevelSetContents contents;
+    int code = 0;
+    if (!ReadSet(args[0], contents, code)) {
+        return code;
+    }
+    TLevelSource source;
+    source.islandName = Latin1ToUtf8(contents.islandName);
+    for (size_t n = 0; n < contents.levels.size(); ++n) {
+        TLevelSourceLevel level;
+        std::string why;
+        if (!LevelToSource(*contents.levels[n], level, why)) {
+            return Fail("level " + std::to_string(n) + ": " + why);
+        }
+        level.title = std::to_string(n + 1);
+        source.levels.push_back(std::move(level));
+    }
+    const std::string text = WriteLevelSource(source);
+    if (args.size() == 3) {
+        if (!WriteFileAtomic(args[2], text)) {
+            return Fail("cannot write " + args[2]);
+        }
+    } else {
+        std::cout << text;
+    }
+    return 0;
+}
 }  // namespace
 
 int RunLevelCommand(const std::vector<std::string>& args) {
     if (args.empty()) {
-        return Fail("usage: level info|show|play ...", 2);
+        return Fail("usage: level info|show|play|solve|compile|decompile|render|generate ...", 2);
     }
     const std::vector<std::string> rest(args.begin() + 1, args.end());
     if (args[0] == "info") {
@@ -218,6 +380,21 @@ int RunLevelCommand(const std::vector<std::string>& args) {
     }
     if (args[0] == "play") {
         return Play(rest);
+    }
+    if (args[0] == "render") {
+        return RunLevelRender(rest);
+    }
+    if (args[0] == "generate") {
+        return RunLevelGenerate(rest);
+    }
+    if (args[0] == "solve") {
+        return Solve(rest);
+    }
+    if (args[0] == "compile") {
+        return Compile(rest);
+    }
+    if (args[0] == "decompile") {
+        return Decompile(rest);
     }
     return Fail("unknown level command: " + args[0], 2);
 }

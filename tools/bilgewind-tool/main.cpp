@@ -7,11 +7,17 @@
 
 namespace {
 void Usage() {
-    std::cout << "Usage: bilgewind-tool level info FILE [--json]\n"
-                 "       bilgewind-tool level show FILE INDEX\n"
-                 "       bilgewind-tool level play FILE INDEX MOVE...\n"
-                 "       bilgewind-tool profile dump FILE\n"
-                 "       bilgewind-tool profile check FILE\n";
+    std::cout
+        << "Usage: bilgewind-tool level info FILE [--json]\n"
+           "       bilgewind-tool level show FILE INDEX\n"
+           "       bilgewind-tool level play FILE INDEX MOVE...\n"
+           "       bilgewind-tool level solve FILE [INDEX] [--json] [--nodes N] [--seconds S]\n"
+           "       bilgewind-tool level compile SRC -o FILE\n"
+           "       bilgewind-tool level decompile FILE [-o SRC]\n"
+           "       bilgewind-tool level render FILE INDEX -o PNG [--root DIR] [--full]\n"
+           "       bilgewind-tool level generate [--seed N] [--count N] ... (see its usage)\n"
+           "       bilgewind-tool profile dump FILE\n"
+           "       bilgewind-tool profile check FILE\n";
 }
 }  // namespace
 

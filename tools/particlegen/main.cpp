@@ -110,7 +110,13 @@ int main(int argc, char** argv) {
 
     for (const auto& name : ParticleSpriteNames()) {
         const std::string path = root + "/gfx/particles/" + name + ".png";
-        if (!SavePng(path, PaintParticleSprite(name))) {
+        const TPixmap sprite = PaintParticleSprite(name);
+        if (const int border = BorderAlpha(sprite); border != 0) {
+            std::cerr << "particlegen: " << name << " is not clear at its border (alpha " << border
+                      << "/255)\n";
+            return 1;
+        }
+        if (!SavePng(path, sprite)) {
             std::cerr << "particlegen: cannot write " << path << "\n";
             return 1;
         }

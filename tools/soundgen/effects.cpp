@@ -77,11 +77,13 @@ void Sweep(TSig& s, double at, double seconds, TRandom& random, float q,
     }
 }
 
-// A tone whose pitch and level follow functions of time in seconds.
+// A tone whose pitch and level follow functions of time in seconds. It fades out over
+// its last few milliseconds: a tone cut off while still sounding clicks.
 void Glide(TSig& s, double at, double seconds, const std::function<float(float)>& freq,
            const std::function<float(float)>& level, float brightness = 0.0f) {
     const std::size_t from = At(at);
     const std::size_t n = std::min(s.size() - std::min(s.size(), from), Frames(seconds));
+    const std::size_t fade = std::min(n, Frames(0.008));
     double phase = 0;
     for (std::size_t i = 0; i < n; ++i) {
         float t = static_cast<float>(i) / SAMPLE_RATE;
@@ -89,7 +91,8 @@ void Glide(TSig& s, double at, double seconds, const std::function<float(float)>
         float p = static_cast<float>(phase - std::floor(phase));
         float sine = std::sin(2.0f * PI * p);
         float triangle = 4.0f * std::fabs(p - 0.5f) - 1.0f;
-        s[from + i] += level(t) * ((1.0f - brightness) * sine + brightness * triangle);
+        float tail = n - i <= fade ? static_cast<float>(n - i) / static_cast<float>(fade) : 1.0f;
+        s[from + i] += tail * level(t) * ((1.0f - brightness) * sine + brightness * triangle);
     }
 }
 
@@ -98,15 +101,22 @@ float Decay(float t, float attack, float decay) {
 }
 
 // Every effect ends here: clean edges, no DC, the common loudness (minus a trim for
-// the few that repeat many times a second), and never a peak above the ceiling.
-TWave Finish(TSig s, float trimDb = 0.0f) {
+// the few that repeat many times a second), and never a peak above the ceiling. A sound
+// that many copies of start in one frame gets its peaks rounded off to `crestDb` over its
+// loudness, so their sum stays under full scale.
+TWave Finish(TSig s, float trimDb = 0.0f, float crestDb = 0.0f) {
     TBiquad dc = TBiquad::HighPass(35.0f, 0.7f);
     dc.Run(s);
     TrimTail(s, -54.0f, Frames(0.02));
     Fade(s, Frames(0.0005), Frames(0.004));
     TWave wave;
     wave.left = std::move(s);
-    NormaliseLoudness(wave, EFFECT_LOUDNESS_DB + trimDb, PEAK_CEILING_DB, EFFECT_LIMIT_DB);
+    const float target = EFFECT_LOUDNESS_DB + trimDb;
+    if (crestDb > 0) {
+        NormaliseLoudness(wave, target, std::min(PEAK_CEILING_DB, target + crestDb), 12.0f);
+    } else {
+        NormaliseLoudness(wave, target, PEAK_CEILING_DB, EFFECT_LIMIT_DB);
+    }
     return wave;
 }
 
@@ -136,7 +146,7 @@ TWave Tick(int variant) {
             s, 0, 0.05, [](float t) { return 1900.0f - 3000.0f * t; },
             [](float t) { return Decay(t, 0.001f, 0.012f); }, 0.3f);
     }
-    return Finish(std::move(s), -6.0f);
+    return Finish(std::move(s), -4.0f);
 }
 
 // A coin strike: a few bright, inharmonic partials.
@@ -178,7 +188,7 @@ TWave Hover() {
     Glide(
         s, 0, 0.05, [](float t) { return 950.0f + 4000.0f * t; },
         [](float t) { return Decay(t, 0.004f, 0.012f); }, 0.15f);
-    return Finish(std::move(s), -8.0f);
+    return Finish(std::move(s), -5.0f);
 }
 
 TWave Requester(bool open) {
@@ -451,11 +461,13 @@ struct TExplosionShape {
 };
 
 TWave Explosion(int variant) {
-    static const TExplosionShape shapes[5] = {{1.1, 0.28f, 5000.0f, 90.0f, false},
-                                              {1.3, 0.35f, 3500.0f, 140.0f, false},
-                                              {0.9, 0.22f, 6500.0f, 60.0f, false},
-                                              {1.4, 0.32f, 4200.0f, 100.0f, true},
-                                              {1.6, 0.42f, 3000.0f, 200.0f, false}};
+    // Short: a combo sets off several at once, and long tails would pile up into a roar
+    // that drowns the music.
+    static const TExplosionShape shapes[5] = {{0.65, 0.17f, 5000.0f, 90.0f, false},
+                                              {0.75, 0.2f, 3500.0f, 140.0f, false},
+                                              {0.55, 0.14f, 6500.0f, 60.0f, false},
+                                              {0.75, 0.18f, 4200.0f, 100.0f, true},
+                                              {0.8, 0.22f, 3000.0f, 200.0f, false}};
     const TExplosionShape& shape = shapes[variant - 1];
     TRandom random(3000 + static_cast<std::uint64_t>(variant));
     TSig s = Blank(shape.length);
@@ -487,19 +499,21 @@ TWave Explosion(int variant) {
     // Burning bits crackling away: each crack a tiny, ringing burst of noise.
     double crackleAt = 0.03;
     while (true) {
-        crackleAt += -std::log(1.0f - random.Uniform() * 0.999f) / shape.crackle *
-                     std::exp(crackleAt / 0.45);
+        crackleAt +=
+            -std::log(1.0f - random.Uniform() * 0.999f) / shape.crackle * std::exp(crackleAt / 0.3);
         if (crackleAt > shape.length - 0.1) {
             break;
         }
-        float level = random.Range(0.15f, 0.5f) * std::exp(static_cast<float>(-crackleAt) / 0.5f);
+        float level = random.Range(0.15f, 0.5f) * std::exp(static_cast<float>(-crackleAt) / 0.3f);
         NoiseHit(s, crackleAt, random, TBiquad::BandPass(random.Range(1200.0f, 4500.0f), 2.0f),
                  level, random.Range(0.002f, 0.006f));
     }
     SoftClip(s, 1.6f);
-    AddRoom(s, 0.12f, 0.9f, 3100 + static_cast<std::uint64_t>(variant));
-    Fade(s, 0, Frames(0.25));
-    return Finish(std::move(s), 1.0f);
+    AddRoom(s, 0.12f, 0.7f, 3100 + static_cast<std::uint64_t>(variant));
+    s.resize(Frames(shape.length));
+    Fade(s, 0, Frames(0.2));
+    // Under the other effects, and with soft peaks: a match of five sets off five at once.
+    return Finish(std::move(s), -2.0f, 4.0f);
 }
 
 // A parrot: a harsh, buzzing formant voice with a fast pitch bend and a rough edge.

@@ -110,7 +110,7 @@ int Generate(const std::string& root, const std::string& soundfont,
 
 int Report(const std::string& root) {
     std::printf("%-32s %3s %8s %8s %8s %8s %6s\n", "file", "ch", "seconds", "peak dB", "rms dB",
-                "loud dB", "seam");
+                "loud dB", "end");
     int problems = 0;
     for (const TSoundFile& file : SOUND_FILES) {
         std::string relative = std::string(file.folder) + std::string(file.name);
@@ -140,8 +140,19 @@ int Report(const std::string& root) {
                 std::snprintf(text, sizeof text, "%.2f", ratio);
                 seam = text;
             }
-            // Flag what a listener would notice: clipping, a clicking seam, a length
-            // that does not fit the sound's use.
+            // A sound that plays once must have died away by its end, or it clicks.
+            double tail = -999.0;
+            if (!IsLoop(file.kind)) {
+                tail = TailDb(wave.left, rate);
+                if (wave.IsStereo()) {
+                    tail = std::max(tail, TailDb(wave.right, rate));
+                }
+                char text[32];
+                std::snprintf(text, sizeof text, "%.0f", tail);
+                seam = text;
+            }
+            // Flag what a listener would notice: clipping, a clicking seam or end, a
+            // length that does not fit the sound's use.
             const double seconds = static_cast<double>(wave.Frames()) / rate;
             const TDurationRange range = ExpectedDuration(file.kind);
             std::string flags;
@@ -150,6 +161,9 @@ int Report(const std::string& root) {
             }
             if (ratio >= 4.0) {
                 flags += "  SEAM CLICKS";
+            }
+            if (tail > MAX_TAIL_DB) {
+                flags += "  END CLICKS";
             }
             if (seconds < range.min || seconds > range.max) {
                 flags += "  LENGTH";
@@ -165,8 +179,9 @@ int Report(const std::string& root) {
         }
     }
     std::printf(
-        "\nloud dB: the loudest 50 ms; seam: how much a loop's wrap stands out (about 1 or less is "
-        "clean)\n");
+        "\nloud dB: the loudest 50 ms; end: for a loop, how much its wrap stands out (about 1 or "
+        "less is clean), else the last 10 ms in dB under the peak (%.0f or less is clean)\n",
+        MAX_TAIL_DB);
     return problems == 0 ? 0 : 1;
 }
 

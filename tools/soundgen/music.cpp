@@ -186,10 +186,9 @@ TWave Title(const TGenContext& context) {
     const char* chordsA = "D:12 G:6 A:6 D:12 A:6 D:6";
     const char* chordsB = "G:6 D:6 A:6 D:6 G:6 D:6 Em:3 A:3 D:6";
 
-    // Four bars of lead-in, then A A B B with the band growing.
-    std::uint32_t t = 4 * bar;
-    const std::uint32_t a1 = t, a2 = t + 8 * bar, b1 = t + 16 * bar, b2 = t + 24 * bar,
-                        end = t + 32 * bar;
+    // A A B B with the band growing. The loop opens on the tune: a lead-in would come
+    // back on every round.
+    const std::uint32_t a1 = 0, a2 = 8 * bar, b1 = 16 * bar, b2 = 24 * bar, end = 32 * bar;
     song.Phrase(whistle, a1, tuneA1, 92, EIGHTH);
     song.Phrase(whistle, a2, tuneA2, 96, EIGHTH);
     song.Phrase(fiddle, a2, tuneA2, 70, EIGHTH);
@@ -200,7 +199,7 @@ TWave Title(const TGenContext& context) {
     song.Phrase(piccolo, b1 + 3 * bar, "r:3 a5:1 b5:1 c#6:1 |", 70, EIGHTH);
     song.Phrase(piccolo, b1 + 7 * bar, "r:3 a5:1 g5:1 e5:1 |", 70, EIGHTH);
 
-    std::vector<TChordSpan> harmony = Harmony(0, "D:12 A:6 D:6", EIGHTH);
+    std::vector<TChordSpan> harmony;
     for (std::uint32_t at : {a1, a2}) {
         auto h = Harmony(at, chordsA, EIGHTH);
         harmony.insert(harmony.end(), h.begin(), h.end());
@@ -231,14 +230,11 @@ TWave Title(const TGenContext& context) {
 
     // Bodhran-like drum: low tom on the pulses, rim and tambourine on the offbeats.
     for (std::uint32_t b = 0; b < end; b += bar) {
-        bool lastOfPhrase = (b / bar) % 8 == 7 && b >= a1;
+        bool lastOfPhrase = (b / bar) % 8 == 7;
         song.Drums(drums, b, perc::LOW_TOM, lastOfPhrase ? "X.xx.x" : "X..x..", EIGHTH);
         song.Drums(drums, b, perc::SIDE_STICK, "..o..o", EIGHTH);
         if (b >= a2) {
             song.Drums(drums, b, perc::TAMBOURINE, "o.xo.x", EIGHTH);
-        }
-        if (b < a1) {
-            song.Drums(drums, b, perc::SHAKER, "oooooo", EIGHTH);
         }
     }
     return song.RenderLoop(context.soundfont, context.scratch, end, 0.55f);
@@ -340,13 +336,27 @@ TWave Ingame(const TGenContext& context) {
         "|"
         " f5:4 e5:4 d5:4 a4:4 | b4:8 g#4:8 |";
     const char* longTones = "a4:16 | b4:16 | c5:16 | b4:8 g#4:8 | e5:16 | d5:16 | c5:16 | b4:16 |";
+    // The tune a level opens with: every level starts the loop from its head.
+    const char* tuneIntro =
+        "e5:2 a4:2 c5:2 e5:2 a5:3 g5:1 e5:4 | d5:2 g4:2 b4:2 d5:2 g5:6 r:2 |"
+        " c5:2 f5:2 a5:2 f5:2 e5:2 d5:2 c5:4 | b4:4 g#4:2 b4:2 e5:8 |"
+        " a5:2 g5:2 e5:2 c5:2 a4:3 c5:1 e5:4 | g5:2 f5:2 d5:2 b4:2 g4:4 b4:2 d5:2 |"
+        " f5:3 e5:1 d5:2 c5:2 a4:4 c5:2 d5:2 | e5:4 d5:2 b4:2 g#4:8 |";
 
-    // Sixteen sections of eight bars: the second half retells the first in D minor with
-    // the leads handed round and a clave under it.
-    std::uint32_t s[17];
-    for (int i = 0; i < 17; ++i) {
-        s[i] = static_cast<std::uint32_t>(i) * 8 * bar;
+    // Sixteen sections of eight bars: sections 8 to 15 retell 0 to 7 in D minor with the
+    // leads handed round and a clave under it. They are heard in `order`, so that a level
+    // (which starts the loop from its head) soon reaches the livelier ones: two leads at
+    // once, the D minor half, and the calm sections saved for the end. Each section ends
+    // on the dominant, and the next one starts on a chord that follows it well.
+    const int order[16] = {0, 1, 9, 5, 11, 2, 13, 7, 10, 3, 15, 14, 6, 4, 12, 8};
+    const std::uint32_t length = 8 * bar;
+    std::uint32_t s[16];
+    int sectionAt[16];
+    for (int slot = 0; slot < 16; ++slot) {
+        s[order[slot]] = static_cast<std::uint32_t>(slot) * length;
+        sectionAt[slot] = order[slot];
     }
+    const std::uint32_t end = 16 * length;
     const char* chords[8] = {p1, p1, p2, p1, p1, p2, p3, p1};
     const int down = -7;  // A minor to D minor, a fifth lower for the leads
     std::vector<TChordSpan> harmony;
@@ -359,7 +369,8 @@ TWave Ingame(const TGenContext& context) {
     auto section = [&](int from, int to) {
         std::vector<TChordSpan> part;
         for (const TChordSpan& c : harmony) {
-            if (c.tick >= s[from] && c.tick < s[to]) {
+            const int at = sectionAt[c.tick / length];
+            if (at >= from && at < to) {
                 part.push_back(c);
             }
         }
@@ -367,6 +378,7 @@ TWave Ingame(const TGenContext& context) {
     };
 
     // Leads, one new voice per section.
+    song.Phrase(whistle, s[0], tuneIntro, 80);
     song.Phrase(marimba, s[1], tuneA, 84);
     song.Phrase(accordion, s[2], tuneB, 80);
     song.Phrase(whistle, s[3], tuneA2, 76);
@@ -377,6 +389,7 @@ TWave Ingame(const TGenContext& context) {
     song.Phrase(pizz, s[7], tuneA, 76);
     song.Phrase(marimba, s[7], tuneA2, 56);
     song.SetTranspose(down);
+    song.Phrase(fiddle, s[8], tuneIntro, 72);
     song.Phrase(accordion, s[9], tuneA, 80);
     song.Phrase(fiddle, s[10], tuneB, 76);
     song.Phrase(marimba, s[11], tuneA2, 86);
@@ -402,24 +415,25 @@ TWave Ingame(const TGenContext& context) {
     Arpeggio(song, pizz, section(6, 7), 2 * SIXTEENTH, 60, 54);
     Arpeggio(song, pizz, section(14, 15), 2 * SIXTEENTH, 60, 50);
 
-    for (std::uint32_t b = 0; b < s[16]; b += bar) {
+    for (std::uint32_t b = 0; b < end; b += bar) {
         const int bars = static_cast<int>(b / bar);
-        const bool calm = (b >= s[4] && b < s[5]) || (b >= s[12] && b < s[13]);
+        const int at = sectionAt[b / length];
+        const bool calm = at == 4 || at == 12;
         const bool fill = bars % 8 == 7;
         song.Drums(drums, b, perc::SHAKER, calm ? "o...o...o...o..." : "x.o.x.o.x.o.x.oo");
         if (!calm) {
             song.Drums(drums, b, perc::LOW_CONGA, "x.....x...x.....");
             song.Drums(drums, b, perc::MUTE_CONGA, fill ? "....o.o.o.xx.ooX" : "....x.......x...");
         }
-        if (b >= s[2] && !calm) {
+        if (at >= 2 && !calm) {
             song.Drums(drums, b, perc::KICK, "o.......o.......");
         }
-        if (b >= s[9] && !calm) {
+        if (at >= 9 && !calm) {
             song.Drums(drums, b, perc::CLAVES,
                        bars % 2 == 0 ? "x..x..x........." : "....x...x.......");
         }
     }
-    return song.RenderLoop(context.soundfont, context.scratch, s[16], 0.6f);
+    return song.RenderLoop(context.soundfont, context.scratch, end, 0.6f);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -606,8 +620,9 @@ TWave MakeMusic(std::string_view name, const TGenContext& context) {
     } else {
         throw std::runtime_error("no music is composed for " + std::string(name));
     }
-    // The tunes the player hears longest sit lowest.
-    LevelMusic(wave, name == "ingame.ogg" || name == "map.ogg" ? -22.0f : -20.0f);
+    // The tunes the player hears longest sit lowest, and all of them well under the
+    // effects, which the game plays at about 0.45 of their level.
+    LevelMusic(wave, name == "ingame.ogg" || name == "map.ogg" ? -25.0f : -23.0f);
     return wave;
 }
 

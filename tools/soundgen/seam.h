@@ -1,8 +1,10 @@
-// How much a loop's wrap stands out: a click is a burst of high-frequency energy that
-// its neighbourhood does not have. Shared by soundgen's report and the tests.
+// How much a loop's wrap stands out (a click is a burst of high-frequency energy that
+// its neighbourhood does not have), and whether a sound that plays once dies away before
+// its last sample. Shared by soundgen's report and the tests.
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
@@ -35,5 +37,26 @@ inline double SeamClickRatio(const std::vector<float>& s) {
     }
     return energy(0) / around;
 }
+
+// The loudest sample of the last `rate / 100` frames (10 ms), in dB under the sound's
+// peak: a sound cut off while it still rings ends in a click. Effects and voices should
+// measure -40 or less; 0 for a silent sound.
+inline double TailDb(const std::vector<float>& s, long rate) {
+    const auto tail = std::min(s.size(), static_cast<std::size_t>(std::max(1L, rate / 100)));
+    float peak = 0;
+    float last = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        peak = std::max(peak, std::fabs(s[i]));
+        if (i >= s.size() - tail) {
+            last = std::max(last, std::fabs(s[i]));
+        }
+    }
+    if (peak <= 0) {
+        return 0.0;
+    }
+    return 20.0 * std::log10(std::max(static_cast<double>(last), 1e-9) / peak);
+}
+
+inline constexpr double MAX_TAIL_DB = -40.0;
 
 }  // namespace soundgen

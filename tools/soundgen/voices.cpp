@@ -1,6 +1,6 @@
 // The captain's spoken lines and laughs: espeak-ng speaks them a little fast and high,
 // and slowing the recording down gives the deep, broad-chested pirate; a touch of
-// saturation and a dark low-pass make him gruff.
+// saturation and a gentle low-pass make him gruff without dulling his s sounds.
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -25,13 +25,13 @@ struct TLine {
 constexpr TLine LINES[] = {
     {"vlandahoy.ogg", "Land ahoy!", 150, 38, 0.86f},                // setting sail for a level
     {"vplank.ogg", "Walk the plank!", 140, 30, 0.86f},              // game over
-    {"vjolly.ogg", "Jolly good!", 150, 42, 0.86f},                  // get ready
+    {"vjolly.ogg", "Hoist the Jolly Roger!", 155, 42, 0.86f},       // get ready
     {"vshipahoy.ogg", "Ship ahoy!", 150, 40, 0.86f},                // get ready
     {"vmap.ogg", "Follow the map, matey!", 165, 38, 0.86f},         // get ready
     {"vyoho.ogg", "Yo ho ho!", 140, 45, 0.86f},                     // get ready
     {"varr.ogg", "Arr!", 100, 35, 0.84f},                           // get ready
     {"vhiscore.ogg", "High scores, me hearties!", 160, 40, 0.86f},  // opening the highscore table
-    {"vlife.ogg", "Extra life!", 150, 44, 0.86f},                   // a combo of six
+    {"vlife.ogg", "Blow me down, what a haul!", 165, 44, 0.86f},    // a combo of six
     {"vtreasure.ogg", "Treasure!", 140, 46, 0.86f},                 // a combo of three
     {"vtitle.ogg", "Captain Bilge-wind!", 145, 40, 0.86f},          // the main menu
     {"vready.ogg", "Get ready, ye scallywags!", 165, 40, 0.86f},    // get ready
@@ -85,22 +85,28 @@ TWave Speak(const TLine& line, const TGenContext& context) {
     for (float& s : voice) {
         s /= peak;
     }
-    // A growl: the level shivers at a low, wandering rate, like a rough throat.
+    // A growl: the level of the voiced part shivers at a low, wandering rate, like a rough
+    // throat. The hiss of s and sh stays steady (split off above 3 kHz), or the growl
+    // chops it and "scores" turns into "cores".
+    TBiquad lowSplit = TBiquad::LowPass(3000.0f, 0.7f);
+    std::vector<float> low = voice;
+    lowSplit.Run(low);
     TRandom random(4100);
     double phase = 0;
     float wander = 0;
-    for (float& s : voice) {
+    for (std::size_t i = 0; i < voice.size(); ++i) {
         wander = 0.999f * wander + 0.001f * random.Noise() * 40.0f;
         phase += (36.0f + 6.0f * wander) / SAMPLE_RATE;
-        s *= 1.0f + 0.22f * std::sin(static_cast<float>(2.0 * M_PI * phase));
+        voice[i] += low[i] * 0.2f * std::sin(static_cast<float>(2.0 * M_PI * phase));
     }
     TBiquad chest = TBiquad::Peaking(170.0f, 0.9f, 4.0f);
     chest.Run(voice);
     SoftClip(voice, 2.2f);
-    TBiquad dark = TBiquad::LowPass(4200.0f, 0.8f);
+    // Open enough for the sibilants, closed enough against the fizz of the saturation.
+    TBiquad dark = TBiquad::LowPass(7000.0f, 0.7f);
     dark.Run(voice);
-    TBiquad darker = TBiquad::LowPass(6500.0f, 0.6f);
-    darker.Run(voice);
+    TBiquad sibilance = TBiquad::Peaking(5000.0f, 1.0f, 2.0f);
+    sibilance.Run(voice);
     // The deck, not a studio: a short, quiet room.
     AddRoom(voice, 0.08f, 0.5f, 4000);
 
@@ -117,8 +123,9 @@ TWave Speak(const TLine& line, const TGenContext& context) {
 
     TWave wave;
     wave.left = std::move(voice);
-    // Speech is loud over a longer stretch than a click; level it a little under.
-    NormaliseLoudness(wave, EFFECT_LOUDNESS_DB - 1.0f, PEAK_CEILING_DB, 2.0f);
+    // Speech is loud over a longer stretch than a click, and the game plays it at full
+    // level, over the explosions of the combo it cheers: level it well under.
+    NormaliseLoudness(wave, EFFECT_LOUDNESS_DB - 3.0f, PEAK_CEILING_DB, 2.0f);
     return wave;
 }
 

@@ -1,0 +1,150 @@
+// A frame of the real game scene on the headless (software) path, in the game folder with its
+// artwork: a full board with a piece sliding, the monkey throwing bananas, the background
+// effects, and the level-complete requester open over it; then the same with the three
+// particle managers kept at their limits. Reports ms per frame and the share of the
+// 16.67 ms budget.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/application.h"
+#include "app/input_controller_mouse.h"
+#include "app/localization.h"
+#include "app/pointer.h"
+#include "app/util_application.h"
+#include "busy_board.h"
+#include "game/game.h"
+#include "game/game_event.h"
+#include "game/level.h"
+#include "game/level_set_file.h"
+#include "game/message_system.h"
+#include "game/particle_system.h"
+#include "game/tile.h"
+#include "gui/gui_base.h"
+#include "particle_load.h"
+#include "platform/sdl_platform.h"
+#include "player/system_fullaccess.h"
+#include "player/user_profile.h"
+#include "scenes/game_scene.h"
+#include "scenes/play_start.h"
+#include "scenes/start_actions.h"
+#include "text/game_fonts.h"
+
+namespace {
+std::string WriteBusySet(const std::string& dir) {
+    TLevel level;
+    FillBusyBoard(level);
+    const std::string path = dir + "/bench.cbl";
+    WriteLevelSet(path, "Bench Isle", {&level});
+    return path;
+}
+
+struct TSceneFrameBench {
+    TSdlPlatform& platform;
+    std::string previousDir;
+    std::unique_ptr<TSceneGame> scene;
+    int direction = TLevelStates::DIR_RIGHT;
+
+    TSceneFrameBench() : platform(InstallSdlPlatform(true)) {
+        platform.OpenDisplay(800, 600, false);
+        platform.SeedRnd(11);
+        const auto dir = std::filesystem::temp_directory_path() / "bilgewind-bench-scene";
+        std::filesystem::create_directories(dir);
+        const std::string set = WriteBusySet(dir.string());
+        previousDir = std::filesystem::current_path().string();
+        std::filesystem::current_path(BILGEWIND_TEST_ROOT);
+        TLocalization::GetInstance().addLanguage(TLocalization::ENGLISH_FILE, true);
+        TSystemFullaccess::SetOverride(dir.string());
+        RegisterStartActions();
+        TGuiSystem::SetImageFolder("gfx/gui/");
+        TUtilApplication::Requires(TUtilApplication::SYS_USER_PROFILES);
+        TApplication::GetInstance();
+        StartPlayRequest(set, 1);
+        TUserProfile::Settings().highQuality = 1;
+        scene = std::make_unique<TSceneGame>();
+        scene->OnEnter();
+        TMessageSystem::Clear();
+        // The requester of a finished level, open over the running board.
+        TGameEventSystem::PushEvent(TGameEventLevelCompleted::Create());
+        scene->ProcessEvents();
+        auto& mouse = TInputControllerMouse::GetInstance();
+        mouse.mx = 700;
+        mouse.my = 40;
+    }
+    ~TSceneFrameBench() {
+        scene->OnLeave();
+        scene.reset();
+        TGameEventSystem::Reset();
+        TMessageSystem::Clear();
+        TParticleSystem::Shutdown();
+        TUserProfile::Reset();
+        TUtilApplication::Reset();
+        TLocalization::Reset();
+        TPointer::Reset();
+        TGameFonts::Shutdown();
+        TApplication::Shutdown();
+        TSystemFullaccess::Reset();
+        TGame::Reset();
+        std::filesystem::current_path(previousDir);
+        ReleasePlatform();
+    }
+
+    // The scene's frame, with the board kept busy although the requester pauses it.
+    void Frame() {
+        TLevel& level = *scene->level;
+        if (level.IsSettled()) {
+            level.StartMove(direction == TLevelStates::DIR_RIGHT ? 0 : 9, 0, direction);
+            direction = direction == TLevelStates::DIR_RIGHT ? TLevelStates::DIR_LEFT
+                                                             : TLevelStates::DIR_RIGHT;
+        }
+        if (!level.monkey.IsActive()) {
+            level.monkey.Start();
+        }
+        level.Update();
+        scene->Update();
+        platform.Cls();
+        scene->Render();
+        platform.Flip(false);
+        platform.AdvanceClock(1000.0 / 60.0);
+    }
+};
+
+// range(0): 1 with the particle managers kept at their limits.
+void BM_GameSceneFrame(benchmark::State& state) {
+    TSceneFrameBench bench;
+    const bool full = state.range(0) != 0;
+    TParticleSystem& system = TParticleSystem::GetInstance();
+    for (int i = 0; i < 300; ++i) {
+        if (full) {
+            KeepParticleManagersFull(system, bench.platform, 66, 408, 141, 483);
+        }
+        bench.Frame();
+    }
+    double totalMs = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        bench.Frame();
+        totalMs +=
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count();
+        if (full) {
+            state.PauseTiming();
+            KeepParticleManagersFull(system, bench.platform, 66, 408, 141, 483);
+            state.ResumeTiming();
+        }
+    }
+    const double frames = double(std::max<int64_t>(1, state.iterations()));
+    state.counters["ms_per_frame"] = totalMs / frames;
+    state.counters["budget_pct"] = 100.0 * totalMs / frames / (1000.0 / 60.0);
+    state.counters["particles"] = system.Manager(0).ParticleCount() +
+                                  system.Manager(1).ParticleCount() +
+                                  system.Manager(2).ParticleCount();
+    state.counters["requester_open"] = bench.scene->msgBox != nullptr ? 1 : 0;
+}
+BENCHMARK(BM_GameSceneFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace

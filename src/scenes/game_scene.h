@@ -1,0 +1,108 @@
+// The screen where levels are played: the board in its frame with the captain, the score
+// panel, the menu, undo and restart buttons, the in-game options window, and the game
+// events of the board turned into requesters, the next level, the map or game over.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/scene.h"
+#include "game/game_event.h"
+#include "platform/image.h"
+
+class TGameFonts;
+class TGuiOptionsWindowIngame;
+class TGuiWidgetImagebutton;
+class TGuiWidgetRequester;
+class TLevel;
+class TPointer;
+class TScore;
+
+class TSceneGame : public TScene {
+  public:
+    static constexpr float FLASH_SPEED = 0.05f;
+    static constexpr int STATE_RUNNING = 0;
+    static constexpr int STATE_GAMEOVER = 1;
+    static constexpr float INTERRUPT_ALPHA_SPEED = 0.05f;
+    static constexpr float INTERRUPT_MAX_ALPHA = 0.7f;
+
+    TSceneGame();
+    ~TSceneGame() override;
+
+    int Update() override;
+    int Render() override;
+    int OnEnter() override;
+    int OnLeave() override;
+
+    virtual std::unique_ptr<TLevel> CreateLevel();
+    virtual void OpenRequester(const std::string& text, bool isAchievement,
+                               const std::string& achievementName, TGameEventPtr onCompleteEvent);
+    virtual void OnGoToNextLevel(TGameEvent& event);
+    virtual void OnLevelCompleted(TGameEvent& event);
+    virtual bool OnOpenRequester(TGameEvent& event);
+    virtual void OnGoToMap(TGameEvent& event);
+    virtual bool OnGameOver(TGameEvent& event);
+    virtual void OnLeaveGame(TGameEvent& event);
+    virtual void ProcessEvents();
+    virtual void ShowOptionsWindow();
+    virtual void FlashPlayfield();
+    virtual void RenderFlashedPlayfield();
+
+    // Switches to another screen by name. A screen this build does not have ends the game
+    // with a message on the console instead of stopping it with an error.
+    static void GoToScene(const std::string& sceneName);
+    // "level / levels" under the island name, the level counted from 1.
+    std::string LevelNumberText() const;
+    // The in-game artwork that could not be loaded on the last entry.
+    const std::vector<std::string>& MissingArtwork() const { return missingArtwork; }
+
+    float interruptAlpha = 0;
+    TImagePtr tiles, hoverBox, arrows, background, gui, monkey, monkeyShadow, banana, coinsImg,
+        teleporterImg, sparksImg, explosionImg, bootyImg;
+    int pauseTimer = 0;
+    bool timerStopped = false;
+    TPointer* pointer = nullptr;
+    std::unique_ptr<TScore> score;
+    TGuiWidgetImagebutton* skull = nullptr;  // owned by the GUI's widget list
+    TGuiWidgetImagebutton* undo = nullptr;
+    TGuiWidgetImagebutton* restart = nullptr;
+    TGameFonts* gameFonts = nullptr;
+    std::unique_ptr<TLevel> level;
+    int state = STATE_RUNNING;
+    TGuiWidgetRequester* msgBox = nullptr;
+    TGuiOptionsWindowIngame* optionsWindow = nullptr;
+    float flashPlayfieldValue = 0;
+    TImagePtr captainBilgewind;
+    float captainBilgewindFrame = 0;
+    int captainBilgewindPlays = 0;
+    TImagePtr parrotImg;
+    TImagePtr hintArrow;
+
+  protected:
+    TImagePtr LoadArtwork(const std::string& file, int frames = 1, int cellWidth = 0,
+                          int cellHeight = 0);
+    // Whether a message that pauses play is on screen.
+    static bool MessageInterrupts();
+    // Keyboard and window shortcuts players expect: Ctrl+Z, and pausing when the window
+    // loses the focus.
+    void HandleShortcuts();
+    bool UndoAllowed() const;
+    void DropArtwork();
+
+    // The widgets: buttons, requesters and the options window.
+    void CreateButtons();
+    void CreateOptionsWindow();
+    void DestroyWidgets();
+    bool OptionsWindowVisible() const;
+    bool RequesterVisible() const;
+    bool EscapeForScene() const;
+    void OnEscape();
+    void UpdateRequester();
+    void UpdateWidgets();
+    void RenderButtons();
+    void RenderTooltips();
+    void RenderWidgets();
+
+    std::vector<std::string> missingArtwork;
+};

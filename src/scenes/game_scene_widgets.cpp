@@ -1,0 +1,249 @@
+// The game scene's widgets: the three buttons, requesters and the in-game options window.
+#include <algorithm>
+#include <string>
+
+#include "app/localization.h"
+#include "app/pointer.h"
+#include "game/game.h"
+#include "game/game_services.h"
+#include "game/level.h"
+#include "game/message_system.h"
+#include "game/score.h"
+#include "gui/gui_base.h"
+#include "gui/gui_button.h"
+#include "gui/gui_requester.h"
+#include "gui/gui_skin.h"
+#include "metrics/metrics.h"
+#include "platform/platform.h"
+#include "player/user_profile.h"
+#include "scenes/game_scene.h"
+#include "scenes/level_complete_requester.h"
+#include "scenes/options_window_ingame.h"
+#include "text/game_fonts.h"
+
+namespace {
+// An image button, or none when its picture is missing (the scene names it once).
+TGuiWidgetImagebutton* ImageButton(const TImagePtr& probe, const std::string& file, int x, int y) {
+    if (!probe) {
+        return nullptr;
+    }
+    TGuiWidgetImagebutton* button = TGuiWidgetImagebutton::Create(file, x, y, false);
+    button->SetAutoRender(false);
+    return button;
+}
+
+bool Clicked(const TGuiWidget* widget) {
+    return widget != nullptr && widget->IsClicked();
+}
+}  // namespace
+
+void TSceneGame::CreateButtons() {
+    skull = ImageButton(LoadArtwork("gfx/ingame/skull.png"), "gfx/ingame/skull.png", 462, 411);
+    undo = ImageButton(LoadArtwork("gfx/ingame/undo.png"), "gfx/ingame/undo.png", 460, 335);
+    restart =
+        ImageButton(LoadArtwork("gfx/ingame/restart.png"), "gfx/ingame/restart.png", 460, 394);
+}
+
+void TSceneGame::CreateOptionsWindow() {
+    optionsWindow = new TGuiOptionsWindowIngame();
+    optionsWindow->Hide();
+}
+
+void TSceneGame::DestroyWidgets() {
+    TGuiSystem::ClearWidgets();
+    skull = undo = restart = nullptr;
+    msgBox = nullptr;
+    optionsWindow = nullptr;
+}
+
+bool TSceneGame::OptionsWindowVisible() const {
+    return optionsWindow != nullptr && optionsWindow->visible;
+}
+
+bool TSceneGame::RequesterVisible() const {
+    return msgBox != nullptr && msgBox->visible;
+}
+
+void TSceneGame::OnEscape() {
+    pointer->Show();
+    ShowOptionsWindow();
+}
+
+bool TSceneGame::EscapeForScene() const {
+    // While a requester or the options window is up, Escape belongs to it.
+    return TGuiSystem::GetModalElement() == nullptr;
+}
+
+void TSceneGame::UpdateRequester() {
+    if (msgBox->ok->IsClicked()) {
+        msgBox->OnOk();
+    }
+    if (!msgBox->visible) {
+        TGuiSystem::RemoveWidget(msgBox);
+        msgBox = nullptr;
+    }
+}
+
+void TSceneGame::UpdateWidgets() {
+    const bool interrupted = MessageInterrupts();
+    if (msgBox != nullptr || interrupted || OptionsWindowVisible()) {
+        std::vector<TGuiWidgetImagebutton*> hidden;
+        if (!interrupted) {
+            hidden.push_back(skull);
+        }
+        hidden.push_back(undo);
+        hidden.push_back(restart);
+        for (TGuiWidgetImagebutton* button : hidden) {
+            if (button != nullptr) {
+                button->Hide();
+            }
+        }
+        TGuiSystem::ProcessMessages();
+        for (TGuiWidgetImagebutton* button : hidden) {
+            if (button != nullptr) {
+                button->Show();
+            }
+        }
+    } else {
+        TGuiSystem::ProcessMessages();
+    }
+
+    if (skull != nullptr && skull->IsMouseEntered()) {
+        GamePlaySfx("hover.ogg");
+    }
+    if (Clicked(skull)) {
+        GamePlaySfx("click1.ogg");
+        ShowOptionsWindow();
+    }
+    if (Clicked(undo) && !MessageInterrupts()) {
+        level->Undo();
+    }
+    if (Clicked(restart) && !MessageInterrupts()) {
+        level->Restart(false);
+    }
+}
+
+void TSceneGame::ShowOptionsWindow() {
+    if (optionsWindow == nullptr) {
+        return;
+    }
+    if (skull != nullptr) {
+        skull->ToBack();
+    }
+    optionsWindow->Show();
+    optionsWindow->ToFront();
+}
+
+void TSceneGame::RenderButtons() {
+    for (TGuiWidgetImagebutton* button : {undo, restart, skull}) {
+        if (button != nullptr && button->visible) {
+            button->Render();
+        }
+    }
+}
+
+void TSceneGame::RenderTooltips() {
+    const TGuiWidget* hover = TGuiSystem::GetHoverWidget();
+    std::string tip;
+    if (hover != nullptr && hover == undo) {
+        tip = GetLocalizedKey("dialogs", "undo").str();
+    } else if (hover != nullptr && hover == restart) {
+        tip = GetLocalizedKey("dialogs", "restartLevel").str();
+    }
+    if (!tip.empty()) {
+        // Beside the pointer, but kept on the screen: the buttons stand near its right edge.
+        TPlatform& platform = Platform();
+        const float x = std::min(platform.MouseX() + 30, float(platform.VirtualWidth() -
+                                                               gameFonts->text->GetWidth(tip) - 6));
+        gameFonts->text->Draw(tip, x, platform.MouseY() + 30);
+    }
+}
+
+void TSceneGame::RenderWidgets() {
+    TGuiSystem::RenderAll(true);
+}
+
+bool TSceneGame::OnOpenRequester(TGameEvent& event) {
+    if (RequesterVisible()) {
+        return false;
+    }
+    auto& requester = static_cast<TGameEventRequester&>(event);
+    OpenRequester(requester.MSG, requester.requesterId == TGameEventRequester::ACHIEVEMENT,
+                  requester.achievementName, std::move(requester.onCompleteEvent));
+    return true;
+}
+
+void TSceneGame::OpenRequester(const std::string& text, bool isAchievement,
+                               const std::string& achievementName, TGameEventPtr onCompleteEvent) {
+    if (msgBox != nullptr) {
+        TGuiSystem::RemoveWidget(msgBox);
+    }
+    auto* requester = new TGuiWidgetRequester();
+    requester->rect.w = 450;
+    requester->SetText(text);
+    requester->AutoResize();
+    requester->onCompleteEvent = std::move(onCompleteEvent);
+    if (isAchievement) {
+        GamePlaySfx("achievement1.ogg");
+        requester->SetIcon(bootyImg);
+        requester->AutoResize();
+        const TUserProfile* profile = TUserProfile::GetCurrent();
+        TUtilIniKey& unlocked = GetLocalizedKey("achievements", "unlocked");
+        TUtilIniKey& player = GetLocalizedKey("achievements", "playerUnlockedAchievement");
+        player.Assign("playerName", profile != nullptr ? profile->name : std::string());
+        TUtilIniKey& congratulation = GetLocalizedKey("achievements", "playerCongratulation");
+        congratulation.Assign("collected", profile != nullptr
+                                               ? std::to_string(profile->GetUnlockedAchievements())
+                                               : std::string("0"));
+        congratulation.Assign("sum", "8");
+        TUtilIniKey& just = GetLocalizedKey("achievements", "justUnlocked");
+        just.Assign("achievementName", achievementName);
+        requester->CreateShareButtons(unlocked.str(), player.str(), congratulation.str(),
+                                      just.str());
+    }
+    msgBox = requester;
+}
+
+void TSceneGame::OnLevelCompleted(TGameEvent&) {
+    if (msgBox != nullptr) {
+        TGuiSystem::RemoveWidget(msgBox);
+    }
+    auto* requester = new TGuiLevelCompleteRequester();
+    const std::string& island = TGame::GetInstance().GetIslandName();
+    const int id = level->id;
+    const TUserProfile* profile = TUserProfile::GetCurrent();
+    const int moves = score->moves;
+    requester->SetMoves(moves, profile != nullptr ? profile->GetBestMoves(island, id) : 0,
+                        TUserProfile::GetLevelBestMoves(island, id));
+    requester->SetCoins(level->coinsCollected, level->allCoins);
+    requester->SetBananas(level->bananasLaunched, level->bananasCollected);
+    requester->SetTime(level->timer, profile != nullptr ? profile->GetLevelTime(island, id) : 0,
+                       TUserProfile::GetBestLevelTime(island, id));
+    requester->SetScore(level->levelscore,
+                        profile != nullptr ? profile->GetLevelScore(island, id) : 0,
+                        TUserProfile::GetLevelHighScore(island, id), level->globalscore,
+                        level->globalscore + level->levelscore);
+    msgBox = requester;
+    TMetrics::Add("LEVEL_COMPLETED",
+                  "level=" + std::to_string(id) + "&moves=" + std::to_string(moves) +
+                      "&coins=" + std::to_string(level->coinsCollected) +
+                      "&bananas=" + std::to_string(level->bananasCollected) + "&time=" +
+                      std::to_string(level->timer) + "&score=" + std::to_string(level->levelscore));
+}
+
+bool TSceneGame::OnGameOver(TGameEvent&) {
+    if (MessageInterrupts()) {
+        return false;
+    }
+    if (msgBox != nullptr) {
+        msgBox->Hide();
+    }
+    if (state != STATE_GAMEOVER) {
+        TGameMessage* message = TMessageSystem::Create(
+            GetLocalizedKey("ingameMessages", "gameOver").str(), "", true, false);
+        message->onFinishedEvent = TGameEventLeaveGame::Create();
+        GamePlaySfx("vplank.ogg");
+        TGameEventSystem::PushEvent(TGameEventTalk::Create(2));
+    }
+    return true;
+}

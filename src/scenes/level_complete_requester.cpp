@@ -1,0 +1,281 @@
+#include "scenes/level_complete_requester.h"
+
+#include <algorithm>
+
+#include "app/localization.h"
+#include "app/util_application.h"
+#include "app/util_time_formatter.h"
+#include "game/game.h"
+#include "game/game_services.h"
+#include "game/particle_system.h"
+#include "gui/gui_button.h"
+#include "gui/gui_skin.h"
+#include "platform/platform.h"
+#include "text/game_fonts.h"
+
+namespace {
+std::string Text(const std::string& key) {
+    return GetLocalizedKey("dialogs", key).str();
+}
+
+std::string TwoDigits(int n) {
+    return (n < 10 ? "0" : "") + std::to_string(n);
+}
+
+int FontHeight(const TGameFont& font) {
+    TPlatform& platform = Platform();
+    platform.SetImageFont(font.font);
+    return platform.TextHeight("W");
+}
+
+// Our fonts' line heights leave room for their outlines, more than the results were laid
+// out for: steps are capped so every box stays within its row and clear of the buttons.
+constexpr int kMaxTitleStep = 60;
+constexpr int kMaxBoxHeadStep = 30;
+constexpr int kMaxBoxLineStep = 26;
+
+int Step(const TGameFont& font, int cap) {
+    return std::min(cap, int(float(FontHeight(font)) * TGuiLevelCompleteRequester::LINE_HEIGHT));
+}
+
+// Where each counter's burst of particles goes when it starts counting.
+struct TCounterPlace {
+    float x, y;
+};
+constexpr TCounterPlace kMovePlace{328, 154};
+constexpr TCounterPlace kCoinsPlace{548, 153};
+constexpr TCounterPlace kBananasPlace{546, 265};
+constexpr TCounterPlace kNewScorePlace{514, 460};
+}  // namespace
+
+// ---------------------------------------------------------------- TStatValue
+
+TStatValue TStatValue::Create(float v) {
+    TStatValue stat;
+    stat.value = v;
+    stat.currValue = 0;
+    stat.dly = v == 0 ? 0 : WAIT_AFTER;
+    return stat;
+}
+
+void TStatValue::Update(float step) {
+    if (currValue < value) {
+        started = true;
+        playASound += 1;
+        currValue += step;
+        if (playASound % 5 == 0) {
+            GamePlaySfx("tick2.ogg", 1.0f, 0.0f);
+        }
+    }
+    if (currValue >= value) {
+        currValue = value;
+        dly -= 1;
+    }
+}
+
+// ---------------------------------------------------------------- the requester
+
+TGuiLevelCompleteRequester::TGuiLevelCompleteRequester() {
+    TPlatform& platform = Platform();
+    rect = TRect(platform.VirtualWidth() / 2 - WIDTH / 2, platform.VirtualHeight() / 2 - HEIGHT / 2,
+                 WIDTH, HEIGHT);
+    centerX = rect.x + WIDTH / 2;
+    ok->rect.w = 150;
+    replay = new TGuiWidgetSoundButton();
+    map = new TGuiWidgetSoundButton();
+    for (TGuiWidgetSoundButton* button : {replay, map}) {
+        button->font = TGuiSkin::RequesterFont();
+        button->rect.w = ok->rect.w;
+        AddChild(button);
+    }
+    LocaUpdate();
+    AutoPosOkButton();
+    waitBeforeCount = WAIT_BEFORE_COUNT;
+}
+
+void TGuiLevelCompleteRequester::LocaUpdate() {
+    ok->text = Text("nextLevel");
+    replay->text = Text("replay");
+    map->text = Text("map");
+}
+
+TGuiWidgetButton* TGuiLevelCompleteRequester::EscapeButton() {
+    return map;
+}
+
+void TGuiLevelCompleteRequester::AutoPosOkButton() {
+    const int y = rect.y + rect.h - 25 - 45;
+    map->rect.SetXY(rect.x + 25, y);
+    replay->rect.SetXY(map->rect.x + map->rect.w + 4, y);
+    ok->rect.SetXY(replay->rect.x + replay->rect.w + 4, y);
+}
+
+TGameEventPtr TGuiLevelCompleteRequester::NextLevelEvent() {
+    if (TGame::GetInstance().GetIslandName() == MAP_ISLAND) {
+        return TGameEventGoToMap::Create();
+    }
+    return TGameEventGoToNextLevel::Create();
+}
+
+void TGuiLevelCompleteRequester::OnOk() {
+    PlayCloseSound();
+    Hide();
+    TGameEventSystem::PushEvent(NextLevelEvent());
+}
+
+void TGuiLevelCompleteRequester::Update() {
+    TGuiWidgetRequester::Update();
+    if (waitBeforeCount > 0) {
+        waitBeforeCount -= 1;
+    } else {
+        struct TCounter {
+            TStatValue* stat;
+            TCounterPlace place;
+            float step;
+        };
+        const TCounter counters[] = {{&move, kMovePlace, 1.0f},
+                                     {&coins, kCoinsPlace, 1.0f},
+                                     {&bananas, kBananasPlace, 1.0f},
+                                     {&newScore, kNewScorePlace, 5.0f}};
+        for (const TCounter& counter : counters) {
+            if (counter.stat->IsDone()) {
+                continue;
+            }
+            if (!counter.stat->started && counter.stat->currValue < counter.stat->value &&
+                TUtilApplication::IsStarted(TUtilApplication::SYS_PARTICLE_SYSTEM)) {
+                TParticleSystem::GetInstance().LaunchParticle("Explode 37", counter.place.x,
+                                                              counter.place.y,
+                                                              TParticleSystem::MGR_LVLCOMPLETE);
+            }
+            counter.stat->Update(counter.step);
+            break;
+        }
+    }
+    if (map->IsClicked()) {
+        Hide();
+        TGameEventSystem::PushEvent(TGameEventGoToMap::Create());
+    } else if (replay->IsClicked()) {
+        Hide();
+        TGameEventSystem::PushEvent(TGameEventReplayLevel::Create());
+    }
+}
+
+void TGuiLevelCompleteRequester::SetMoves(int moves, int record, int allTimeRecord) {
+    move = TStatValue::Create(float(moves));
+    moveRecord = record;
+    moveAllTimeRecord = allTimeRecord;
+}
+
+void TGuiLevelCompleteRequester::SetCoins(int collected, int all) {
+    coins = TStatValue::Create(float(collected));
+    allCoins = all;
+}
+
+void TGuiLevelCompleteRequester::SetTime(int ms, int best, int record) {
+    time = ms;
+    bestTime = best;
+    recordTime = record;
+}
+
+void TGuiLevelCompleteRequester::SetBananas(int all, int collected) {
+    allBananas = all;
+    bananas = TStatValue::Create(float(collected));
+}
+
+void TGuiLevelCompleteRequester::SetScore(int levelScore, int best, int high, int startTotal,
+                                          int newTotal) {
+    score = levelScore;
+    bestScore = best;
+    highScore = high;
+    newScore = TStatValue::Create(float(newTotal));
+    newScore.currValue = float(startTotal);
+}
+
+std::string TGuiLevelCompleteRequester::FormatTime(int ms) const {
+    const TUtilTimeFormatter t = TUtilTimeFormatter::Create(ms);
+    TUtilIniKey& format = GetLocalizedKey("dialogs", "timeFormat");
+    format.Assign("minutes", TwoDigits(t.GetMinutes()));
+    format.Assign("seconds", TwoDigits(t.GetSeconds()));
+    return format.str();
+}
+
+void TGuiLevelCompleteRequester::DrawTextLine(const std::string& text, int x, int y,
+                                              bool headline) {
+    const TGameFonts& fonts = TGameFonts::GetInstance();
+    (headline ? fonts.text : fonts.small)->Draw(text, float(x), float(y));
+}
+
+void TGuiLevelCompleteRequester::DrawTextBox(const std::string& headline,
+                                             const std::vector<std::string>& lines, int x, int y) {
+    const TGameFonts& fonts = TGameFonts::GetInstance();
+    TPlatform& platform = Platform();
+    DrawTextLine(headline, x, y, true);
+    y += Step(*fonts.text, kMaxBoxHeadStep);
+    int labelWidth = 120;
+    for (size_t i = 0; i + 2 < lines.size(); i += 3) {
+        labelWidth = std::max(labelWidth, fonts.small->GetWidth(lines[i]) + 10);
+    }
+    const int lineStep = Step(*fonts.small, kMaxBoxLineStep);
+    for (size_t i = 0; i + 2 < lines.size(); i += 3) {
+        if (lines[i + 2] == "1") {
+            platform.SetColor(255, 255, 255);
+        } else {
+            platform.SetColor(200, 200, 200);
+        }
+        fonts.small->Draw(lines[i], float(x), float(y));
+        fonts.small->Draw(lines[i + 1], float(x + labelWidth), float(y));
+        y += lineStep;
+    }
+    platform.SetColor(255, 255, 255);
+}
+
+void TGuiLevelCompleteRequester::Render() {
+    RenderFrame();
+    const TGameFonts& fonts = TGameFonts::GetInstance();
+    const int x0 = rect.x + 45;
+    int y = rect.y + 45;
+    fonts.headline->Draw(Text("wellDone"), float(centerX), float(y), true, 0, 0);
+    y += Step(*fonts.headline, kMaxTitleStep);
+
+    const int movesShown = int(move.currValue);
+    const std::string movesLit = move.IsCounting() ? "1" : "0";
+    DrawTextBox(Text("moves"),
+                {Text("required"), std::to_string(movesShown), movesLit, Text("record"),
+                 std::to_string(moveRecord), "0", Text("bestRecord"),
+                 std::to_string(moveAllTimeRecord), "0"},
+                x0, y);
+    const int coinsShown = int(coins.currValue);
+    const std::string coinsLit = coins.IsCounting() ? "1" : "0";
+    DrawTextBox(Text("coins"),
+                {Text("collected"), std::to_string(coinsShown), coinsLit, Text("missed"),
+                 std::to_string(allCoins - coinsShown), coinsLit},
+                x0 + 230, y);
+
+    y += 110;
+    DrawTextBox(Text("timeHeadline"),
+                {Text("time"), FormatTime(time), "0", Text("bestTime"), FormatTime(bestTime), "0",
+                 Text("bestTimeRecord"), FormatTime(recordTime), "0"},
+                x0, y);
+    const int bananasShown = int(bananas.currValue);
+    const std::string bananasLit = bananas.IsCounting() ? "1" : "0";
+    DrawTextBox(Text("bananas"),
+                {Text("collected"), std::to_string(bananasShown), bananasLit, Text("missed"),
+                 std::to_string(allBananas - bananasShown), bananasLit},
+                x0 + 230, y);
+
+    y += 110;
+    DrawTextBox("Score",
+                {Text("levelScore"), std::to_string(score), "0", Text("bestScore"),
+                 std::to_string(bestScore), "0", Text("highscore"), std::to_string(highScore), "0"},
+                x0 + 120, y);
+
+    y += 120;
+    const std::string label = Text("newScore");
+    DrawTextLine(label, x0 + 40, y, true);
+    fonts.headline->Draw(std::to_string(int(newScore.currValue)),
+                         float(x0 + 60 + fonts.text->GetWidth(label)), float(y - 12));
+
+    if (TUtilApplication::IsStarted(TUtilApplication::SYS_PARTICLE_SYSTEM)) {
+        TParticleSystem::GetInstance().Render(TParticleSystem::MGR_LVLCOMPLETE);
+    }
+}

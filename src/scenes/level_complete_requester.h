@@ -1,0 +1,83 @@
+// The results of a finished level: five boxes (moves, coins, time, bananas, score) whose
+// counters tick up one after the other, the new total, and the way on: next level, replay
+// or back to the map.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "gui/gui_requester.h"
+
+// A number that counts up to its target once, then waits a moment before it is done.
+class TStatValue {
+  public:
+    static constexpr int WAIT_AFTER = 60;  // updates to wait once the target is reached
+
+    static TStatValue Create(float v);
+    void Update(float step);
+    bool IsDone() const { return dly <= 0; }
+    bool IsCounting() const { return !IsDone() && currValue > 0; }
+
+    float value = 0;
+    float currValue = 0;
+    int dly = 0;
+    int playASound = 0;
+    bool started = false;
+};
+
+class TGuiWidgetSoundButton;
+
+class TGuiLevelCompleteRequester : public TGuiWidgetRequester {
+  public:
+    static constexpr float LINE_HEIGHT = 1.3f;
+    static constexpr int WIDTH = 500;
+    static constexpr int HEIGHT = 560;
+    static constexpr int WAIT_BEFORE_COUNT = 50;
+    // The island whose levels are bought on the map: its next level is chosen there.
+    static constexpr const char* MAP_ISLAND = "Rescue Nell Harlow";
+
+    TGuiLevelCompleteRequester();
+
+    void Render() override;
+    void Update() override;
+    void AutoPosOkButton() override;
+    void OnOk() override;
+    void LocaUpdate() override;
+    // Escape leaves for the map rather than starting the next level.
+    TGuiWidgetButton* EscapeButton() override;
+
+    // lines holds triples: label, value, highlight flag "1" or "0".
+    virtual void DrawTextBox(const std::string& headline, const std::vector<std::string>& lines,
+                             int x, int y);
+    virtual void DrawTextLine(const std::string& text, int x, int y, bool headline);
+    virtual void SetMoves(int moves, int moveRecord, int moveAllTimeRecord);
+    virtual void SetCoins(int collected, int allCoins);
+    virtual void SetTime(int time, int bestTime, int recordTime);
+    virtual void SetBananas(int allBananas, int collected);
+    virtual void SetScore(int score, int bestScore, int highScore, int startTotal, int newTotal);
+
+    // The event the next-level button sends on this island.
+    static TGameEventPtr NextLevelEvent();
+
+    int centerX = 0;
+    int waitBeforeCount = 0;
+    TStatValue move;
+    int moveRecord = 0;
+    int moveAllTimeRecord = 0;
+    TStatValue coins;
+    int allCoins = 0;
+    int time = 0;
+    int bestTime = 0;
+    int recordTime = 0;
+    TStatValue bananas;
+    int allBananas = 0;
+    int score = 0;
+    int bestScore = 0;
+    int highScore = 0;
+    TStatValue newScore;
+    TGuiWidgetSoundButton* replay = nullptr;  // children: the GUI's widget list owns them
+    TGuiWidgetSoundButton* map = nullptr;
+
+  private:
+    std::string FormatTime(int ms) const;
+};

@@ -1,0 +1,36 @@
+// The hall of fame: fifteen fixed rivals and every player of this computer, best first, in a
+// gently rocking cabin with a flickering lamp.
+#pragma once
+
+#include <string>
+
+#include "app/scene.h"
+#include "game/particle_system.h"
+#include "platform/image.h"
+#include "player/highscore.h"
+
+class TGuiWidgetSoundButton;
+
+class TSceneHighscore : public TScene {
+  public:
+    static constexpr int ROWS = 15;
+
+    // The fixed rivals (scores 1000 .. 15000, added lowest first, so a player tying one ranks
+    // below it), then one entry per profile in list order; the current player's entry carries
+    // the profile as its owner. Sorted.
+    static THighscore BuildTable();
+    // "%010d" with its digits grouped in threes from the right: 0, 000, 015, 000.
+    static std::string FormatScore(int score);
+
+    int Update() override;
+    int Render() override;
+    int OnEnter() override;
+    int OnLeave() override;
+
+    TImagePtr bg;
+    TImagePtr lamp;
+    TGuiWidgetSoundButton* okBtn = nullptr;
+    THighscore highscore;
+    TParticleEffectPtr lightFx;
+    float rotation = 0;
+};

@@ -1,0 +1,104 @@
+// The real game binary, headless, from a fresh data folder: loading, splash, the first-start
+// name requester, the achievements and highscore screens and back, the options window, and
+// the quit prompt ("no", then "yes").
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "platform/image.h"
+#include "platform/stream.h"
+#include "player/profile_file.h"
+#include "test_support.h"
+
+namespace {
+
+// Frames of the script below; the fader takes 20 frames each way and the shipped splash
+// picture stays 3 seconds.
+constexpr int kFrameLimit = 3000;
+
+const char* const kScript =
+    "# the name requester is in front of the menu on the very first start\n"
+    "330 key backspace\n331 key backspace\n332 key backspace\n333 key backspace\n"
+    "334 key backspace\n335 key backspace\n336 key backspace\n337 key backspace\n"
+    "340 type Anne Bonny\n"
+    "350 key enter\n"
+    "# achievements and back\n"
+    "460 move 400 270\n470 click left\n"
+    "550 move 600 300\n"
+    "570 move 730 571\n580 click left\n"
+    "# highscores and back\n"
+    "760 move 400 320\n770 click left\n"
+    "870 move 400 571\n880 click left\n"
+    "# the options window, closed with its OK button\n"
+    "1060 move 400 220\n1070 click left\n"
+    "1120 move 400 451\n1130 click left\n"
+    "# Escape asks; no stays, yes leaves\n"
+    "1200 key escape\n"
+    "1240 move 520 350\n1250 click left\n"
+    "1300 key escape\n"
+    "1330 move 275 347\n1340 click left\n";
+
+struct TShot {
+    int frame;
+    const char* name;
+};
+const TShot kShots[] = {
+    {300, "first-start"}, {400, "menu"},     {540, "amulet"},       {560, "amulet-hover"},
+    {850, "table"},       {1100, "options"}, {1230, "quit-prompt"}, {kFrameLimit - 1, "never"}};
+
+// Distinct colours on a coarse grid: a blank or black frame has one or two.
+size_t ColourCount(const std::string& file) {
+    TPixmap frame;
+    if (!LoadPng(file, frame)) {
+        return 0;
+    }
+    std::set<uint32_t> colours;
+    for (int y = 0; y < frame.height; y += 7) {
+        for (int x = 0; x < frame.width; x += 7) {
+            const uint8_t* p = frame.At(x, y);
+            colours.insert(uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
+        }
+    }
+    return colours.size();
+}
+
+TEST(MenuFlow, FirstStartThroughEveryMenuScreenToQuit) {
+    const std::string dir = MakeTempDir("menu-flow");
+    const std::string dataDir = dir + "/data";
+    const std::string script = dir + "/menu.script";
+    ASSERT_TRUE(WriteFileAtomic(script, kScript));
+    std::string command = std::string("\"") + BILGEWIND_GAME_BINARY + "\" --root \"" +
+                          BILGEWIND_TEST_ROOT + "\" --data-dir \"" + dataDir +
+                          "\" --headless --seed 7 --frames " + std::to_string(kFrameLimit) +
+                          " --script \"" + script + "\"";
+    for (const TShot& shot : kShots) {
+        command += " --shot " + std::to_string(shot.frame) + ":" + dir + "/" + shot.name + ".png";
+    }
+    command += " > \"" + dir + "/out.txt\" 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    // Ended by "yes", not by the frame limit.
+    EXPECT_FALSE(std::filesystem::exists(dir + "/never.png"));
+
+    std::string bytes;
+    ASSERT_TRUE(ReadFile(dataDir + "/users.cfg", bytes));
+    TProfileFileContents contents;
+    ReadProfileFile(bytes, contents);
+    ASSERT_EQ(contents.profiles.size(), 1u);
+    EXPECT_EQ(contents.profiles[0]->name, "Anne Bonny");
+    EXPECT_EQ(contents.currentId, contents.profiles[0]->id);
+
+    for (const TShot& shot : kShots) {
+        if (shot.frame < kFrameLimit - 1) {
+            EXPECT_GT(ColourCount(dir + "/" + shot.name + ".png"), 10u) << shot.name;
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,196 @@
+// The solver on tiny boards whose optimum is known, and every shipped level's par.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "game/level.h"
+#include "game/level_play.h"
+#include "game/level_solver.h"
+#include "game/level_source.h"
+#include "game/tile.h"
+#include "platform/stream.h"
+#include "test_support.h"
+
+namespace {
+struct TCase {
+    const char* name;
+    const char* grids;  // "game [floor]" header and ten rows
+    int moves;          // -1: unsolvable
+    int actions;
+};
+
+const TCase kCases[] = {
+    {"one slide", R"(    game
+    ..........
+    .a......a.
+    ..........
+    ..........
+    ..........
+    ..........
+    ..........
+    ..........
+    ..........
+    ..........)",
+     1, 1},
+    // The only way round the wall is through the teleporters.
+    {"teleporter", R"(    game        floor
+    ....#.....  .......@..
+    .b..#.....  ..........
+    ....#.....  ..........
+    ....#.....  ..........
+    ....#.....  ..........
+    ....#.....  .@........
+    ....#.....  ..........
+    ....#.....  ..........
+    ....#.....  ..........
+    ....#....b  ..........)",
+     2, 2},
+    // Nothing can meet the lone c: the hammer smashes it, and the hammer costs no move.
+    {"hammer", R"(    game
+    ..........
+    .a......a.
+    ..........
+    ....c.....
+    ..........
+    ..........
+    .T........
+    ..........
+    ..........
+    ..........)",
+     1, 2},
+    // The skull blasts the three odd pieces; the click costs no move.
+    {"skull", R"(    game
+    ..........
+    .bcd......
+    .ex.......
+    ..........
+    ..........
+    ..........
+    ..........
+    ..........
+    ..........
+    ..........)",
+     0, 1},
+    // The piece pushes the first monkey into the second: they match and the piece stays.
+    {"monkey push", R"(    game
+    ..........
+    ..........
+    ..........
+    ..........
+    a...m.m...
+    ..........
+    ..........
+    ..........
+    ..........
+    ...a......)",
+     2, 2},
+    // Two pieces of different colours can never meet as equals.
+    {"unsolvable", R"(    game
+    ..........
+    .a......A.
+    ..........
+    ..........
+    ..........
+    ..........
+    ..........
+    ..........
+    ..........
+    ..........)",
+     -1, 0},
+};
+
+class LevelSolverTest : public ::testing::Test {
+  protected:
+    void SetUp() override { TTile::Init(); }
+
+    static TLevelSource Source(const std::string& text) {
+        TLevelSource source;
+        TLevelSourceError error;
+        EXPECT_TRUE(ParseLevelSource(text, "case", source, error)) << error.Text();
+        return source;
+    }
+
+    // Replays the solution with the level tool's own player and checks the panel's count.
+    static void Replay(const TLevelSource& source, size_t index, const TSolverResult& result) {
+        const std::string path = MakeTempDir("solver") + "/set.cbl";
+        ASSERT_TRUE(WriteFileAtomic(path, CompileLevelSource(source)));
+        TLevelPlay play;
+        std::string error;
+        ASSERT_TRUE(play.Open(path, int(index), error)) << error;
+        for (const std::string& move : result.solution) {
+            std::string why;
+            ASSERT_EQ(play.Play(move, why), TLevelPlay::PLAY_OK) << move << ": " << why;
+        }
+        EXPECT_TRUE(play.Level().IsBoardClear());
+        EXPECT_EQ(play.Panel().moves, result.moves);
+    }
+};
+
+TEST_F(LevelSolverTest, FindsTheKnownOptimumAndItReplays) {
+    for (const TCase& c : kCases) {
+        const TLevelSource source = Source(std::string("island T\nlevel\n") + c.grids + "\n");
+        const auto board = source.levels[0].Build();
+        const TSolverResult result = SolveLevel(*board);
+        if (c.moves < 0) {
+            EXPECT_EQ(result.result, TSolverResult::UNSOLVABLE) << c.name;
+            EXPECT_NE(result.Json().find("\"unsolvable\""), std::string::npos);
+            EXPECT_EQ(result.Json().find("\"moves\""), std::string::npos);
+            continue;
+        }
+        ASSERT_EQ(result.result, TSolverResult::SOLVED) << c.name;
+        EXPECT_EQ(result.moves, c.moves) << c.name;
+        EXPECT_EQ(int(result.solution.size()), c.actions) << c.name;
+        Replay(source, 0, result);
+    }
+}
+
+TEST_F(LevelSolverTest, ABudgetThatRunsOutSaysUnknown) {
+    const TLevelSource source = Source(std::string("island T\nlevel\n") + kCases[1].grids + "\n");
+    TSolverOptions options;
+    options.maxNodes = 1;
+    const TSolverResult result = SolveLevel(*source.levels[0].Build(), options);
+    EXPECT_EQ(result.result, TSolverResult::UNKNOWN);
+    EXPECT_EQ(result.Json(), "{\"result\": \"unknown\", \"nodes\": 1}");
+}
+
+// Every shipped level is solvable and its recorded par is the solver's optimum.
+TEST_F(LevelSolverTest, ShippedLevelsHaveTheSolversParAndReplay) {
+    const std::filesystem::path dir =
+        std::filesystem::path(BILGEWIND_SOURCE_DIR) / "content/levels";
+    std::string english, german;
+    ASSERT_TRUE(
+        ReadFile(std::string(BILGEWIND_SOURCE_DIR) + "/content/lang/english.lang", english));
+    ASSERT_TRUE(ReadFile(std::string(BILGEWIND_SOURCE_DIR) + "/content/lang/deutsch.lang", german));
+    int levels = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        if (entry.path().extension() != ".txt") {
+            continue;
+        }
+        std::string text;
+        ASSERT_TRUE(ReadFile(entry.path().string(), text));
+        TLevelSource source;
+        TLevelSourceError error;
+        ASSERT_TRUE(ParseLevelSource(text, entry.path().string(), source, error)) << error.Text();
+        for (size_t n = 0; n < source.levels.size(); ++n) {
+            const TLevelSourceLevel& level = source.levels[n];
+            const std::string where = entry.path().filename().string() + " level " +
+                                      std::to_string(n) + " (line " + std::to_string(level.line) +
+                                      ")";
+            ASSERT_GT(level.par, 0) << where << " records no par";
+            for (const auto& [cell, key] : level.keys) {  // every hint has its text
+                EXPECT_NE(english.find("\n" + key + " = "), std::string::npos) << where << key;
+                EXPECT_NE(german.find("\n" + key + " = "), std::string::npos) << where << key;
+            }
+            TSolverOptions options;
+            options.maxNodes = 200000;
+            options.maxSeconds = 600;
+            const TSolverResult result = SolveLevel(*level.Build(), options);
+            ASSERT_EQ(result.result, TSolverResult::SOLVED) << where;
+            EXPECT_EQ(result.moves, level.par) << where;
+            Replay(source, n, result);
+            ++levels;
+        }
+    }
+    EXPECT_GE(levels, 40);
+}
+}  // namespace

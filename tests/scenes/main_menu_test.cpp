@@ -1,0 +1,138 @@
+// The main menu scene driven frame by frame inside the game folder: the very first start,
+// the quit prompt, the sliding buttons and a change of language.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/application.h"
+#include "app/localization.h"
+#include "app/util_application.h"
+#include "gui/gui_base.h"
+#include "gui/gui_button.h"
+#include "gui/gui_profile_dialogs.h"
+#include "gui/gui_requester.h"
+#include "player/user_profile.h"
+#include "scenes/game_root_fixture.h"
+#include "scenes/scene_main_menu.h"
+
+namespace {
+
+class MainMenuTest : public GameRootTest {
+  protected:
+    void SetUp() override {
+        GameRootTest::SetUp();
+        TUtilApplication::Reset();
+        TUserProfile::Reset();
+        // Only the widget list starts: the profiles stay as each test sets them up.
+        TUtilApplication::SetStartAction(TUtilApplication::SYS_GUI_SYSTEM,
+                                         [] { TGuiSystem::Init(); });
+        TGuiSystem::SetImageFolder("gfx/gui/");
+        TApplication::InitGraphics(800, 600, 0, 60, 0);
+        app = &TApplication::GetInstance();
+        auto scene = std::make_unique<TSceneMainMenu>();
+        menu = scene.get();
+        app->AddScene(std::move(scene), "mainMenu");
+    }
+    void TearDown() override {
+        TGuiSystem::ClearWidgets();
+        TUtilApplication::Reset();
+        TUserProfile::Reset();
+        GameRootTest::TearDown();
+    }
+    void Frame() {
+        app->Update();
+        app->Render();
+        platform->Flip(true);
+    }
+    void Frames(int count) {
+        for (int i = 0; i < count; ++i) {
+            Frame();
+        }
+    }
+    void Key(int key) {
+        platform->InjectKey(key, true);
+        Frame();
+        platform->InjectKey(key, false);
+    }
+    void ClickOn(const TGuiWidget& widget) {
+        platform->InjectMouseMove(float(widget.rect.x + widget.rect.w / 2),
+                                  float(widget.rect.y + widget.rect.h / 2));
+        Frame();
+        platform->InjectMouseButton(1, true);
+        Frame();
+        platform->InjectMouseButton(1, false);
+        Frame();
+    }
+
+    TApplication* app = nullptr;
+    TSceneMainMenu* menu = nullptr;
+};
+
+TEST_F(MainMenuTest, TheVeryFirstStartSignsOnAPlayerWithTheNameRequesterInFront) {
+    app->InitGameloop();
+    Frame();
+    ASSERT_EQ(TUserProfile::GetProfiles().size(), 1u);
+    EXPECT_EQ(TUserProfile::GetCurrent(), TUserProfile::GetProfiles()[0].get());
+    ASSERT_NE(menu->createNewUser, nullptr);
+    EXPECT_TRUE(menu->createNewUser->visible);
+    EXPECT_EQ(TGuiSystem::GetModalElement(), menu->createNewUser);
+    Frames(5);
+    EXPECT_EQ(TUserProfile::GetProfiles().size(), 1u);  // once only
+    EXPECT_EQ(menu->userName, TUserProfile::GetCurrent()->name);
+    // Social features are off as shipped: no link buttons at all.
+    EXPECT_EQ(menu->facebook, nullptr);
+    EXPECT_EQ(menu->twitter, nullptr);
+    EXPECT_EQ(menu->publisherLogo, nullptr);
+}
+
+TEST_F(MainMenuTest, ButtonsSlideInFromTheLeftTheChangePlayerButtonLast) {
+    TUserProfile::AddNewUser();
+    app->InitGameloop();
+    Frame();
+    EXPECT_LT(menu->buttons[TSceneMainMenu::Play]->rect.x, 0);
+    EXPECT_LT(menu->buttons[TSceneMainMenu::USERS]->rect.x, 0);  // starts off screen too
+    Frames(80);
+    // The tween stops one step short of its end: centred to the pixel, give or take one.
+    EXPECT_NEAR(menu->buttons[TSceneMainMenu::Play]->rect.x, 300, 1);
+    EXPECT_LT(menu->buttons[TSceneMainMenu::USERS]->rect.x, 290);
+    Frames(80);
+    for (const TGuiWidgetSoundButton* button : menu->buttons) {
+        EXPECT_NEAR(button->rect.x, 300, 1);
+        EXPECT_EQ(button->rect.w, 200);
+    }
+    EXPECT_EQ(menu->buttons[TSceneMainMenu::USERS]->rect.y, 540);
+}
+
+TEST_F(MainMenuTest, EscapeAsksNoStaysYesLeaves) {
+    TUserProfile::AddNewUser();
+    app->InitGameloop();
+    Frames(30);
+    ASSERT_FALSE(menu->reallyQuit->visible);
+    Key(KEY_ESCAPE);
+    ASSERT_TRUE(menu->reallyQuit->visible);
+    ClickOn(*menu->reallyQuit->cancel);
+    EXPECT_FALSE(menu->reallyQuit->visible);
+    EXPECT_EQ(app->GetState(), TApplication::SCENE_ACTIVE);
+
+    Key(KEY_ESCAPE);
+    ASSERT_TRUE(menu->reallyQuit->visible);
+    ClickOn(*menu->reallyQuit->ok);
+    // Without faders the way out completes at once: no next screen, the loop ends.
+    EXPECT_EQ(app->GetNextScene(), nullptr);
+    EXPECT_TRUE(app->ExitRequested());
+}
+
+TEST_F(MainMenuTest, ALanguageChangeRelabelsEverythingAtOnce) {
+    TUserProfile::AddNewUser();
+    app->InitGameloop();
+    Frames(3);
+    EXPECT_EQ(menu->buttons[TSceneMainMenu::Play]->text, "Play");
+    TLocalization::GetInstance().setLanguage(TLocalization::GERMAN_FILE);
+    Frame();
+    EXPECT_EQ(menu->buttons[TSceneMainMenu::Play]->text, GetLocalizedKey("mainMenu", "play").str());
+    EXPECT_NE(menu->buttons[TSceneMainMenu::Play]->text, "Play");
+    EXPECT_EQ(menu->reallyQuit->text, GetLocalizedKey("mainMenu", "reallyQuit").str());
+    EXPECT_EQ(menu->credits.credits.front().rfind("Captain Bilgewind - Version", 0), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,270 @@
+// bilgewind-tool level generate: proposes random boards, keeps those the solver proves with
+// an optimum in the wanted range, and prints them as level source, easiest first.
+#include <algorithm>
+#include <array>
+#include <iostream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "app/util_string.h"
+#include "commands.h"
+#include "game/level.h"
+#include "game/level_solver.h"
+#include "game/level_source.h"
+#include "game/tile.h"
+
+namespace {
+constexpr int G = TLevel::LAYER_GAME;
+constexpr int F = TLevel::LAYER_SPECIALS;
+constexpr int C = TLevel::LAYER_COINS;
+
+struct TGenerateOptions {
+    unsigned seed = 1;
+    int count = 10;
+    int minMoves = 3;
+    int maxMoves = 6;
+    int shapes = 3;
+    int walls = 8;
+    int64_t nodes = 4000;
+    int tries = 400;
+    std::vector<std::string> features;
+};
+
+class TBoardMaker {
+  public:
+    explicit TBoardMaker(unsigned seed) : random(seed) {}
+
+    TLevelSourceLevel Make(const TGenerateOptions& o) {
+        TLevelSourceLevel level;
+        cells = &level.cells;
+        const int wall = TTile::WALL + Pick(0, 4);
+        // A frame with a gap here and there, and walls inside mirrored left to right: a
+        // board that looks built, not spilled.
+        for (int i = 0; i < 10; ++i) {
+            const bool gapTop = Pick(0, 6) == 0, gapSide = Pick(0, 6) == 0;
+            for (const auto& [x, y, gap] : {std::tuple{i, 0, gapTop},
+                                            {9 - i, 0, gapTop},
+                                            {i, 9, false},
+                                            {9 - i, 9, false},
+                                            {0, i, gapSide},
+                                            {9, i, gapSide}}) {
+                if (!gap) {
+                    Set(G, x, y, wall);
+                }
+            }
+        }
+        for (int n = Pick(o.walls / 4, o.walls / 2); n > 0; --n) {
+            int x = 0, y = 0;
+            if (FreeCell(x, y, false) && Get(G, 9 - x, y) < 0) {
+                Set(G, x, y, wall);
+                Set(G, 9 - x, y, wall);
+            }
+        }
+        std::vector<int> shapes;
+        for (int k = 0; k < 12; ++k) {
+            shapes.push_back(k);
+        }
+        std::shuffle(shapes.begin(), shapes.end(), random);
+        for (int s = 0; s < o.shapes; ++s) {
+            const int id = 2 * shapes[size_t(s)] + Pick(0, 1);
+            for (int n = Pick(0, 3) == 0 ? 3 : 2; n > 0; --n) {
+                PlaceFree(G, id);
+            }
+        }
+        for (const std::string& f : o.features) {
+            Feature(f, level, shapes[size_t(o.shapes)]);
+        }
+        return level;
+    }
+
+  private:
+    int Pick(int a, int b) { return std::uniform_int_distribution<int>(a, b)(random); }
+    void Set(int layer, int x, int y, int id) {
+        (*cells)[size_t(layer)][size_t(x)][size_t(y)] = id;
+    }
+    int Get(int layer, int x, int y) const { return (*cells)[size_t(layer)][size_t(x)][size_t(y)]; }
+
+    // A random cell free on the game layer (and on the floor when asked), inside the frame.
+    bool FreeCell(int& x, int& y, bool floorToo) {
+        for (int n = 0; n < 200; ++n) {
+            x = Pick(1, 8);
+            y = Pick(1, 8);
+            if (Get(G, x, y) < 0 && (!floorToo || Get(F, x, y) < 0)) {
+                return true;
+            }
+        }
+        return false;
+    }
+    void PlaceFree(int layer, int id) {
+        int x = 0, y = 0;
+        if (FreeCell(x, y, layer == F)) {
+            Set(layer, x, y, id);
+        }
+    }
+    // A cell holding a piece, for things that go under one.
+    bool PieceCell(int& x, int& y) {
+        for (int n = 0; n < 200; ++n) {
+            x = Pick(1, 8);
+            y = Pick(1, 8);
+            if (TTile::DestroyedRequiredId(Get(G, x, y)) && Get(F, x, y) < 0) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void Feature(const std::string& f, TLevelSourceLevel& level, int spareShape) {
+        int x = 0, y = 0;
+        if (f == "arrows") {
+            for (int n = Pick(1, 3); n > 0; --n) {
+                PlaceFree(F, TTile::RIGHT_ARROW + Pick(0, 3));
+            }
+        } else if (f == "teleporters") {
+            PlaceFree(F, TTile::TELEPORTER);
+            PlaceFree(F, TTile::TELEPORTER);
+        } else if (f == "ice" && PieceCell(x, y)) {
+            Set(F, x, y, TTile::ICE);
+            PlaceFree(G, Get(G, x, y));  // frozen pieces take two matches: give it a third
+
+        } else if (f == "golden") {
+            if (PieceCell(x, y)) {
+                Set(F, x, y, TTile::GOLDEN_FIELD);
+            }
+            PlaceFree(F, TTile::GOLDEN_FIELD);
+        } else if (f == "coins") {
+            for (int n = Pick(2, 5); n > 0; --n) {
+                if (FreeCell(x, y, false)) {
+                    Set(C, x, y, TTile::COIN);
+                }
+            }
+        } else if (f == "paint") {
+            PlaceFree(F, TTile::PAINT_POT);
+        } else if (f == "monkey") {
+            PlaceFree(G, TTile::MONKEY_TILE);
+            PlaceFree(G, TTile::MONKEY_TILE);
+        } else if (f == "spikes") {
+            PlaceFree(F, TTile::SPIKE_BASE);
+        } else if (f == "stopper") {
+            PlaceFree(G, TTile::STOPPER);
+        } else if (f == "dynamite") {
+            PlaceFree(G, TTile::DYNAMITE);
+        } else if (f == "skull") {
+            PlaceFree(G, TTile::SKULL);
+        } else if (f == "hammer") {
+            PlaceFree(G, TTile::HAMMER);
+            PlaceFree(G, 2 * spareShape);  // a lone piece for it
+        } else if (f == "brush") {
+            PlaceFree(G, TTile::BRUSH);
+        } else if (f == "rotator") {
+            PlaceFree(G, TTile::ROTATOR);
+            PlaceFree(F, TTile::RIGHT_ARROW + Pick(0, 3));
+        } else if (f == "block") {
+            PlaceFree(G, TTile::MOVABLE_BLOCK);
+        } else if (f == "parrot") {
+            level.parrot = true;
+        }
+    }
+
+    std::mt19937 random;
+    std::array<std::array<std::array<int, 10>, 10>, 3>* cells = nullptr;
+};
+
+bool ParseOptions(const std::vector<std::string>& args, TGenerateOptions& o) {
+    for (size_t n = 0; n < args.size(); n += 2) {
+        if (n + 1 >= args.size()) {
+            return false;
+        }
+        const std::string& name = args[n];
+        const std::string& value = args[n + 1];
+        int number = 0;
+        if (name == "--features") {
+            std::istringstream in(value);
+            std::string f;
+            while (std::getline(in, f, ',')) {
+                o.features.push_back(f);
+            }
+            continue;
+        }
+        if (!TUtilString::ParseInt(value, number) || number < 0) {
+            return false;
+        }
+        if (name == "--seed") {
+            o.seed = unsigned(number);
+        } else if (name == "--count") {
+            o.count = number;
+        } else if (name == "--min-moves") {
+            o.minMoves = number;
+        } else if (name == "--max-moves") {
+            o.maxMoves = number;
+        } else if (name == "--shapes") {
+            o.shapes = std::clamp(number, 1, 11);
+        } else if (name == "--walls") {
+            o.walls = number;
+        } else if (name == "--nodes") {
+            o.nodes = number;
+        } else if (name == "--tries") {
+            o.tries = number;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+}  // namespace
+
+int RunLevelGenerate(const std::vector<std::string>& args) {
+    TGenerateOptions o;
+    if (!ParseOptions(args, o)) {
+        std::cerr << "usage: level generate [--seed N] [--count N] [--min-moves N] "
+                     "[--max-moves N] [--shapes N] [--walls N] [--nodes N] [--tries N] "
+                     "[--features arrows,teleporters,ice,golden,coins,paint,monkey,spikes,"
+                     "stopper,dynamite,skull,hammer,brush,rotator,block,parrot]\n";
+        return 2;
+    }
+    TTile::Init();
+    TBoardMaker maker(o.seed);
+    TSolverOptions solver;
+    solver.maxNodes = o.nodes;
+    solver.maxMoves = o.maxMoves;
+    struct TKept {
+        TLevelSourceLevel level;
+        TSolverResult result;
+    };
+    std::vector<TKept> kept;
+    for (int t = 0; t < o.tries && int(kept.size()) < o.count; ++t) {
+        TLevelSourceLevel level = maker.Make(o);
+        const auto board = level.Build();
+        const TSolverResult result = SolveLevel(*board, solver);
+        std::cerr << "try " << t << ": " << result.ResultName() << " " << result.moves << " moves, "
+                  << result.nodes << " positions\n";
+        // Keep a level only when its answer takes thought: enough moves, and more than one
+        // way to start.
+        if (result.result != TSolverResult::SOLVED || result.moves < o.minMoves ||
+            result.startBranching < 4) {
+            continue;
+        }
+        level.par = result.moves;
+        level.title = "generated " + std::to_string(o.seed) + "/" + std::to_string(t) + ", " +
+                      std::to_string(result.nodes) + " positions, solution " + [&] {
+                          std::string s;
+                          for (const auto& m : result.solution) {
+                              s += (s.empty() ? "" : " ") + m;
+                          }
+                          return s;
+                      }();
+        kept.push_back({std::move(level), result});
+    }
+    std::stable_sort(kept.begin(), kept.end(), [](const TKept& a, const TKept& b) {
+        return a.result.moves < b.result.moves;
+    });
+    std::string out;
+    for (const TKept& k : kept) {
+        out += "\n";
+        WriteLevelSourceLevel(out, k.level);
+    }
+    std::cout << out;
+    return 0;
+}
