@@ -5,7 +5,7 @@ BUILD_TYPE ?= Release
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test bench fuzz clean install package
+.PHONY: all deps configure build game run test bench fuzz clean install package
 
 all: build
 
@@ -18,7 +18,12 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
-run: build
+# Only the game, the tools that make its data and the data: a first `make run` compiles
+# no tests or benchmarks.
+game: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target captain-bilgewind
+
+run: game
 	./$(BUILD_DIR)/captain-bilgewind
 
 test: build

@@ -2,6 +2,8 @@
 // 20-move game played the way bilgewind-tool plays it.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -92,6 +94,7 @@ std::vector<std::string> TwentyMoves() {
 void BM_LevelPlayTwentyMovesInProcess(benchmark::State& state) {
     const std::string path = WriteTwentyMoveSet();
     const std::vector<std::string> moves = TwentyMoves();
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         TLevelPlay play;
         std::string error;
@@ -108,9 +111,10 @@ void BM_LevelPlayTwentyMovesInProcess(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(play.ResultJson());
     }
+    const std::chrono::duration<double, std::milli> spent =
+        std::chrono::steady_clock::now() - start;
     state.counters["ms_per_game"] =
-        benchmark::Counter(double(state.iterations()) / 1000.0,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        spent.count() / double(std::max<int64_t>(state.iterations(), 1));
 }
 BENCHMARK(BM_LevelPlayTwentyMovesInProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -123,15 +127,17 @@ void BM_LevelPlayTwentyMoves(benchmark::State& state) {
         command += " " + move;
     }
     command += " > /dev/null";
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         if (std::system(command.c_str()) != 0) {
             state.SkipWithError("level play failed");
             break;
         }
     }
+    const std::chrono::duration<double, std::milli> spent =
+        std::chrono::steady_clock::now() - start;
     state.counters["ms_per_game"] =
-        benchmark::Counter(double(state.iterations()) / 1000.0,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        spent.count() / double(std::max<int64_t>(state.iterations(), 1));
 }
 BENCHMARK(BM_LevelPlayTwentyMoves)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace

@@ -3,6 +3,8 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 
 #include "platform/sdl_platform.h"
@@ -45,6 +47,7 @@ void BM_TextScreenFrame(benchmark::State& state) {
     platform.OpenDisplay(800, 600, false);
     const TGameFonts& fonts = TGameFonts::GetInstance();
     const std::string line = "15. Kapit\xe4n Bilgewind ......... 123,456 points";
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         platform.Cls();
         fonts.headline->Draw("Highscores", 400, 35, true);
@@ -54,9 +57,11 @@ void BM_TextScreenFrame(benchmark::State& state) {
         fonts.small->Draw("Press any key to continue", 400, 570, true);
         platform.Flip(false);
     }
+    // A plain number: a rate counter would print this as a time in the wrong unit.
+    const std::chrono::duration<double, std::milli> spent =
+        std::chrono::steady_clock::now() - start;
     state.counters["ms_per_frame"] =
-        benchmark::Counter(1000.0 * double(state.iterations()),
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        spent.count() / double(std::max<int64_t>(state.iterations(), 1));
     TGameFonts::Shutdown();
     ReleasePlatform();
 }

@@ -127,8 +127,13 @@ struct TMixerAudio::TCore {
         float gainL = 1, gainR = 1, targetL = 1, targetR = 1, stepL = 0, stepR = 0;
         int rampLeft = 0;
         int64_t pos = 0;
-        double frac = 0;
+        uint64_t frac = 0;  // fraction of a frame in 1/2^32, always below 2^32
     };
+
+    static constexpr float kFracScale = 1.0f / 4294967296.0f;
+    static uint64_t FixedStep(double step) {
+        return uint64_t(std::llround(std::clamp(step, 0.0, 65536.0) * 4294967296.0));
+    }
 
     enum TCommandKind { CMD_ADD, CMD_STOP, CMD_PAUSE, CMD_RESUME, CMD_VOLUME, CMD_PAN, CMD_RATE };
     struct TCommand {
@@ -318,7 +323,7 @@ struct TMixerAudio::TCore {
         const int ch = v->channels;
         const double step = v->baseStep * v->mixRate;
         int n = 0;
-        if (step == 1.0 && v->frac == 0.0) {
+        if (step == 1.0 && v->frac == 0) {
             while (n < count) {
                 if (v->pos >= v->frames) {
                     if (!v->loop) {
@@ -340,15 +345,17 @@ struct TMixerAudio::TCore {
         return n + Resample<2>(v, out, count, done);
     }
 
-    // Linear interpolation at any step. The stretch that cannot reach the last frame runs
-    // without bounds checks; the edges go one frame at a time.
+    // Linear interpolation at any step, the position in 32.32 fixed point: an integer add
+    // per frame instead of a serial chain of double additions and truncations. The stretch
+    // that cannot reach the last frame runs without bounds checks; the edges go one frame
+    // at a time.
     template <int CH>
     static int Resample(TVoice* v, float* out, int count, bool& done) {
         const float* data = v->data;
         const int64_t frames = v->frames;
-        const double step = v->baseStep * v->mixRate;
+        const uint64_t step = FixedStep(v->baseStep * v->mixRate);
         int64_t pos = v->pos;
-        double frac = v->frac;
+        uint64_t frac = v->frac;
         int n = 0;
         while (n < count) {
             if (pos >= frames) {
@@ -358,19 +365,27 @@ struct TMixerAudio::TCore {
                 }
                 pos %= frames;
             }
-            const double room = (double(frames - 1 - pos) - frac) / std::max(step, 1e-9);
-            const int safe = int(std::min<double>(count - n, std::max(0.0, room - 1.0)));
-            for (int k = 0; k < safe; ++k, ++n) {
-                const float f = float(frac);
-                for (int c = 0; c < CH; ++c) {
-                    const float a = data[pos * CH + c];
-                    const float b = data[(pos + 1) * CH + c];
-                    out[n * CH + c] = a + (b - a) * f;
+            if (pos + 1 < frames) {
+                // Frames k with k * step < room still have their right neighbour inside.
+                const uint64_t room = (uint64_t(frames - 1 - pos) << 32) - frac;
+                const uint64_t reach = step == 0 ? uint64_t(count - n) : (room - 1) / step + 1;
+                const int safe = int(std::min<uint64_t>(uint64_t(count - n), reach));
+                const float* base = data + pos * CH;
+                float* dst = out + n * CH;
+                uint64_t fx = frac;
+                for (int k = 0; k < safe; ++k) {
+                    const uint64_t i = (fx >> 32) * CH;
+                    const float f = float(uint32_t(fx)) * kFracScale;
+                    for (int c = 0; c < CH; ++c) {
+                        const float a = base[i + c];
+                        const float b = base[i + CH + c];
+                        dst[k * CH + c] = a + (b - a) * f;
+                    }
+                    fx += step;
                 }
-                frac += step;
-                const int whole = int(frac);
-                pos += whole;
-                frac -= whole;
+                n += safe;
+                pos += int64_t(fx >> 32);
+                frac = uint32_t(fx);
             }
             if (n >= count) {
                 break;
@@ -382,17 +397,16 @@ struct TMixerAudio::TCore {
             if (following >= frames) {
                 following = v->loop ? 0 : pos;
             }
-            const float f = float(frac);
+            const float f = float(uint32_t(frac)) * kFracScale;
             for (int c = 0; c < CH; ++c) {
                 const float a = data[pos * CH + c];
                 const float b = data[following * CH + c];
                 out[n * CH + c] = a + (b - a) * f;
             }
             ++n;
-            frac += step;
-            const int whole = int(frac);
-            pos += whole;
-            frac -= whole;
+            const uint64_t fx = frac + step;
+            pos += int64_t(fx >> 32);
+            frac = uint32_t(fx);
         }
         v->pos = pos;
         v->frac = frac;
@@ -404,7 +418,7 @@ struct TMixerAudio::TCore {
         const int ch = v->channels;
         const double step = v->baseStep * v->mixRate;
         int n = 0;
-        if (step == 1.0 && v->frac == 0.0) {
+        if (step == 1.0 && v->frac == 0) {
             while (n < count) {
                 const bool ended = feed.ended.load(std::memory_order_acquire);
                 size_t span = 0;
@@ -420,6 +434,7 @@ struct TMixerAudio::TCore {
             }
             return n;
         }
+        const uint64_t stepFx = FixedStep(step);
         for (; n < count; ++n) {
             const bool ended = feed.ended.load(std::memory_order_acquire);
             const size_t available = feed.ring.Available() / size_t(ch);
@@ -428,16 +443,15 @@ struct TMixerAudio::TCore {
                 break;
             }
             const size_t following = available > 1 ? 1 : 0;
-            const float f = float(v->frac);
+            const float f = float(uint32_t(v->frac)) * kFracScale;
             for (int c = 0; c < ch; ++c) {
                 const float a = feed.ring.Peek(size_t(c));
                 const float b = feed.ring.Peek(following * size_t(ch) + size_t(c));
                 out[n * ch + c] = a + (b - a) * f;
             }
-            v->frac += step;
-            const double whole = std::floor(v->frac);
-            v->frac -= whole;
-            feed.ring.Drop(std::min(size_t(whole), available) * size_t(ch));
+            const uint64_t fx = v->frac + stepFx;
+            v->frac = uint32_t(fx);
+            feed.ring.Drop(std::min(size_t(fx >> 32), available) * size_t(ch));
         }
         return n;
     }

@@ -27,8 +27,8 @@ uint64_t gRendererGeneration = 1;
 
 class TSdlTexture : public TImageTexture {
   public:
-    TSdlTexture(SDL_Texture* texture_, uint64_t generation_)
-        : texture(texture_), generation(generation_) {}
+    TSdlTexture(SDL_Texture* texture_, uint64_t generation_, bool opaque_)
+        : texture(texture_), generation(generation_), opaque(opaque_) {}
     ~TSdlTexture() override {
         if (texture != nullptr && generation == gRendererGeneration) {
             SDL_DestroyTexture(texture);
@@ -36,7 +36,17 @@ class TSdlTexture : public TImageTexture {
     }
     SDL_Texture* texture;
     uint64_t generation;
+    bool opaque;  // every pixel has alpha 255: drawn at full alpha it needs no blending
 };
+
+bool AllOpaque(const TPixmap& pixmap) {
+    for (size_t i = 3; i < pixmap.pixels.size(); i += 4) {
+        if (pixmap.pixels[i] != 255) {
+            return false;
+        }
+    }
+    return true;
+}
 
 double MonotonicMs() {
     timespec ts{};
@@ -568,8 +578,13 @@ SDL_Texture* TSdlPlatform::TextureOf(const TImage& image) {
     // The texture belongs to the image; images are shared objects that the drawing layer
     // may annotate even through a const reference.
     const_cast<TImage&>(image).texture =
-        std::make_unique<TSdlTexture>(texture, gRendererGeneration);
+        std::make_unique<TSdlTexture>(texture, gRendererGeneration, AllOpaque(pixmap));
     return texture;
+}
+
+bool TSdlPlatform::OpaqueTexture(const TImage& image) const {
+    const auto* texture = static_cast<const TSdlTexture*>(image.texture.get());
+    return texture != nullptr && texture->opaque;
 }
 
 // ---------------------------------------------------------------- drawing state
@@ -610,17 +625,20 @@ void TSdlPlatform::GetOrigin(float& x, float& y) const {
     y = originY;
 }
 
-void TSdlPlatform::ApplyDrawState(SDL_Texture* texture) {
+void TSdlPlatform::ApplyDrawState(SDL_Texture* texture, bool opaqueTexture) {
+    const Uint8 a = ToByte(alpha);
     SDL_SetTextureColorMod(texture, Uint8(colorR), Uint8(colorG), Uint8(colorB));
-    SDL_SetTextureAlphaMod(texture, ToByte(alpha));
-    SDL_SetTextureBlendMode(texture, SdlBlend(blendMode));
+    SDL_SetTextureAlphaMod(texture, a);
+    const bool copy = opaqueShortcut && opaqueTexture && a == 255 && blendMode == BLEND_ALPHA;
+    SDL_SetTextureBlendMode(texture, copy ? SDL_BLENDMODE_NONE : SdlBlend(blendMode));
 }
 
 void TSdlPlatform::ApplyColorState() {
-    SDL_SetRenderDrawBlendMode(renderer,
-                               blendMode == BLEND_SOLID ? SDL_BLENDMODE_NONE : SdlBlend(blendMode));
-    SDL_SetRenderDrawColor(renderer, Uint8(colorR), Uint8(colorG), Uint8(colorB),
-                           blendMode == BLEND_SOLID ? 255 : ToByte(alpha));
+    const Uint8 a = blendMode == BLEND_SOLID ? 255 : ToByte(alpha);
+    const bool copy =
+        blendMode == BLEND_SOLID || (opaqueShortcut && a == 255 && blendMode == BLEND_ALPHA);
+    SDL_SetRenderDrawBlendMode(renderer, copy ? SDL_BLENDMODE_NONE : SdlBlend(blendMode));
+    SDL_SetRenderDrawColor(renderer, Uint8(colorR), Uint8(colorG), Uint8(colorB), a);
 }
 
 // ---------------------------------------------------------------- drawing
@@ -639,7 +657,7 @@ void TSdlPlatform::DrawFrameAt(const TImage& image, int frame, float x, float y,
     if (texture == nullptr) {
         return;
     }
-    ApplyDrawState(texture);
+    ApplyDrawState(texture, OpaqueTexture(image));
     const float sx = scaleX, sy = scaleY;
     const float w = dstW * std::fabs(sx);
     const float h = dstH * std::fabs(sy);

@@ -158,11 +158,15 @@ class TSdlPlatform : public TPlatform {
     int DesktopCount() const override;
     bool DesktopMode(int display, TDesktopMode& mode) const override;
     bool IsHeadless() const override { return headless; }
+    // Opaque fills and all-opaque images skip blending (the same pixels, much cheaper);
+    // off only to compare frames against the blended path.
+    void SetOpaqueShortcut(bool on) { opaqueShortcut = on; }
 
   private:
     void ApplyWindowIcon();
     SDL_Texture* TextureOf(const TImage& image);
-    void ApplyDrawState(SDL_Texture* texture);
+    void ApplyDrawState(SDL_Texture* texture, bool opaqueTexture);
+    bool OpaqueTexture(const TImage& image) const;
     void ApplyColorState();
     void DrawFrameAt(const TImage& image, int frame, float x, float y, float handleX, float handleY,
                      float srcX, float srcY, float srcW, float srcH, float dstW, float dstH);
@@ -191,6 +195,7 @@ class TSdlPlatform : public TPlatform {
     int colorR = 255, colorG = 255, colorB = 255;
     float alpha = 1.0f;
     int blendMode = BLEND_ALPHA;
+    bool opaqueShortcut = true;
     float rotation = 0;
     float scaleX = 1, scaleY = 1;
     float originX = 0, originY = 0;

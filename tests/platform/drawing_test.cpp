@@ -99,6 +99,80 @@ TEST_F(DrawingTest, ImageColourAlphaAndBlendModes) {
     EXPECT_EQ(frame.At(15, 5)[0], 100);  // untouched between images
 }
 
+// Opaque fills and all-opaque images skip blending; every way of drawing them must still
+// give the very pixels the blended path gives.
+TEST_F(DrawingTest, OpaqueShortcutKeepsFramesIdentical) {
+    auto gradient = std::make_shared<TPixmap>(37, 23);
+    for (int y = 0; y < gradient->height; ++y) {
+        for (int x = 0; x < gradient->width; ++x) {
+            uint8_t* p = gradient->At(x, y);
+            p[0] = uint8_t(x * 7);
+            p[1] = uint8_t(y * 11);
+            p[2] = uint8_t((x ^ y) * 5);
+            p[3] = 255;
+        }
+    }
+    auto speckled = std::make_shared<TPixmap>(*gradient);
+    speckled->At(3, 4)[3] = 254;  // one translucent pixel: blended as usual
+    auto opaque = platform->CreateImageFromPixmap(gradient);
+    auto sharp = platform->CreateImageFromPixmap(gradient);
+    sharp->flags = 0;  // nearest-neighbour scaling
+    auto translucent = platform->CreateImageFromPixmap(speckled);
+
+    auto drawScene = [&] {
+        platform->SetClsColor(40, 90, 140);
+        platform->Cls();
+        platform->SetColor(255, 255, 255);
+        platform->SetAlpha(0.5f);
+        platform->DrawRect(0, 0, 400, 300);  // a half-lit backdrop to draw over
+        platform->SetAlpha(1);
+        platform->SetColor(200, 30, 60);
+        platform->DrawRect(10.5f, 10.25f, 50.5f, 30.75f);
+        platform->DrawLine(0, 100, 799, 130);
+        platform->DrawOval(100, 20, 60, 40);
+        platform->SetRotation(30);
+        platform->DrawRect(200, 40, 40, 20);
+        platform->SetRotation(0);
+        platform->SetBlend(BLEND_SOLID);
+        platform->DrawRect(300, 10, 20, 20);
+        platform->SetBlend(BLEND_ALPHA);
+        for (const TImagePtr& image : {opaque, sharp, translucent}) {
+            const float row = image == opaque ? 150 : image == sharp ? 300 : 450;
+            platform->SetColor(255, 255, 255);
+            platform->DrawImage(*image, 10, row);
+            platform->SetColor(120, 200, 90);
+            platform->DrawImage(*image, 60, row);
+            platform->SetColor(255, 255, 255);
+            platform->SetScale(2.5f, 1.75f);
+            platform->DrawImage(*image, 110, row);
+            platform->SetScale(-1, 1);
+            platform->DrawImage(*image, 250, row);
+            platform->SetScale(1, 1);
+            platform->SetRotation(20);
+            platform->DrawImage(*image, 300, row);
+            platform->SetRotation(0);
+            platform->DrawSubImageRect(*image, 360, row, 50, 30, 4, 3, 20, 15);
+            platform->SetAlpha(0.6f);
+            platform->DrawImage(*image, 430, row);
+            platform->SetAlpha(1);
+            platform->SetBlend(BLEND_LIGHT);
+            platform->DrawImage(*image, 480, row);
+            platform->SetBlend(BLEND_ALPHA);
+        }
+        return platform->GrabFrame();
+    };
+    platform->SetOpaqueShortcut(false);
+    const TPixmap blended = drawScene();
+    platform->SetOpaqueShortcut(true);
+    const TPixmap shortcut = drawScene();
+    ASSERT_EQ(blended.pixels.size(), shortcut.pixels.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < blended.pixels.size(); ++i) {
+        differing += blended.pixels[i] != shortcut.pixels[i] ? 1 : 0;
+    }
+    EXPECT_EQ(differing, 0u);
+}
+
 TEST_F(DrawingTest, HandleScaleRotationAndViewport) {
     platform->Cls();
     auto image = Solid(20, 10, 0, 255, 0);

@@ -221,6 +221,31 @@ TEST_F(MixerTest, RateResamples) {
     }
 }
 
+// A looped ramp resampled at a step that never lands on whole frames: every output frame,
+// across several wraps of the loop, is the linear blend of its two source frames.
+TEST_F(MixerTest, ResampledLoopFollowsThePositionExactly) {
+    const int frames = 1000;
+    const TPcm ramp = PositionRamp(frames, 0.9f);
+    for (const float rate : {0.7f, 1.37f, 3.01f}) {
+        SCOPED_TRACE(::testing::Message() << "rate " << rate);
+        const int channel = mixer.PlaySound(mixer.CreateSound(TPcm(ramp), SOUND_LOOP));
+        mixer.SetChannelRate(channel, rate);
+        const auto out = PullFrames(mixer, 6000);
+        int wrong = 0;
+        for (int i = 0; i < 6000; ++i) {
+            const double p = double(i) * double(rate);
+            const int64_t at = int64_t(p);
+            const double f = p - double(at);
+            const double a = ramp.samples[size_t(at % frames)];
+            const double b = ramp.samples[size_t((at + 1) % frames)];
+            wrong += std::fabs(out[2 * size_t(i)] - (a + (b - a) * f)) > 1e-4 ? 1 : 0;
+        }
+        EXPECT_EQ(wrong, 0);
+        mixer.StopChannel(channel);
+        PullFrames(mixer, 1024);
+    }
+}
+
 TEST_F(MixerTest, LoopsUntilStopped) {
     const int channel = mixer.PlaySound(mixer.CreateSound(Constant(1000, 0.5f), SOUND_LOOP));
     const auto out = PullFrames(mixer, 10000);
