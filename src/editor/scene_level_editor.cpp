@@ -532,12 +532,7 @@ int TSceneLevelEditor::Render() {
     if (testLevel) {
         return TSceneGame::Render();
     }
-    TPlatform& gfx = Platform();
-    gfx.SetBlend(BLEND_ALPHA);
-    gfx.SetAlpha(1);
-    gfx.SetColor(255, 255, 255);
-    gfx.SetRotation(0);
-    gfx.SetScale(1, 1);
+    TPlatform& gfx = BeginFrameDrawing();
     gfx.Cls();
     if (background) {
         gfx.DrawImage(*background, 156, 0);

@@ -375,13 +375,18 @@ void TSceneGame::RenderFlashedPlayfield() {
     platform.SetAlpha(1);
 }
 
-int TSceneGame::Render() {
+TPlatform& TSceneGame::BeginFrameDrawing() {
     TPlatform& platform = Platform();
     platform.SetBlend(BLEND_ALPHA);
     platform.SetAlpha(1);
     platform.SetColor(255, 255, 255);
     platform.SetRotation(0);
     platform.SetScale(1, 1);
+    return platform;
+}
+
+int TSceneGame::Render() {
+    TPlatform& platform = BeginFrameDrawing();
     const bool particles = TUtilApplication::IsStarted(TUtilApplication::SYS_PARTICLE_SYSTEM);
 
     if (background) {

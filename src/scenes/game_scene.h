@@ -10,6 +10,7 @@
 #include "app/scene.h"
 #include "game/game_event.h"
 #include "platform/image.h"
+#include "platform/platform.h"
 
 class TGameFonts;
 class TGuiOptionsWindowIngame;
@@ -80,6 +81,8 @@ class TSceneGame : public TScene {
     TImagePtr hintArrow;
 
   protected:
+    // Plain alpha drawing at full colour, upright and unscaled: where every frame starts.
+    static TPlatform& BeginFrameDrawing();
     TImagePtr LoadArtwork(const std::string& file, int frames = 1, int cellWidth = 0,
                           int cellHeight = 0);
     // Whether a message that pauses play is on screen.
