@@ -13,6 +13,7 @@
 #include "app/input_controller_mouse.h"
 #include "app/profiler.h"
 #include "text/game_fonts.h"
+#include "unique_temp_dir.h"
 
 namespace {
 // Every test process, and every game binary a test starts, runs without a display or sound
@@ -64,13 +65,7 @@ class TTempRoot : public ::testing::EmptyTestEventListener {
 
     const std::string& Path() {
         if (path.empty()) {
-            std::string pattern =
-                (std::filesystem::temp_directory_path() / "bilgewind-tests-XXXXXX").string();
-            if (mkdtemp(pattern.data()) == nullptr) {
-                std::perror(("cannot make the test folder " + pattern).c_str());
-                std::abort();
-            }
-            path = pattern;
+            path = MakeUniqueTempDir("bilgewind-tests");
         }
         return path;
     }
