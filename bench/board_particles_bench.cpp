@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/input_controller_mouse.h"
+#include "busy_board.h"
 #include "game/banana.h"
 #include "game/coin.h"
 #include "game/explosion.h"
@@ -18,10 +19,12 @@
 #include "game/item_delay.h"
 #include "game/level.h"
 #include "game/message_system.h"
+#include "game/monkey.h"
 #include "game/particle_system.h"
 #include "game/score.h"
-#include "busy_board.h"
 #include "particle_load.h"
+#include "particles/effect_library.h"
+#include "particles/particle_manager.h"
 #include "platform/sdl_platform.h"
 
 namespace {
@@ -113,6 +116,11 @@ struct TGameFrameBench {
             TopUp(*system, platform);
             system->Update();
         }
+        // Into the monkey's throwing stretch, with bananas already in the air: the timed
+        // frames (a fixed number, see below) then all show the busiest board there is.
+        while (level->monkey.x < float(TMonkey::X_LEFT + 200) || level->monkey.dx < 0) {
+            Frame(false);
+        }
     }
     ~TGameFrameBench() {
         level.reset();
@@ -193,6 +201,81 @@ void BM_GameFrameBoardAndParticlesAtLimits(benchmark::State& state) {
                                             : 0;
     state.counters["bananas_in_air"] = double(bananas) / frames;
 }
-BENCHMARK(BM_GameFrameBoardAndParticlesAtLimits)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+// 300 frames keep the monkey throwing the whole time (about 450 frames from the warm-up's
+// end), so every run measures the same frames.
+BENCHMARK(BM_GameFrameBoardAndParticlesAtLimits)
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(300)
+    ->Unit(benchmark::kMillisecond);
+
+// The worst frame the particle budget allows: the same busy board, and every manager asked
+// to draw far more than its budget (range(0): 0 screen-sized turned shards blended by alpha,
+// the blender's slowest pixels; 1 screen-sized round glows added; 2 the particle limits'
+// worth of specks, the slowest per sprite). Also reports what the budget's cost model
+// predicted, so the model can be checked against the clock.
+void BM_GameFrameParticlesAtDrawBudget(benchmark::State& state) {
+    TGameFrameBench bench;
+    TParticleSystem& system = *bench.system;
+    static const char* const kLibrary = R"(
+[Flood 0/e]
+sprite = shard
+blend = alpha
+loop = yes
+rate = 5000
+life = 1000
+size = 1500
+alpha = 0.6
+angle = random
+spin = -40 40
+shape = box
+area = 800 600
+[Flood 1/e]
+base = Flood 0/e
+sprite = glow
+blend = add
+[Flood 2/e]
+base = Flood 0/e
+size = 3
+)";
+    TEffectLibrary library;
+    library.LoadText(kLibrary);
+    const TEffectDefPtr flood = library.Find("Flood " + std::to_string(state.range(0)));
+    for (int m = 0; m < TParticleSystem::MGR_COUNT; ++m) {
+        TParticleManager& manager = system.Manager(m);
+        manager.ClearAll();
+        TParticleEffectPtr effect = manager.CopyEffect(flood);
+        manager.AddEffect(effect);
+        effect->SetPosition(400, 300);
+    }
+    for (int i = 0; i < 120; ++i) {
+        system.Update();
+    }
+    double cpuMs = 0, predictedMs = 0;
+    int64_t drawn = 0;
+    for (auto _ : state) {
+        const double cpuStart = ThreadCpuMs();
+        bench.Frame(true);
+        cpuMs += ThreadCpuMs() - cpuStart;
+        for (int m = 0; m < TParticleSystem::MGR_COUNT; ++m) {
+            predictedMs += system.Manager(m).DrawCostLastTime() / 1000.0;
+            drawn += system.Manager(m).DrawnLastTime();
+        }
+    }
+    const double frames = double(std::max<int64_t>(1, state.iterations()));
+    state.counters["cpu_ms_per_frame"] = cpuMs / frames;
+    state.counters["cpu_budget_pct"] = 100.0 * cpuMs / frames / (1000.0 / 60.0);
+    state.counters["model_ms_per_frame"] = predictedMs / frames;
+    state.counters["budget_ms_per_frame"] =
+        TParticleSystem::MGR_COUNT * TParticleManager::DRAW_BUDGET_US / 1000.0;
+    state.counters["drawn"] = double(drawn) / frames;
+    state.counters["particles"] = system.Manager(0).ParticleCount() +
+                                  system.Manager(1).ParticleCount() +
+                                  system.Manager(2).ParticleCount();
+}
+BENCHMARK(BM_GameFrameParticlesAtDrawBudget)
+    ->DenseRange(0, 2)
+    ->Iterations(200)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

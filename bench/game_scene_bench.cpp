@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -114,6 +115,12 @@ struct TSceneFrameBench {
     }
 };
 
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
+}
+
 // range(0): 1 with the particle managers kept at their limits.
 void BM_GameSceneFrame(benchmark::State& state) {
     TSceneFrameBench bench;
@@ -125,10 +132,12 @@ void BM_GameSceneFrame(benchmark::State& state) {
         }
         bench.Frame();
     }
-    double totalMs = 0;
+    double totalMs = 0, cpuMs = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = ThreadCpuMs();
         bench.Frame();
+        cpuMs += ThreadCpuMs() - cpuStart;
         totalMs +=
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                 .count();
@@ -141,6 +150,9 @@ void BM_GameSceneFrame(benchmark::State& state) {
     const double frames = double(std::max<int64_t>(1, state.iterations()));
     state.counters["ms_per_frame"] = totalMs / frames;
     state.counters["budget_pct"] = 100.0 * totalMs / frames / (1000.0 / 60.0);
+    // The machine is shared: this thread's CPU time says what the frame costs on a core of
+    // its own.
+    state.counters["cpu_ms_per_frame"] = cpuMs / frames;
     state.counters["particles"] = system.Manager(0).ParticleCount() +
                                   system.Manager(1).ParticleCount() +
                                   system.Manager(2).ParticleCount();

@@ -10,6 +10,7 @@
 
 #include "game/particle_system.h"
 #include "particle_load.h"
+#include "particles/particle_manager.h"
 #include "platform/sdl_platform.h"
 
 namespace {
@@ -78,6 +79,14 @@ void Report(benchmark::State& state, double totalMs, double cpuMs, TParticleSyst
     state.counters["cpu_budget_pct"] = 100.0 * cpuMs / frames / (1000.0 / 60.0);
     state.counters["ms_per_frame"] = msPerFrame;
     state.counters["budget_pct"] = 100.0 * msPerFrame / (1000.0 / 60.0);
+    // What the draw budget's cost model charged the busiest manager last frame: the game's
+    // own effects at their limits should stay far below the budget, so none is left out.
+    double busiest = 0;
+    for (int m = 0; m < TParticleSystem::MGR_COUNT; ++m) {
+        busiest = std::max(busiest, system.Manager(m).DrawCostLastTime());
+    }
+    state.counters["busiest_manager_budget_pct"] =
+        100.0 * busiest / TParticleManager::DRAW_BUDGET_US;
     state.counters["particles"] = system.Manager(0).ParticleCount() +
                                   system.Manager(1).ParticleCount() +
                                   system.Manager(2).ParticleCount();

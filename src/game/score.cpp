@@ -4,6 +4,7 @@
 
 #include "game/game_services.h"
 #include "platform/platform.h"
+#include "player/user_profile.h"
 
 TScore::TScore() {
     if (HasPlatform()) {
@@ -43,8 +44,11 @@ void TScore::IncrementMoves() {
 }
 
 void TScore::UpdateParAndMovesString() {
-    parMovesString = GameText("dialogs", "parMoves",
-                              {{"par", std::to_string(par)}, {"moves", std::to_string(moves)}});
+    // Without a record on this computer there is no par to beat: a dash, not the sentinel.
+    const bool noRecord = par <= 0 || par == TUserProfile::NO_BEST_MOVES;
+    parMovesString =
+        GameText("dialogs", "parMoves",
+                 {{"par", noRecord ? "-" : std::to_string(par)}, {"moves", std::to_string(moves)}});
 }
 
 void TScore::Update() {

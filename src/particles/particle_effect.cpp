@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "particles/particle_manager.h"
 #include "platform/platform.h"
 
 namespace {
@@ -175,12 +176,12 @@ void TParticleEffect::Update(float dt, int& room, TParticleRandom& random) {
     }
 }
 
-int TParticleEffect::Render(const TParticleView& view, double& pixelBudget) const {
+int TParticleEffect::Render(const TParticleView& view, double& budgetUs) const {
     int drawn = 0;
     if (dead) {
         return drawn;
     }
-    const double screenArea = double(view.screenW) * double(view.screenH);
+    const float screenW = float(view.screenW), screenH = float(view.screenH);
     TPlatform& platform = Platform();
     const float rad = angle * kDegToRad;
     const float ca = std::cos(rad), sa = std::sin(rad);
@@ -225,12 +226,18 @@ int TParticleEffect::Render(const TParticleView& view, double& pixelBudget) cons
                 sy - reach > view.screenH) {
                 continue;
             }
-            // Never more than the screen, and never past the frame's budget.
-            const double area = std::min(double(2 * reach) * double(2 * reach), screenArea);
-            if (area > pixelBudget) {
+            // The pixels the blender walks: the picture, or its box where the screen's edges
+            // cut that smaller. Never past the frame's budget.
+            const float drawnW = size * std::fabs(sizeX) / imageSize * float(image.Width());
+            const float drawnH = size * std::fabs(sizeY) / imageSize * float(image.Height());
+            const float boxW = std::min(sx + reach, screenW) - std::max(sx - reach, 0.0f);
+            const float boxH = std::min(sy + reach, screenH) - std::max(sy - reach, 0.0f);
+            const double cost = TParticleManager::DrawCost(
+                std::min(double(drawnW) * double(drawnH), double(boxW) * double(boxH)));
+            if (cost > budgetUs) {
                 continue;
             }
-            pixelBudget -= area;
+            budgetUs -= cost;
             ++drawn;
             float rotation = 0;
             if (!round) {

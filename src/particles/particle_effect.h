@@ -81,9 +81,10 @@ class TParticleEffect {
     void Update(float dt, int& room, TParticleRandom& random);
     // Which sprite each emitter draws with, by the emitter's order.
     void BindSprites(const std::vector<const TImage*>& images);
-    // Draws the live particles while `pixelBudget` (drawn pixels) lasts; returns how many
-    // particles were drawn.
-    int Render(const TParticleView& view, double& pixelBudget) const;
+    // Draws the live particles while `budgetUs` lasts (see TParticleManager::DrawCost), taking
+    // what each one costs from it; a particle that no longer fits is left out. Returns how
+    // many particles were drawn.
+    int Render(const TParticleView& view, double& budgetUs) const;
 
   private:
     struct TEmitterState {

@@ -82,11 +82,12 @@ void TParticleManager::Update() {
 }
 
 void TParticleManager::DrawParticles(float /*tween*/) const {
-    double budget = DRAW_BUDGET_SCREENS * double(view.screenW) * double(view.screenH);
+    double budget = DRAW_BUDGET_US;
     drawnLastTime = 0;
     for (const auto& effect : effects) {
         drawnLastTime += effect->Render(view, budget);
     }
+    drawCostLastTime = DRAW_BUDGET_US - budget;
 }
 
 void TParticleManager::ClearAll() {

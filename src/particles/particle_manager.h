@@ -14,9 +14,17 @@ class TParticleSprites;
 
 class TParticleManager {
   public:
-    // What one DrawParticles may blend, in screens full of pixels: far above any real
-    // effect, low enough that a damaged library cannot stall a frame with huge particles.
-    static constexpr double DRAW_BUDGET_SCREENS = 3;
+    // What one DrawParticles may cost, in microseconds of software blending as measured on
+    // the machine the game is tuned on: far above any real effect (the game's busiest
+    // explosions cost about a third of it), low enough that all three managers at their
+    // budget leave a frame under 8 ms, whatever a damaged library asks for.
+    static constexpr double DRAW_BUDGET_US = 1500;
+    // A drawn particle costs its set-up plus its covered pixels (after the frame's edges cut
+    // it): the sprite blender's speeds on that machine, its slowest case for pixels (turned,
+    // blended by alpha).
+    static constexpr double SPRITE_COST_US = 0.3;
+    static constexpr double PIXEL_COST_US = 0.0012;
+    static double DrawCost(double pixels) { return SPRITE_COST_US + PIXEL_COST_US * pixels; }
 
     explicit TParticleManager(int particleLimit, int layers = 1);
 
@@ -41,6 +49,8 @@ class TParticleManager {
 
     int ParticleCount() const { return particleCount; }
     int DrawnLastTime() const { return drawnLastTime; }
+    // What the last DrawParticles cost, in the budget's microseconds.
+    double DrawCostLastTime() const { return drawCostLastTime; }
     int ParticleLimit() const { return particleLimit; }
     // Running effects (one killed since the last update no longer counts).
     int EffectCount() const;
@@ -50,6 +60,7 @@ class TParticleManager {
     int particleLimit;
     int particleCount = 0;
     mutable int drawnLastTime = 0;
+    mutable double drawCostLastTime = 0;
     int updateMode = 0;
     TParticleView view;
     std::shared_ptr<const TParticleSprites> sprites;

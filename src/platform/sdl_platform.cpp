@@ -679,7 +679,9 @@ void TSdlPlatform::DrawFrameAt(const TImage& image, int frame, float x, float y,
         flip |= SDL_FLIP_VERTICAL;
     }
     if (rotation == 0.0f && flip == SDL_FLIP_NONE) {
-        SDL_RenderCopyF(renderer, texture, &src, &dst);
+        if (!BlendCopyHeadless(image, src, dst)) {
+            SDL_RenderCopyF(renderer, texture, &src, &dst);
+        }
         return;
     }
     // Rotated or mirrored: one textured quad. This avoids the software renderer's
@@ -751,16 +753,7 @@ void TSdlPlatform::DrawImageBatch(const TImage& image, const TSpriteDraw* sprite
         if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
             return;
         }
-        TPixelTarget pixels;
-        pixels.pixels = static_cast<uint32_t*>(surface->pixels);
-        pixels.pitch = surface->pitch / 4;
-        pixels.clipX0 = std::max(0, clipX);
-        pixels.clipY0 = std::max(0, clipY);
-        pixels.clipX1 = std::min(surface->w, clipX + clipW);
-        pixels.clipY1 = std::min(surface->h, clipY + clipH);
-        pixels.originX = originX;
-        pixels.originY = originY;
-        BlendSprites(pixels, image, frame, sprites, count, additive);
+        BlendSprites(HeadlessTarget(), image, frame, sprites, count, additive);
         if (SDL_MUSTLOCK(surface)) {
             SDL_UnlockSurface(surface);
         }
@@ -851,10 +844,12 @@ void TSdlPlatform::DrawRect(float x, float y, float w, float h) {
     const float sw = w * scaleX, sh = h * scaleY;
     const float px = originX + x, py = originY + y;
     if (rotation == 0.0f) {
-        ApplyColorState();
         SDL_FRect rect{sw >= 0 ? px : px + sw, sh >= 0 ? py : py + sh, std::fabs(sw),
                        std::fabs(sh)};
-        SDL_RenderFillRectF(renderer, &rect);
+        if (!BlendFillHeadless(rect)) {
+            ApplyColorState();
+            SDL_RenderFillRectF(renderer, &rect);
+        }
         return;
     }
     const float rad = rotation * float(M_PI) / 180.0f;
@@ -866,6 +861,77 @@ void TSdlPlatform::DrawRect(float x, float y, float w, float h) {
         ys[i] = py + cx[i] * s + cy[i] * c;
     }
     FillPolygon(xs, ys, 4);
+}
+
+bool TSdlPlatform::BlendFillHeadless(const SDL_FRect& rect) {
+    const Uint8 a = ToByte(alpha);
+    if (surface == nullptr || !opaqueShortcut || blendMode != BLEND_ALPHA || a == 255) {
+        return false;
+    }
+    // The rectangle the software renderer would fill: corners cut toward zero, at least a
+    // pixel each way.
+    const float limit = 1.0e6f;
+    const int x = int(std::clamp(rect.x, -limit, limit));
+    const int y = int(std::clamp(rect.y, -limit, limit));
+    const int w = std::max(int(std::clamp(rect.w, 0.0f, limit)), 1);
+    const int h = std::max(int(std::clamp(rect.h, 0.0f, limit)), 1);
+    SDL_RenderFlush(renderer);
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
+        return false;
+    }
+    BlendFill(HeadlessTarget(), x, y, x + w, y + h, Uint8(colorR), Uint8(colorG), Uint8(colorB), a);
+    if (SDL_MUSTLOCK(surface)) {
+        SDL_UnlockSurface(surface);
+    }
+    return true;
+}
+
+bool TSdlPlatform::BlendCopyHeadless(const TImage& image, const SDL_Rect& src,
+                                     const SDL_FRect& dst) {
+    // Only what the renderer does with its slow general blender: a tinted or faded copy, or
+    // an added one, at the picture's own size. Plain copies keep the renderer's fast paths.
+    const Uint8 a = ToByte(alpha);
+    const bool additive = blendMode == BLEND_LIGHT;
+    const bool modulated = colorR != 255 || colorG != 255 || colorB != 255 || a != 255;
+    if (surface == nullptr || !opaqueShortcut || !image.pixmap ||
+        (!additive && (blendMode != BLEND_ALPHA || !modulated))) {
+        return false;
+    }
+    const float limit = 1.0e6f;
+    if (int(std::clamp(dst.w, 0.0f, limit)) != src.w ||
+        int(std::clamp(dst.h, 0.0f, limit)) != src.h) {
+        return false;
+    }
+    const TPixmap& pixmap = *image.pixmap;
+    if (src.x < 0 || src.y < 0 || src.w <= 0 || src.h <= 0 || src.x + src.w > pixmap.width ||
+        src.y + src.h > pixmap.height) {
+        return false;
+    }
+    SDL_RenderFlush(renderer);
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
+        return false;
+    }
+    // The renderer cuts the corner's position toward zero.
+    const int x = int(std::clamp(dst.x, -limit, limit)), y = int(std::clamp(dst.y, -limit, limit));
+    BlendCopy(HeadlessTarget(), pixmap.At(src.x, src.y), pixmap.width * 4, src.w, src.h, x, y,
+              Uint8(colorR), Uint8(colorG), Uint8(colorB), a, additive);
+    if (SDL_MUSTLOCK(surface)) {
+        SDL_UnlockSurface(surface);
+    }
+    return true;
+}
+
+TPixelTarget TSdlPlatform::HeadlessTarget() const {
+    TPixelTarget pixels;
+    pixels.pixels = static_cast<uint32_t*>(surface->pixels);
+    pixels.pitch = surface->pitch / 4;
+    pixels.clipX0 = std::max(0, clipX);
+    pixels.clipY0 = std::max(0, clipY);
+    pixels.clipX1 = std::min(surface->w, clipX + clipW);
+    pixels.clipY1 = std::min(surface->h, clipY + clipH);
+    pixels.originX = originX;
+    pixels.originY = originY;
+    return pixels;
 }
 
 void TSdlPlatform::DrawLine(float x1, float y1, float x2, float y2) {

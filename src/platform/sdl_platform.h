@@ -20,6 +20,8 @@ struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Surface;
+struct SDL_FRect;
+struct SDL_Rect;
 
 // One scripted input event, applied at the start of frame `frame`.
 struct TScriptEvent {
@@ -171,6 +173,13 @@ class TSdlPlatform : public TPlatform {
     void DrawFrameAt(const TImage& image, int frame, float x, float y, float handleX, float handleY,
                      float srcX, float srcY, float srcW, float srcH, float dstW, float dstH);
     void FillPolygon(const float* xs, const float* ys, int count);
+    // Headless: a translucent upright fill blended straight into the frame; false when the
+    // renderer must draw it.
+    bool BlendFillHeadless(const SDL_FRect& rect);
+    // Headless: a tinted, faded or added upright copy at the picture's size, blended straight
+    // into the frame; false when the renderer must draw it.
+    bool BlendCopyHeadless(const TImage& image, const SDL_Rect& src, const SDL_FRect& dst);
+    TPixelTarget HeadlessTarget() const;
     void ApplyScriptFor(int64_t frame);
     void ApplyScriptEvent(const TScriptEvent& event);
     void TakeShotsFor(int64_t frame);

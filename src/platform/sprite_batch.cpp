@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -67,27 +68,44 @@ const TPixmapInfo& Describe(const std::shared_ptr<const TPixmap>& pixmap) {
     return seen[pixmap.get()] = std::move(info);
 }
 
-inline int64_t FloorDiv(int64_t a, int64_t b) {  // b > 0
-    return a >= 0 ? a / b : -((-a + b - 1) / b);
+// The first i in [from, to] where `holds` is true, for a test that is false up to some i and
+// true from there on; `guess` is within a step or two of the answer. Returns `to` if it is
+// never true before that. No division: the guess comes from a multiply by a reciprocal.
+template <class Test>
+inline int64_t FirstTrue(double guess, int64_t from, int64_t to, const Test& holds) {
+    int64_t i = int64_t(std::clamp(guess, double(from), double(to)));
+    while (i < to && !holds(i)) {
+        ++i;
+    }
+    while (i > from && holds(i - 1)) {
+        --i;
+    }
+    return i;
 }
 
-inline int64_t CeilDiv(int64_t a, int64_t b) {  // b > 0
-    return -FloorDiv(-a, b);
-}
-
-// Narrows [from, to) to the steps i where 0 <= start + i * step <= last.
-inline void Inside(int64_t start, int64_t step, int64_t last, int64_t& from, int64_t& to) {
+// Narrows [from, to) to the steps i where 0 <= start + i * step <= last; `inv` is 1 / step.
+inline void Inside(int64_t start, int64_t step, double inv, int64_t last, int64_t& from,
+                   int64_t& to) {
+    if (from >= to) {
+        return;
+    }
     if (step == 0) {
         if (start < 0 || start > last) {
             to = from;
         }
-    } else if (step > 0) {
-        from = std::max(from, CeilDiv(-start, step));
-        to = std::min(to, FloorDiv(last - start, step) + 1);
-    } else {
-        from = std::max(from, CeilDiv(start - last, -step));
-        to = std::min(to, FloorDiv(start, -step) + 1);
+        return;
     }
+    const double toZero = double(-start) * inv, toLast = double(last - start) * inv;
+    int64_t first = 0, end = 0;
+    if (step > 0) {
+        first = FirstTrue(toZero, from, to, [&](int64_t i) { return start + i * step >= 0; });
+        end = FirstTrue(toLast, from, to, [&](int64_t i) { return start + i * step > last; });
+    } else {
+        first = FirstTrue(toLast, from, to, [&](int64_t i) { return start + i * step <= last; });
+        end = FirstTrue(toZero, from, to, [&](int64_t i) { return start + i * step < 0; });
+    }
+    from = first;
+    to = std::max(first, end);
 }
 
 inline int32_t Fixed(float v) {
@@ -102,52 +120,120 @@ struct TSpan {
     int32_t fu, fv, stepU, stepV;  // texel position, 16.16
 };
 
+bool vectorBlending = true;
+
+// One pixel of a span (the blender's reference; the vector loop gives the same bytes).
+template <bool Additive, bool White>
+inline void BlendPixel(uint32_t* out, const uint8_t* t, uint64_t tint, uint32_t mr, uint32_t mg,
+                       uint32_t mb, uint32_t a8m) {
+    const uint32_t sa = (t[3] * a8m + 0x8000u) >> 16;  // rounded: opaque stays 255
+    if (sa == 0) {
+        return;
+    }
+    uint64_t colour = tint;
+    if (!White) {
+        colour = (uint64_t(Mul255(t[0], mr)) << 32) | (uint64_t(Mul255(t[1], mg)) << 16) |
+                 Mul255(t[2], mb);
+    }
+    const uint32_t d = *out;
+    if (Additive) {
+        const uint32_t add = Gather(((colour * sa) >> 8) & kLanes);
+        uint64_t lanes = Spread(d) + Spread(add);
+        const uint64_t over = (lanes >> 8) & 0x0000000100010001ull;
+        lanes = (lanes | (over * 0xFF)) & kLanes;
+        *out = (d & 0xFF000000u) | Gather(lanes);
+    } else {
+        uint64_t lanes = Spread(d);
+        const uint32_t w = sa + (sa >> 7);  // 0..256
+        lanes = ((colour * w + lanes * (256 - w)) >> 8) & kLanes;
+        const uint32_t da = w + (((d >> 24) * (256 - w)) >> 8);
+        *out = (std::min(da, 255u) << 24) | Gather(lanes);
+    }
+}
+
+#if defined(__SSE2__)
+// Two pixels in 16-bit lanes (B, G, R, A each): the texels `t` (still R, G, B, A) over `d`.
+// The same arithmetic as BlendPixel, lane for lane; a pixel whose alpha comes out 0 gets
+// back exactly what it had, so nothing needs masking.
+template <bool Additive, bool White>
+inline __m128i BlendLanes(__m128i t, __m128i d, __m128i tint, __m128i mul, __m128i a8m,
+                          __m128i alphaLane) {
+    const __m128i ta = _mm_shufflehi_epi16(_mm_shufflelo_epi16(t, 0xFF), 0xFF);
+    // (ta * a8m + 0x8000) >> 16 from the high and low halves of the product.
+    const __m128i sa =
+        _mm_add_epi16(_mm_mulhi_epu16(ta, a8m), _mm_srli_epi16(_mm_mullo_epi16(ta, a8m), 15));
+    __m128i colour = tint;
+    if (!White) {
+        const __m128i bgr = _mm_shufflehi_epi16(_mm_shufflelo_epi16(t, _MM_SHUFFLE(3, 0, 1, 2)),
+                                                _MM_SHUFFLE(3, 0, 1, 2));
+        const __m128i m = _mm_add_epi16(_mm_mullo_epi16(bgr, mul), _mm_set1_epi16(128));
+        colour = _mm_srli_epi16(_mm_add_epi16(m, _mm_srli_epi16(m, 8)), 8);  // alpha lane 0
+    }
+    if (Additive) {
+        return _mm_srli_epi16(_mm_mullo_epi16(colour, sa), 8);  // alpha lane adds 0
+    }
+    const __m128i w = _mm_add_epi16(sa, _mm_srli_epi16(sa, 7));
+    const __m128i rest = _mm_sub_epi16(_mm_set1_epi16(256), w);
+    const __m128i mixed =
+        _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(colour, w), _mm_mullo_epi16(d, rest)), 8);
+    return _mm_add_epi16(mixed, _mm_and_si128(w, alphaLane));  // packing clamps alpha to 255
+}
+#endif
+
 // One row of one sprite. `tint` holds the colour in lanes; `a8m` is alpha * 257.
 template <bool Additive, bool White>
-void BlendSpan(const TSpan& span, const uint8_t* texels, int texPitch, int cw, int ch,
-               uint64_t tint, uint32_t mr, uint32_t mg, uint32_t mb, uint32_t a8m) {
+void BlendSpan(const TSpan& span, const uint8_t* texels, int texPitch, uint64_t tint, uint32_t mr,
+               uint32_t mg, uint32_t mb, uint32_t a8m) {
     uint32_t* out = span.out;
     // Unsigned, so the step past the end of the span cannot overflow.
     uint32_t fu = uint32_t(span.fu), fv = uint32_t(span.fv);
     const uint32_t stepU = uint32_t(span.stepU), stepV = uint32_t(span.stepV);
-    // Every step of the span lies inside the picture (see Span below); an upright sprite
-    // reads one texel row.
+    // Every step of the span lies inside the picture (see the row set-up below); an upright
+    // sprite reads one texel row.
     const bool upright = span.stepV == 0;
     const uint8_t* row = texels + (fv >> 16) * texPitch;
-    (void)cw;
-    (void)ch;
-    for (int i = 0; i < span.count; ++i, ++out, fu += stepU, fv += stepV) {
-        const uint8_t* t =
-            upright ? row + (fu >> 16) * 4 : texels + (fv >> 16) * texPitch + (fu >> 16) * 4;
-        const uint32_t sa = (t[3] * a8m + 0x8000u) >> 16;  // rounded: opaque stays 255
-        if (sa == 0) {
-            continue;
-        }
-        uint64_t colour = tint;
-        if (!White) {
-            colour = (uint64_t(Mul255(t[0], mr)) << 32) | (uint64_t(Mul255(t[1], mg)) << 16) |
-                     Mul255(t[2], mb);
-        }
-        const uint32_t d = *out;
-        if (Additive) {
-            const uint32_t add = Gather(((colour * sa) >> 8) & kLanes);
+    auto texel = [&] {
+        return upright ? row + (fu >> 16) * 4 : texels + (fv >> 16) * texPitch + (fu >> 16) * 4;
+    };
+    int i = 0;
 #if defined(__SSE2__)
-            // One saturating byte add does all three channels (and leaves alpha alone).
-            *out = uint32_t(_mm_cvtsi128_si32(
-                _mm_adds_epu8(_mm_cvtsi32_si128(int(d)), _mm_cvtsi32_si128(int(add)))));
-#else
-            uint64_t lanes = Spread(d) + Spread(add);
-            const uint64_t over = (lanes >> 8) & 0x0000000100010001ull;
-            lanes = (lanes | (over * 0xFF)) & kLanes;
-            *out = (d & 0xFF000000u) | Gather(lanes);
-#endif
-        } else {
-            uint64_t lanes = Spread(d);
-            const uint32_t w = sa + (sa >> 7);  // 0..256
-            lanes = ((colour * w + lanes * (256 - w)) >> 8) & kLanes;
-            const uint32_t da = w + (((d >> 24) * (256 - w)) >> 8);
-            *out = (std::min(da, 255u) << 24) | Gather(lanes);
+    if (vectorBlending && span.count >= 4) {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i tintLanes =
+            _mm_set_epi16(0, short(mr), short(mg), short(mb), 0, short(mr), short(mg), short(mb));
+        const __m128i a8mLanes = _mm_set1_epi16(short(a8m));
+        const __m128i alphaLane = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+        for (; i + 4 <= span.count; i += 4, out += 4) {
+            // Gathered in registers: four stores and one wide load would stall on forwarding.
+            __m128i four[4];
+            for (__m128i& g : four) {
+                int32_t v = 0;
+                std::memcpy(&v, texel(), 4);
+                g = _mm_cvtsi32_si128(v);
+                fu += stepU;
+                fv += stepV;
+            }
+            const __m128i t = _mm_unpacklo_epi64(_mm_unpacklo_epi32(four[0], four[1]),
+                                                 _mm_unpacklo_epi32(four[2], four[3]));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(
+                    _mm_and_si128(t, _mm_set1_epi32(int(0xFF000000u))), zero)) == 0xFFFF) {
+                continue;  // four clear texels
+            }
+            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out));
+            const __m128i tLo = _mm_unpacklo_epi8(t, zero), tHi = _mm_unpackhi_epi8(t, zero);
+            const __m128i dLo = _mm_unpacklo_epi8(d, zero), dHi = _mm_unpackhi_epi8(d, zero);
+            const __m128i lo =
+                BlendLanes<Additive, White>(tLo, dLo, tintLanes, tintLanes, a8mLanes, alphaLane);
+            const __m128i hi =
+                BlendLanes<Additive, White>(tHi, dHi, tintLanes, tintLanes, a8mLanes, alphaLane);
+            const __m128i result =
+                Additive ? _mm_adds_epu8(d, _mm_packus_epi16(lo, hi)) : _mm_packus_epi16(lo, hi);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), result);
         }
+    }
+#endif
+    for (; i < span.count; ++i, ++out, fu += stepU, fv += stepV) {
+        BlendPixel<Additive, White>(out, texel(), tint, mr, mg, mb, a8m);
     }
 }
 
@@ -235,13 +321,15 @@ void BlendSprites(const TPixelTarget& target, const TImage& image, int frame,
         }
         const int32_t stepU = int32_t(std::clamp(dudx * 65536.0f, -1.0e9f, 1.0e9f));
         const int32_t stepV = int32_t(std::clamp(dvdx * 65536.0f, -1.0e9f, 1.0e9f));
+        const double invU = stepU != 0 ? 1.0 / double(stepU) : 0.0;
+        const double invV = stepV != 0 ? 1.0 / double(stepV) : 0.0;
         for (int y = y0; y < y1; ++y, rowU += dudy, rowV += dvdy) {
             // Texel steps in 16.16; only the part of the row inside the picture is walked,
             // found exactly so the span needs no checks.
             const int32_t fu = Fixed(rowU), fv = Fixed(rowV);
             int64_t from = 0, to = x1 - x0;
-            Inside(fu, stepU, (int64_t(cw) << 16) - 1, from, to);
-            Inside(fv, stepV, (int64_t(ch) << 16) - 1, from, to);
+            Inside(fu, stepU, invU, (int64_t(cw) << 16) - 1, from, to);
+            Inside(fv, stepV, invV, (int64_t(ch) << 16) - 1, from, to);
             if (from >= to) {
                 continue;
             }
@@ -253,7 +341,7 @@ void BlendSprites(const TPixelTarget& target, const TImage& image, int frame,
                 if (first > last) {
                     continue;
                 }
-                Inside(int64_t(fu) - (int64_t(first) << 16), stepU,
+                Inside(int64_t(fu) - (int64_t(first) << 16), stepU, invU,
                        (int64_t(last - first + 1) << 16) - 1, from, to);
                 if (from >= to) {
                     continue;
@@ -268,15 +356,137 @@ void BlendSprites(const TPixelTarget& target, const TImage& image, int frame,
             span.fv = int32_t(fv + stepV * from);
             if (additive) {
                 if (white) {
-                    BlendSpan<true, true>(span, texels, texPitch, cw, ch, tint, mr, mg, mb, a8m);
+                    BlendSpan<true, true>(span, texels, texPitch, tint, mr, mg, mb, a8m);
                 } else {
-                    BlendSpan<true, false>(span, texels, texPitch, cw, ch, tint, mr, mg, mb, a8m);
+                    BlendSpan<true, false>(span, texels, texPitch, tint, mr, mg, mb, a8m);
                 }
             } else if (white) {
-                BlendSpan<false, true>(span, texels, texPitch, cw, ch, tint, mr, mg, mb, a8m);
+                BlendSpan<false, true>(span, texels, texPitch, tint, mr, mg, mb, a8m);
             } else {
-                BlendSpan<false, false>(span, texels, texPitch, cw, ch, tint, mr, mg, mb, a8m);
+                BlendSpan<false, false>(span, texels, texPitch, tint, mr, mg, mb, a8m);
             }
+        }
+    }
+}
+
+void BlendCopy(const TPixelTarget& target, const uint8_t* texels, int texPitch, int w, int h, int x,
+               int y, uint8_t r, uint8_t g, uint8_t b, uint8_t a, bool additive) {
+    const int x0 = std::max(x, target.clipX0), y0 = std::max(y, target.clipY0);
+    const int x1 = std::min(x + w, target.clipX1), y1 = std::min(y + h, target.clipY1);
+    if (target.pixels == nullptr || texels == nullptr || x0 >= x1 || y0 >= y1) {
+        return;
+    }
+    auto div255 = [](uint32_t v) { return (v + 1 + (v >> 8)) >> 8; };  // exact for v <= 65025
+    const int count = x1 - x0;
+    for (int row = y0; row < y1; ++row) {
+        const uint8_t* in = texels + size_t(row - y) * size_t(texPitch) + size_t(x0 - x) * 4;
+        uint32_t* out = target.pixels + size_t(row) * size_t(target.pitch) + size_t(x0);
+        int i = 0;
+#if defined(__SSE2__)
+        if (vectorBlending) {
+            const __m128i zero = _mm_setzero_si128();
+            const __m128i one = _mm_set1_epi16(1);
+            const __m128i full = _mm_set1_epi16(255);
+            const __m128i alphaLane = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+            const __m128i mod = _mm_set_epi16(a, r, g, b, a, r, g, b);
+            auto div = [&](__m128i v) {
+                return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, one), _mm_srli_epi16(v, 8)),
+                                      8);
+            };
+            // Two texels (R, G, B, A lanes) over two pixels (B, G, R, A lanes).
+            auto lanes = [&](__m128i t, __m128i d) {
+                const __m128i bgra = _mm_shufflehi_epi16(
+                    _mm_shufflelo_epi16(t, _MM_SHUFFLE(3, 0, 1, 2)), _MM_SHUFFLE(3, 0, 1, 2));
+                const __m128i c = div(_mm_mullo_epi16(bgra, mod));
+                const __m128i sa = _mm_shufflehi_epi16(_mm_shufflelo_epi16(c, 0xFF), 0xFF);
+                const __m128i colour = div(_mm_mullo_epi16(c, sa));
+                if (additive) {
+                    return _mm_andnot_si128(alphaLane, colour);
+                }
+                const __m128i src =
+                    _mm_or_si128(_mm_andnot_si128(alphaLane, colour), _mm_and_si128(alphaLane, sa));
+                return _mm_add_epi16(src, div(_mm_mullo_epi16(_mm_sub_epi16(full, sa), d)));
+            };
+            for (; i + 4 <= count; i += 4) {
+                const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i * 4));
+                const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i));
+                const __m128i dLo = _mm_unpacklo_epi8(d, zero), dHi = _mm_unpackhi_epi8(d, zero);
+                const __m128i mixed = _mm_packus_epi16(lanes(_mm_unpacklo_epi8(t, zero), dLo),
+                                                       lanes(_mm_unpackhi_epi8(t, zero), dHi));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                                 additive ? _mm_adds_epu8(d, mixed) : mixed);
+            }
+        }
+#endif
+        for (; i < count; ++i) {
+            const uint8_t* t = in + i * 4;
+            const uint32_t sa = div255(t[3] * uint32_t(a));
+            const uint32_t c[3] = {div255(div255(t[2] * uint32_t(b)) * sa),
+                                   div255(div255(t[1] * uint32_t(g)) * sa),
+                                   div255(div255(t[0] * uint32_t(r)) * sa)};
+            const uint32_t d = out[i];
+            uint32_t result = 0;
+            for (int k = 0; k < 3; ++k) {
+                const uint32_t v = (d >> (8 * k)) & 0xFF;
+                const uint32_t mixed =
+                    additive ? std::min(c[k] + v, 255u) : c[k] + div255((255 - sa) * v);
+                result |= mixed << (8 * k);
+            }
+            const uint32_t da = d >> 24;
+            out[i] = result | ((additive ? da : sa + div255((255 - sa) * da)) << 24);
+        }
+    }
+}
+
+void SetVectorBlending(bool on) {
+    vectorBlending = on;
+}
+
+void BlendFill(const TPixelTarget& target, int x0, int y0, int x1, int y1, uint8_t r, uint8_t g,
+               uint8_t b, uint8_t a) {
+    x0 = std::max(x0, target.clipX0);
+    y0 = std::max(y0, target.clipY0);
+    x1 = std::min(x1, target.clipX1);
+    y1 = std::min(y1, target.clipY1);
+    if (target.pixels == nullptr || x0 >= x1 || y0 >= y1) {
+        return;
+    }
+    const uint32_t keep = 255u - a;
+    auto div255 = [](uint32_t v) { return (v + 1 + (v >> 8)) >> 8; };  // exact for v <= 65025
+    const uint32_t pr = div255(r * uint32_t(a)), pg = div255(g * uint32_t(a));
+    const uint32_t pb = div255(b * uint32_t(a)), pa = a;  // drawn alpha is 255
+    for (int y = y0; y < y1; ++y) {
+        uint32_t* out = target.pixels + size_t(y) * size_t(target.pitch) + size_t(x0);
+        int i = 0;
+        const int count = x1 - x0;
+#if defined(__SSE2__)
+        if (vectorBlending) {
+            const __m128i zero = _mm_setzero_si128();
+            const __m128i keepLanes = _mm_set1_epi16(short(keep));
+            const __m128i one = _mm_set1_epi16(1);
+            const __m128i add = _mm_set_epi16(short(pa), short(pr), short(pg), short(pb), short(pa),
+                                              short(pr), short(pg), short(pb));
+            auto lanes = [&](__m128i v) {
+                const __m128i m = _mm_mullo_epi16(v, keepLanes);
+                const __m128i q =
+                    _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(m, one), _mm_srli_epi16(m, 8)), 8);
+                return _mm_add_epi16(q, add);
+            };
+            for (; i + 4 <= count; i += 4) {
+                const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i));
+                const __m128i result = _mm_packus_epi16(lanes(_mm_unpacklo_epi8(d, zero)),
+                                                        lanes(_mm_unpackhi_epi8(d, zero)));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), result);
+            }
+        }
+#endif
+        for (; i < count; ++i) {
+            const uint32_t d = out[i];
+            const uint32_t nb = div255((d & 0xFF) * keep) + pb;
+            const uint32_t ng = div255(((d >> 8) & 0xFF) * keep) + pg;
+            const uint32_t nr = div255(((d >> 16) & 0xFF) * keep) + pr;
+            const uint32_t na = div255((d >> 24) * keep) + pa;
+            out[i] = (na << 24) | (nr << 16) | (ng << 8) | nb;
         }
     }
 }

@@ -1,5 +1,6 @@
-// Many small copies of one image in one call (particles). The software path blends them
-// straight into the frame, which costs a fraction of one renderer call per sprite.
+// Blending straight into a software frame: many small copies of one image in one call
+// (particles), and translucent fills. Both cost a fraction of what the renderer's own
+// per-pixel paths cost.
 #pragma once
 
 #include <cstddef>
@@ -30,3 +31,21 @@ struct TPixelTarget {
 // image's frame at the nearest texel. Other blend modes are not handled here.
 void BlendSprites(const TPixelTarget& target, const TImage& image, int frame,
                   const TSpriteDraw* sprites, size_t count, bool additive);
+
+// Blends one colour at alpha `a` over the rectangle [x0, x1) x [y0, y1) of the frame, cut to
+// the clip rectangle: every channel becomes c * (255 - a) / 255 + v * a / 255 with both
+// products rounded down (for alpha, v is 255), the very bytes the software renderer's blended fill
+// gives.
+void BlendFill(const TPixelTarget& target, int x0, int y0, int x1, int y1, uint8_t r, uint8_t g,
+               uint8_t b, uint8_t a);
+
+// Copies a w x h block of RGBA texels (rows `texPitch` bytes apart) to (x, y) of the frame,
+// cut to the clip rectangle, tinted by (r, g, b) and faded by `a` as the software renderer
+// does with a colour or alpha modulation: every texel channel times its modulation / 255,
+// colours times the result's alpha / 255, then over the pixel (v + (255 - alpha) * c / 255)
+// or, additive, added and clamped. Every division rounds down: the renderer's very bytes.
+void BlendCopy(const TPixelTarget& target, const uint8_t* texels, int texPitch, int w, int h, int x,
+               int y, uint8_t r, uint8_t g, uint8_t b, uint8_t a, bool additive);
+
+// Tests only: false blends a pixel at a time, the reference the vector loops must match.
+void SetVectorBlending(bool on);

@@ -274,7 +274,7 @@ int32_t TUserProfile::GetLevelBestMoves(const std::string& island, int32_t level
             best = record->moves;
         }
     }
-    return best == 0 ? 999 : best;
+    return best == 0 ? NO_BEST_MOVES : best;
 }
 
 int32_t TUserProfile::GetBestLevelTime(const std::string& island, int32_t level) {

@@ -62,6 +62,8 @@ class TUserProfile : public TSavedGame {
     static TUserProfile* FindUserById(int32_t id);
     static void RemoveCurrentUser();
     static int32_t GetLevelHighScore(const std::string& island, int32_t level);
+    // What GetLevelBestMoves answers for a level nobody has finished.
+    static constexpr int32_t NO_BEST_MOVES = 999;
     static int32_t GetLevelBestMoves(const std::string& island, int32_t level);
     static int32_t GetBestLevelTime(const std::string& island, int32_t level);
 

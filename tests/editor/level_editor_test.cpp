@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/input_controller_mouse.h"
+#include "app/localization.h"
 #include "app/pointer.h"
 #include "editor/gui_level_props.h"
 #include "editor/gui_tile_selector.h"
@@ -112,6 +113,51 @@ TEST_F(LevelEditorTest, OpensTheWholeSetOnItsFirstLevel) {
 }
 
 // What painting a kind onto a cell leaves on the game and specials layers.
+bool Overlap(const TRect& a, const TRect& b) {
+    return a.x < b.GetX2() && b.x < a.GetX2() && a.y < b.GetY2() && b.y < a.GetY2();
+}
+
+// German has the longest labels: in both languages every label and widget of the panel
+// lies whole inside it and clear of the others, and the panel ends above the palette.
+TEST_F(LevelEditorTest, PropertiesPanelKeepsEveryPartWholeAndApart) {
+    TLocalization& localization = TLocalization::GetInstance();
+    localization.addLanguage(TLocalization::GERMAN_FILE, false);
+    for (const char* file : {TLocalization::ENGLISH_FILE, TLocalization::GERMAN_FILE}) {
+        localization.setLanguage(file);
+        editor->OnLeave();
+        editor->OnEnter();
+        EditFrame();
+        const TGuiLevelProps& props = *editor->levelProps;
+        std::vector<std::pair<std::string, TRect>> parts;
+        for (const TGuiLevelProps::TLabel& label : props.Labels()) {
+            parts.emplace_back(label.key, label.rect);
+        }
+        parts.emplace_back("/", props.Slash());
+        for (const TGuiWidget* child : props.childs) {
+            parts.emplace_back("widget " + std::to_string(parts.size()), child->rect);
+        }
+        ASSERT_EQ(parts.size(), 13u);
+        const TRect inner(props.GetInnerWindowX(), props.GetInnerWindowY(), props.GetInnerWidth(),
+                          props.GetInnerHeight());
+        for (size_t i = 0; i < parts.size(); ++i) {
+            const TRect& r = parts[i].second;
+            EXPECT_TRUE(r.w > 0 && r.x >= inner.x && r.GetX2() <= inner.GetX2() && r.y >= inner.y &&
+                        r.GetY2() <= inner.GetY2())
+                << file << ": " << parts[i].first;
+            for (size_t j = i + 1; j < parts.size(); ++j) {
+                EXPECT_FALSE(Overlap(r, parts[j].second))
+                    << file << ": " << parts[i].first << " and " << parts[j].first;
+            }
+        }
+        // Room between the field's borders for the small font's capitals and digits.
+        EXPECT_GE(props.currentLevel->GetInnerHeight(), 20) << file;
+        EXPECT_GE(props.rect.y, 0);
+        EXPECT_LE(props.rect.GetX2(), 800);
+        EXPECT_FALSE(Overlap(props.rect, editor->tileSelector->rect)) << file;
+    }
+    localization.setLanguage(TLocalization::ENGLISH_FILE);
+}
+
 TEST_F(LevelEditorTest, PaintingFollowsTheLayerAndKeepRules) {
     constexpr int PIECE = 5;
     const struct {

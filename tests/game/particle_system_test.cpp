@@ -217,14 +217,17 @@ size = 5000
     EXPECT_NE(system.LaunchParticle("Explode 2", 400, 300, 0), nullptr);
     system.Update();
 
-    // Screen-sized particles by the hundred: the frame blends a few screens' worth, no more.
+    // Screen-sized particles by the hundred: the frame spends its budget, no more, and a
+    // particle costs the screen it covers, not its far larger box.
     system.ClearAll(0);
     ASSERT_NE(system.LaunchParticle("Giant", 400, 300, 0), nullptr);
     system.Update();
     ASSERT_EQ(system.Manager(0).ParticleCount(), 750);
     RenderFrame(system, 0);
-    EXPECT_GT(system.Manager(0).DrawnLastTime(), 0);
-    EXPECT_LE(system.Manager(0).DrawnLastTime(), int(TParticleManager::DRAW_BUDGET_SCREENS));
+    const TParticleManager& manager = system.Manager(0);
+    const double screenCost = TParticleManager::DrawCost(800.0 * 600.0);
+    EXPECT_EQ(manager.DrawnLastTime(), int(TParticleManager::DRAW_BUDGET_US / screenCost));
+    EXPECT_NEAR(manager.DrawCostLastTime(), manager.DrawnLastTime() * screenCost, 1e-6);
 }
 
 TEST_F(ParticleSystemTest, ClearAllLeavesKeptEffectsHarmless) {

@@ -99,9 +99,9 @@ TEST_F(DrawingTest, ImageColourAlphaAndBlendModes) {
     EXPECT_EQ(frame.At(15, 5)[0], 100);  // untouched between images
 }
 
-// Opaque fills and all-opaque images skip blending; every way of drawing them must still
-// give the very pixels the blended path gives.
-TEST_F(DrawingTest, OpaqueShortcutKeepsFramesIdentical) {
+// Opaque fills and all-opaque images skip blending, and translucent fills are blended by our
+// own loop; every way of drawing them must still give the very pixels the renderer gives.
+TEST_F(DrawingTest, ShortcutsKeepFramesIdentical) {
     auto gradient = std::make_shared<TPixmap>(37, 23);
     for (int y = 0; y < gradient->height; ++y) {
         for (int x = 0; x < gradient->width; ++x) {
@@ -136,6 +136,24 @@ TEST_F(DrawingTest, OpaqueShortcutKeepsFramesIdentical) {
         platform->SetBlend(BLEND_SOLID);
         platform->DrawRect(300, 10, 20, 20);
         platform->SetBlend(BLEND_ALPHA);
+        // Translucent fills: fractions, negative and tiny sizes, the frame's edges, a
+        // viewport and a moved origin.
+        const float fills[][4] = {{420.5f, 5.75f, 90.25f, 60.5f}, {-10.5f, 250, 30.7f, 20},
+                                  {790.2f, 590.9f, 40, 40},       {500, 80, 0.4f, 0.2f},
+                                  {620, 90, -30.5f, -20.25f},     {-3, -3, 2.5f, 900}};
+        const float alphas[] = {0.004f, 0.3f, 0.5f, 0.77f, 0.996f};
+        for (size_t i = 0; i < std::size(fills); ++i) {
+            platform->SetColor(250, int(40 * i), 10);
+            platform->SetAlpha(alphas[i % std::size(alphas)]);
+            platform->DrawRect(fills[i][0], fills[i][1], fills[i][2], fills[i][3]);
+        }
+        platform->SetViewport(600, 20, 80, 40);
+        platform->SetOrigin(15.5f, -3);
+        platform->SetAlpha(0.6f);
+        platform->DrawRect(560, 0, 150, 100);
+        platform->SetOrigin(0, 0);
+        platform->SetViewport(0, 0, 800, 600);
+        platform->SetAlpha(1);
         for (const TImagePtr& image : {opaque, sharp, translucent}) {
             const float row = image == opaque ? 150 : image == sharp ? 300 : 450;
             platform->SetColor(255, 255, 255);
@@ -157,7 +175,21 @@ TEST_F(DrawingTest, OpaqueShortcutKeepsFramesIdentical) {
             platform->SetAlpha(1);
             platform->SetBlend(BLEND_LIGHT);
             platform->DrawImage(*image, 480, row);
+            platform->SetColor(90, 30, 200);
+            platform->DrawImage(*image, 530.5f, row + 0.75f);
             platform->SetBlend(BLEND_ALPHA);
+            // Tinted and faded copies at fractions, over the frame's edges and in a viewport.
+            platform->SetColor(255, 180, 20);
+            platform->SetAlpha(0.45f);
+            platform->DrawImage(*image, -10.5f, row + 30.5f);
+            platform->DrawImage(*image, 785.25f, row - 0.5f);
+            platform->SetAlpha(1);
+            platform->DrawImage(*image, 580.75f, row + 10.25f);
+            platform->DrawImage(*image, 610, -10.6f);
+            platform->SetViewport(640, int(row), 20, 12);
+            platform->DrawSubImageRect(*image, 630.5f, row - 2, 30, 15, 2, 1, 30, 15);
+            platform->SetViewport(0, 0, 800, 600);
+            platform->SetColor(255, 255, 255);
         }
         return platform->GrabFrame();
     };

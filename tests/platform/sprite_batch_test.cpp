@@ -1,5 +1,6 @@
 #include <cstdlib>
 #include <functional>
+#include <random>
 #include <vector>
 
 #include "platform/platform.h"
@@ -104,6 +105,129 @@ TEST_F(SpriteBatchTest, KeepsToTheViewportAndOrigin) {
             const uint8_t* p = frame.At(x, y);
             EXPECT_EQ(p[2] != 90, inViewport) << x << "," << y;
         }
+    }
+}
+
+// The vector loops must give exactly the bytes of the pixel-at-a-time blender, for white
+// and coloured pictures, both blend modes, every span length and any turn, mirror and scale;
+// and no sprite, however placed, may touch a pixel outside the viewport.
+TEST_F(SpriteBatchTest, VectorBlendingMatchesPixelAtATimeAndKeepsInside) {
+    const TImagePtr coloured = Picture();
+    auto whitePixmap = std::make_shared<TPixmap>(16, 16);
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            uint8_t* p = whitePixmap->At(x, y);
+            p[0] = p[1] = p[2] = 255;
+            const int dx = x - 8, dy = y - 8;
+            p[3] = uint8_t(std::max(0, 255 - (dx * dx + dy * dy) * 4));  // soft round spot
+        }
+    }
+    const TImagePtr white = platform->CreateImageFromPixmap(whitePixmap);
+    white->MidHandle();
+    std::mt19937 random(7);
+    auto uniform = [&](float a, float b) {
+        return std::uniform_real_distribution<float>(a, b)(random);
+    };
+    std::vector<TSpriteDraw> sprites(400);
+    for (TSpriteDraw& s : sprites) {
+        s.x = uniform(-40, 840);
+        s.y = uniform(-40, 640);
+        const float scales[] = {0.02f, 0.3f, 1, 1, 2.7f, 9, -1, -3.5f};
+        s.scaleX = scales[random() % 8] * uniform(0.8f, 1.2f);
+        s.scaleY = random() % 3 == 0 ? s.scaleX : scales[random() % 8];
+        s.rotation = random() % 3 == 0 ? 0 : uniform(-720, 720);
+        s.r = uint8_t(random());
+        s.g = uint8_t(random());
+        s.b = uint8_t(random());
+        s.alpha = random() % 4 == 0 ? 1.0f : uniform(0, 1);
+    }
+    auto draw = [&] {
+        platform->SetViewport(37, 29, 701, 523);
+        for (const TImagePtr& image : {coloured, white}) {
+            platform->DrawImageBatch(*image, sprites.data(), sprites.size());
+        }
+        platform->SetViewport(0, 0, 800, 600);
+    };
+    for (const int blend : {BLEND_ALPHA, BLEND_LIGHT}) {
+        SCOPED_TRACE(blend);
+        SetVectorBlending(false);
+        const TPixmap reference = Frame(blend, draw);
+        SetVectorBlending(true);
+        const TPixmap vector = Frame(blend, draw);
+        int changed = 0, differing = 0, outside = 0;
+        for (int y = 0; y < 600; ++y) {
+            for (int x = 0; x < 800; ++x) {
+                const uint8_t* a = reference.At(x, y);
+                const uint8_t* b = vector.At(x, y);
+                differing += std::equal(a, a + 4, b) ? 0 : 1;
+                const bool touched = a[0] != 30 || a[1] != 60 || a[2] != 90;
+                changed += touched ? 1 : 0;
+                const bool inViewport = x >= 37 && x < 738 && y >= 29 && y < 552;
+                outside += touched && !inViewport ? 1 : 0;
+            }
+        }
+        EXPECT_GT(changed, 100000);
+        EXPECT_EQ(differing, 0);
+        EXPECT_EQ(outside, 0);
+    }
+}
+
+// The tinted copy against the pixel-at-a-time version, both blend modes, over many tints.
+TEST_F(SpriteBatchTest, VectorCopyMatchesPixelAtATime) {
+    std::mt19937 random(5);
+    std::vector<uint8_t> texels(40 * 30 * 4);
+    for (uint8_t& t : texels) {
+        t = uint8_t(random());
+    }
+    std::vector<uint32_t> background(64 * 64);
+    for (uint32_t& p : background) {
+        p = random();
+    }
+    for (int n = 0; n < 60; ++n) {
+        const uint8_t r = uint8_t(random()), g = uint8_t(random()), b = uint8_t(random());
+        const uint8_t a = n % 3 == 0 ? 255 : uint8_t(random());
+        const bool additive = n % 2 == 1;
+        std::vector<uint32_t> one = background, other = background;
+        TPixelTarget target;
+        target.pitch = 64;
+        target.clipX0 = 2;
+        target.clipX1 = 59;
+        target.clipY1 = 64;
+        target.pixels = one.data();
+        SetVectorBlending(false);
+        BlendCopy(target, texels.data(), 40 * 4, 37, 30, n % 7 - 3, n % 5 + 30, r, g, b, a,
+                  additive);
+        target.pixels = other.data();
+        SetVectorBlending(true);
+        BlendCopy(target, texels.data(), 40 * 4, 37, 30, n % 7 - 3, n % 5 + 30, r, g, b, a,
+                  additive);
+        ASSERT_EQ(one, other) << "copy " << n;
+    }
+}
+
+// The translucent fill against the pixel-at-a-time version, over every alpha and colour.
+TEST_F(SpriteBatchTest, VectorFillMatchesPixelAtATime) {
+    std::vector<uint32_t> background(64 * 256);
+    std::mt19937 random(3);
+    for (uint32_t& p : background) {
+        p = random();
+    }
+    for (int a = 1; a < 255; a += 3) {
+        std::vector<uint32_t> one = background, other = background;
+        TPixelTarget target;
+        target.pitch = 64;
+        target.clipX1 = 61;  // not a whole number of vector steps
+        target.clipY1 = 256;
+        const uint8_t r = uint8_t(a * 7), g = uint8_t(255 - a), b = uint8_t(a * 3);
+        target.pixels = one.data();
+        SetVectorBlending(false);
+        BlendFill(target, -5, 1, 70, 250, r, g, b, uint8_t(a));
+        target.pixels = other.data();
+        SetVectorBlending(true);
+        BlendFill(target, -5, 1, 70, 250, r, g, b, uint8_t(a));
+        ASSERT_EQ(one, other) << "alpha " << a;
+        EXPECT_EQ(one[0], background[0]);              // row 0 is outside the rectangle
+        EXPECT_EQ(one[64 + 62], background[64 + 62]);  // and column 62 outside the clip
     }
 }
 

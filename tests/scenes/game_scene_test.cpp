@@ -114,6 +114,18 @@ TEST_F(GameSceneTest, ShowsTheLevelNumberFromOne) {
     EXPECT_EQ(scene->LevelNumberText(), "2 / 2");
 }
 
+TEST_F(GameSceneTest, ParShowsADashUntilSomeoneHasFinishedTheLevel) {
+    EnterAndSkipGetReady();
+    EXPECT_EQ(scene->score->parMovesString, "Moves: 0 / Par: -");
+    TUserProfile* profile = TUserProfile::GetCurrent();
+    ASSERT_NE(profile, nullptr);
+    profile->AddLevelScore(TGame::GetInstance().GetIslandName(), scene->level->id, 100, 5000, 14, 0,
+                           0);
+    TGameEventSystem::PushEvent(TGameEventReplayLevel::Create());
+    Frame();
+    EXPECT_EQ(scene->score->parMovesString, "Moves: 0 / Par: 14");
+}
+
 TEST_F(GameSceneTest, ACoinAtTheFarLeftPansFullyLeft) {
     TUtilApplication::Requires(TUtilApplication::SYS_SOUNDFX);
     EnterAndSkipGetReady();
