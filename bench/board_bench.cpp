@@ -123,7 +123,7 @@ BENCHMARK(BM_LevelPlayTwentyMovesInProcess)->Unit(benchmark::kMillisecond)->UseR
 void BM_LevelPlayTwentyMoves(benchmark::State& state) {
     const std::string path = WriteTwentyMoveSet();
     const std::string tool = BILGEWIND_TOOL_BINARY;
-    std::string command = "\"" + tool + "\" level play " + path + " 0";
+    std::string command = "\"" + tool + "\" level play \"" + path + "\" 0";
     for (const std::string& move : TwentyMoves()) {
         command += " " + move;
     }
