@@ -21,6 +21,10 @@ constexpr int G = TLevel::LAYER_GAME;
 constexpr int F = TLevel::LAYER_SPECIALS;
 constexpr int C = TLevel::LAYER_COINS;
 
+bool IsWall(int id) {
+    return id >= TTile::WALL && id <= TTile::WALL_LAST;
+}
+
 struct TGenerateOptions {
     unsigned seed = 1;
     int count = 10;
@@ -30,6 +34,7 @@ struct TGenerateOptions {
     int walls = 8;
     int64_t nodes = 4000;
     int tries = 400;
+    int climb = 0;  // mutation steps that try to lengthen each board's answer
     std::vector<std::string> features;
 };
 
@@ -80,7 +85,63 @@ class TBoardMaker {
         return level;
     }
 
+    // One small change of a board: a mirrored pair of inner walls comes or goes, or a piece
+    // or a feature moves to another free cell. Frame cells and hint tiles stay.
+    void Mutate(TLevelSourceLevel& level, int maxInnerWalls) {
+        cells = &level.cells;
+        const int kind = Pick(0, 9);
+        int x = Pick(1, 8), y = Pick(1, 8);
+        if (kind < 4) {
+            const int id = Get(G, x, y);
+            if (IsWall(id)) {
+                Set(G, x, y, -1);
+                if (IsWall(Get(G, 9 - x, y))) {
+                    Set(G, 9 - x, y, -1);
+                }
+            } else if (id < 0 && Get(F, x, y) < 0 && Get(G, 9 - x, y) < 0 && Get(F, 9 - x, y) < 0 &&
+                       InnerWalls() + 2 <= maxInnerWalls) {
+                Set(G, x, y, FrameWall());
+                Set(G, 9 - x, y, FrameWall());
+            }
+            return;
+        }
+        const int layer = kind < 8 ? G : F;
+        std::vector<std::pair<int, int>> movable;
+        for (int cx = 1; cx < 9; ++cx) {
+            for (int cy = 1; cy < 9; ++cy) {
+                const int id = Get(layer, cx, cy);
+                if (id >= 0 && !IsWall(id) && id != TTile::HINT_TILE &&
+                    level.keys.count({layer, cx, cy}) == 0) {
+                    movable.emplace_back(cx, cy);
+                }
+            }
+        }
+        if (movable.empty() || !FreeCell(x, y, true)) {
+            return;
+        }
+        const auto [fx, fy] = movable[size_t(Pick(0, int(movable.size()) - 1))];
+        Set(layer, x, y, Get(layer, fx, fy));
+        Set(layer, fx, fy, -1);
+    }
+
   private:
+    int InnerWalls() const {
+        int n = 0;
+        for (int x = 1; x < 9; ++x) {
+            for (int y = 1; y < 9; ++y) {
+                n += IsWall(Get(G, x, y)) ? 1 : 0;
+            }
+        }
+        return n;
+    }
+    int FrameWall() const {
+        for (int i = 0; i < 10; ++i) {
+            if (IsWall(Get(G, i, 9))) {
+                return Get(G, i, 9);
+            }
+        }
+        return TTile::WALL;
+    }
     int Pick(int a, int b) { return std::uniform_int_distribution<int>(a, b)(random); }
     void Set(int layer, int x, int y, int id) {
         (*cells)[size_t(layer)][size_t(x)][size_t(y)] = id;
@@ -207,6 +268,8 @@ bool ParseOptions(const std::vector<std::string>& args, TGenerateOptions& o) {
             o.nodes = number;
         } else if (name == "--tries") {
             o.tries = number;
+        } else if (name == "--climb") {
+            o.climb = number;
         } else {
             return false;
         }
@@ -220,6 +283,7 @@ int RunLevelGenerate(const std::vector<std::string>& args) {
     if (!ParseOptions(args, o)) {
         std::cerr << "usage: level generate [--seed N] [--count N] [--min-moves N] "
                      "[--max-moves N] [--shapes N] [--walls N] [--nodes N] [--tries N] "
+                     "[--climb N] "
                      "[--features arrows,teleporters,ice,golden,coins,paint,monkey,spikes,"
                      "stopper,dynamite,skull,hammer,brush,rotator,block,parrot]\n";
         return 2;
@@ -234,16 +298,34 @@ int RunLevelGenerate(const std::vector<std::string>& args) {
         TSolverResult result;
     };
     std::vector<TKept> kept;
+    // Keep a level only when its answer takes thought: more than one way to start.
+    auto good = [](const TSolverResult& r) {
+        return r.result == TSolverResult::SOLVED && r.startBranching >= 4;
+    };
     for (int t = 0; t < o.tries && int(kept.size()) < o.count; ++t) {
         TLevelSourceLevel level = maker.Make(o);
-        const auto board = level.Build();
-        const TSolverResult result = SolveLevel(*board, solver);
+        TSolverResult result = SolveLevel(*level.Build(), solver);
         std::cerr << "try " << t << ": " << result.ResultName() << " " << result.moves << " moves, "
                   << result.nodes << " positions\n";
-        // Keep a level only when its answer takes thought: enough moves, and more than one
-        // way to start.
-        if (result.result != TSolverResult::SOLVED || result.moves < o.minMoves ||
-            result.startBranching < 4) {
+        // Hill climbing: a change that keeps the board solvable within the budget and does
+        // not shorten its answer is taken, so the board drifts along plateaus towards longer
+        // answers. The budget keeps every kept board quick to prove.
+        // A board not yet solvable wanders freely until it is.
+        auto score = [&](const TSolverResult& r) { return good(r) ? r.moves : -1; };
+        for (int step = 0; step < o.climb && result.moves < o.maxMoves; ++step) {
+            TLevelSourceLevel next = level;
+            maker.Mutate(next, o.walls);
+            const TSolverResult tried = SolveLevel(*next.Build(), solver);
+            if (score(tried) >= score(result)) {
+                if (tried.moves > result.moves) {
+                    std::cerr << "  step " << step << ": " << tried.moves << " moves, "
+                              << tried.nodes << " positions\n";
+                }
+                level = std::move(next);
+                result = tried;
+            }
+        }
+        if (!good(result) || result.moves < o.minMoves) {
             continue;
         }
         level.par = result.moves;
