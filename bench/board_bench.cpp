@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_temp.h"
 #include "game/game.h"
 #include "game/game_event.h"
 #include "game/game_services.h"
@@ -73,7 +74,7 @@ std::string WriteTwentyMoveSet() {
         level.SetTile(G, 9, y, (2 * y) % 24);
         level.SetTile(F, 4, y, y % 2 == 0 ? TTile::SPIKE_BASE : TTile::GOLDEN_FIELD);
     }
-    const std::string path = "/tmp/bilgewind-bench-twenty.cbl";
+    const std::string path = BenchTempDir() + "/twenty.cbl";
     WriteLevelSet(path, "Bench", {&level});
     return path;
 }
@@ -122,7 +123,7 @@ BENCHMARK(BM_LevelPlayTwentyMovesInProcess)->Unit(benchmark::kMillisecond)->UseR
 void BM_LevelPlayTwentyMoves(benchmark::State& state) {
     const std::string path = WriteTwentyMoveSet();
     const std::string tool = BILGEWIND_TOOL_BINARY;
-    std::string command = "\"" + tool + "\" level play " + path + " 0";
+    std::string command = "\"" + tool + "\" level play \"" + path + "\" 0";
     for (const std::string& move : TwentyMoves()) {
         command += " " + move;
     }

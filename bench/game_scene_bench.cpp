@@ -17,6 +17,7 @@
 #include "app/localization.h"
 #include "app/pointer.h"
 #include "app/util_application.h"
+#include "bench_temp.h"
 #include "busy_board.h"
 #include "game/game.h"
 #include "game/game_event.h"
@@ -53,7 +54,7 @@ struct TSceneFrameBench {
     TSceneFrameBench() : platform(InstallSdlPlatform(true)) {
         platform.OpenDisplay(800, 600, false);
         platform.SeedRnd(11);
-        const auto dir = std::filesystem::temp_directory_path() / "bilgewind-bench-scene";
+        const std::filesystem::path dir = BenchTempDir() + "/scene";
         std::filesystem::create_directories(dir);
         const std::string set = WriteBusySet(dir.string());
         previousDir = std::filesystem::current_path().string();

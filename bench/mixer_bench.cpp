@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "audio/ogg_writer.h"
+#include "bench_temp.h"
 #include "platform/mixer_audio.h"
 
 namespace {
@@ -21,7 +22,7 @@ double ThreadCpuSeconds() {
 }
 
 std::string MusicFile() {
-    const auto path = std::filesystem::temp_directory_path() / "bilgewind-bench-music.ogg";
+    const std::filesystem::path path = BenchTempDir() + "/music.ogg";
     // Ten seconds of a stereo chord, so the loop is decoded several times per run.
     std::vector<float> samples = Sine(10.0, 220, 0.3f, 2, RATE);
     const std::vector<float> fifth = Sine(10.0, 330, 0.2f, 2, RATE);

@@ -2,13 +2,18 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
+#include <utility>
+#include <vector>
 
 #include "app/application.h"
 #include "app/input_controller_mouse.h"
 #include "app/profiler.h"
 #include "text/game_fonts.h"
+#include "unique_temp_dir.h"
 
 namespace {
 // Every test process, and every game binary a test starts, runs without a display or sound
@@ -42,6 +47,66 @@ void HeadlessTest::TearDown() {
     platform = nullptr;
 }
 
+namespace {
+// The folder of this test process, made with a unique name the first time a test asks for a
+// folder: two checkouts or CI runs testing at once never touch each other's files. It goes
+// when the program ends, except what failing tests made, which stays for a look.
+class TTempRoot : public ::testing::EmptyTestEventListener {
+  public:
+    static TTempRoot& Get() {
+        static TTempRoot* root = [] {
+            auto* made = new TTempRoot();
+            // The listener list owns it from here.
+            ::testing::UnitTest::GetInstance()->listeners().Append(made);
+            return made;
+        }();
+        return *root;
+    }
+
+    const std::string& Path() {
+        if (path.empty()) {
+            path = MakeUniqueTempDir("bilgewind-tests");
+        }
+        return path;
+    }
+
+    void Made(const std::string& dir, const std::string& test) { folders.emplace_back(dir, test); }
+
+    void OnTestEnd(const ::testing::TestInfo& info) override {
+        if (info.result()->Failed()) {
+            failed.insert(FullName(info));
+        }
+    }
+
+    void OnTestProgramEnd(const ::testing::UnitTest& unit) override {
+        if (path.empty()) {
+            return;
+        }
+        std::error_code ignored;
+        if (!unit.Failed()) {
+            std::filesystem::remove_all(path, ignored);
+            return;
+        }
+        // Folders of a whole suite (made outside any test) stay with the failing ones.
+        for (const auto& [dir, test] : folders) {
+            if (!test.empty() && failed.count(test) == 0) {
+                std::filesystem::remove_all(dir, ignored);
+            }
+        }
+        std::fprintf(stderr, "The files of the failing tests are kept in %s\n", path.c_str());
+    }
+
+    static std::string FullName(const ::testing::TestInfo& info) {
+        return std::string(info.test_suite_name()) + "." + info.name();
+    }
+
+  private:
+    std::string path;
+    std::vector<std::pair<std::string, std::string>> folders;  // folder, test that made it
+    std::set<std::string> failed;
+};
+}  // namespace
+
 std::string MakeTempDir(const std::string& name) {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string unique = name;
@@ -53,8 +118,10 @@ std::string MakeTempDir(const std::string& name) {
             c = '_';
         }
     }
-    const auto dir = std::filesystem::temp_directory_path() / "bilgewind-tests" / unique;
+    TTempRoot& root = TTempRoot::Get();
+    const auto dir = std::filesystem::path(root.Path()) / unique;
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
+    root.Made(dir.string(), info != nullptr ? TTempRoot::FullName(*info) : "");
     return dir.string();
 }

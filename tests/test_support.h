@@ -9,12 +9,14 @@
 #include "platform/sdl_platform.h"
 
 class HeadlessTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 
     TSdlPlatform* platform = nullptr;
 };
 
-// A fresh, empty folder under the test's temporary directory.
+// A fresh, empty folder for the running test, in a folder of this test process under the
+// temporary directory. Kept after the run only when
+// the test failed.
 std::string MakeTempDir(const std::string& name);

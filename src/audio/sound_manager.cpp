@@ -1,5 +1,7 @@
 #include "audio/sound_manager.h"
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "platform/platform.h"
@@ -65,10 +67,24 @@ int TSoundManager::PlaySfx(const std::string& path, float volume, float pan, int
         return channel;
     }
     TAudio& audio = Platform().Audio();
+    const double now = Platform().MillisecsPrecise();
+    const float loudness = globalSfxVolume * volume;
+    TStart& start = recentStarts[path];
+    if (start.channel != 0 && now - start.ms < SAME_START_MS && now >= start.ms &&
+        audio.ChannelPlaying(start.channel)) {
+        // Summed like sounds from different places (by power), as several blasts are heard.
+        start.power += loudness * loudness;
+        start.panSum += pan;
+        ++start.copies;
+        audio.SetChannelVolume(start.channel, std::min(1.0f, std::sqrt(start.power)));
+        audio.SetChannelPan(start.channel, start.panSum / float(start.copies));
+        return start.channel;
+    }
     const int fresh = audio.CueSound(it->second);
-    audio.SetChannelVolume(fresh, globalSfxVolume * volume);
+    audio.SetChannelVolume(fresh, loudness);
     audio.SetChannelPan(fresh, pan);
     audio.ResumeChannel(fresh);
+    start = TStart{fresh, now, loudness * loudness, pan, 1};
     return fresh;
 }
 
@@ -120,6 +136,7 @@ void TSoundManager::FreeMusic() {
 
 void TSoundManager::FreeSfx() {
     sfxSounds.clear();
+    recentStarts.clear();
 }
 
 void TSoundManager::FreeAll() {

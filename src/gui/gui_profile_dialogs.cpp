@@ -184,6 +184,9 @@ TGuiUserProfilesRequester::TGuiUserProfilesRequester() {
     UpdatePlayersList();
     areYouSure = new TGuiRequesterPrompt();
     areYouSure->Hide();
+    crewFull = new TGuiWidgetRequester();
+    crewFull->rect.w = 450;
+    crewFull->Hide();
 }
 
 void TGuiUserProfilesRequester::LocaUpdate() {
@@ -243,6 +246,9 @@ void TGuiUserProfilesRequester::Hide() {
     if (enterName != nullptr) {
         enterName->Hide();
     }
+    if (crewFull != nullptr) {
+        crewFull->Hide();
+    }
 }
 
 void TGuiUserProfilesRequester::Update() {
@@ -259,9 +265,17 @@ void TGuiUserProfilesRequester::Update() {
         }
     };
     if (newPlayer->IsClicked()) {
-        TUserProfile::AddNewUser();
-        showEnterName();
-        UpdatePlayersList();
+        if (TUserProfile::TryAddNewUser() != nullptr) {
+            showEnterName();
+            UpdatePlayersList();
+        } else {
+            TUtilIniKey& full = GetLocalizedKey("dialogs", "crewFull");
+            full.Assign("count", TUserProfile::MAX_PROFILES);
+            crewFull->SetText(full.str());
+            crewFull->AutoResize();
+            crewFull->Show();
+            crewFull->ToFront();
+        }
     }
     if (removePlayer->IsClicked() && TUserProfile::GetCurrent() != nullptr) {
         areYouSure->Show();

@@ -67,4 +67,5 @@ class TGuiUserProfilesRequester : public TGuiWidgetRequester {
     TGuiEnterNameRequester* enterName = nullptr;  // supplied by the owner
     TGuiWidgetList* playerCanvas = nullptr;
     TGuiRequesterPrompt* areYouSure = nullptr;
+    TGuiWidgetRequester* crewFull = nullptr;  // "new" at the profile limit
 };

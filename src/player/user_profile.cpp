@@ -209,12 +209,25 @@ void TUserProfile::Reset() {
     FileState() = TFileState();
 }
 
-TUserProfile& TUserProfile::AddNewUser() {
+TUserProfile* TUserProfile::TryAddNewUser() {
+    if (profiles.size() >= size_t(MAX_PROFILES)) {
+        return nullptr;
+    }
     auto profile = std::make_unique<TUserProfile>();
-    TUserProfile& added = *profile;
+    TUserProfile* added = profile.get();
     profiles.push_back(std::move(profile));
-    current = &added;
+    current = added;
     return added;
+}
+
+TUserProfile& TUserProfile::AddNewUser() {
+    if (TUserProfile* added = TryAddNewUser()) {
+        return *added;
+    }
+    if (current == nullptr) {
+        current = profiles.back().get();
+    }
+    return *current;
 }
 
 TUserProfile* TUserProfile::FindUserById(int32_t wanted) {

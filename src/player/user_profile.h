@@ -53,6 +53,11 @@ class TUserProfile : public TSavedGame {
     // False when the file could not be written (the player is told once per run); the
     // profiles stay in memory for the next save.
     static bool Save();
+    // A new profile, made current; null when the file already holds MAX_PROFILES (one more
+    // would make it unreadable on the next start).
+    static TUserProfile* TryAddNewUser();
+    // For callers that need some profile: at the limit nothing is added and the current
+    // profile (else the last) is returned.
     static TUserProfile& AddNewUser();
     static TUserProfile* FindUserById(int32_t id);
     static void RemoveCurrentUser();

@@ -15,6 +15,7 @@
 
 #include "../../tools/artgen/manifest.h"
 #include "app/util_image.h"
+#include "binary_runner.h"
 #include "test_support.h"
 
 namespace {
@@ -180,8 +181,9 @@ TEST(ArtManifest, ArtgenMakesTheSameBytesEveryTime) {
         only += std::string(" --only ") + path;
     }
     for (const char* run : {"/one", "/two"}) {
-        const std::string command = std::string(BILGEWIND_ARTGEN_BINARY) + only + " " + dir + run;
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        const TRun artgen =
+            RunCommand(ShellQuote(BILGEWIND_ARTGEN_BINARY) + only + " " + ShellQuote(dir + run));
+        ASSERT_EQ(artgen.code, 0) << artgen.out;
     }
     for (const char* path : sample) {
         SCOPED_TRACE(path);

@@ -2,9 +2,11 @@
 // random place near the centre, and one spoken line at a time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
+#include <vector>
 
 #include "audio/sound_fixture.h"
 
@@ -75,6 +77,7 @@ TEST_F(SoundTableTest, FamiliesPlayRandomVariantsAtTheirVolume) {
             const float volume = mixer->ChannelVolume(channel);
             ASSERT_GE(volume, c.low - 1e-6f);
             ASSERT_LE(volume, c.high + 1e-6f);
+            mixer->StopChannel(channel);  // the next start is a sound of its own
         }
         EXPECT_EQ(heard, c.variants);  // every variant turns up, nothing else
     }
@@ -95,7 +98,9 @@ TEST_F(SoundTableTest, SeededRandomRepeatsTheSameChoices) {
 TEST_F(SoundTableTest, PanZeroMeansSomewhereNearTheCentre) {
     std::set<float> pans;
     for (int i = 0; i < 40; ++i) {
-        const float pan = mixer->ChannelPan(sound->PlaySfx(SFX_HOVER));
+        const int channel = sound->PlaySfx(SFX_HOVER);
+        const float pan = mixer->ChannelPan(channel);
+        mixer->StopChannel(channel);
         ASSERT_GE(pan, -0.3f);
         ASSERT_LE(pan, 0.3f);
         pans.insert(pan);
@@ -141,9 +146,9 @@ TEST_F(SoundTableTest, VoiceLinesCutEachOtherButNotLaughter) {
     EXPECT_TRUE(mixer->ChannelPlaying(ready));
     EXPECT_TRUE(mixer->ChannelPlaying(laughAgain));
 
-    // Other effects overlap freely: two explosions in one frame are two channels.
-    const int first = sound->PlaySfx(SFX_EXPLOSION1);
-    const int second = sound->PlaySfx(SFX_EXPLOSION1);
+    // Other effects overlap freely: two different ones in one frame are two channels.
+    const int first = sound->PlaySfx(SFX_WOODBANG);
+    const int second = sound->PlaySfx(SFX_COINS);
     EXPECT_NE(first, second);
     EXPECT_TRUE(mixer->ChannelPlaying(first));
     EXPECT_TRUE(mixer->ChannelPlaying(second));
@@ -153,6 +158,51 @@ TEST_F(SoundTableTest, VoiceLinesCutEachOtherButNotLaughter) {
     Frames(30);
     EXPECT_FALSE(mixer->ChannelPlaying(ready));
     EXPECT_NE(sound->PlaySfx(SFX_VARR), 0);
+}
+
+// A blast that sets off several explosions starts the same file several times in one frame.
+// Copies in phase would add up to a peak the limiter has to pull the whole mix down from;
+// they are one sound, louder by the power sum of the copies.
+TEST_F(SoundTableTest, TheSameEffectStartedTwiceInOneFrameIsOneLouderSound) {
+    constexpr int FRAMES = 4096;
+    auto mix = [&](int copies) {
+        Frames(30);  // earlier starts are over
+        platform->AdvanceClock(100);
+        int channel = 0;
+        for (int i = 0; i < copies; ++i) {
+            const int started = sound->PlaySfx(SFX_WOODBANG, 1.0f, 0.25f);
+            EXPECT_TRUE(i == 0 || started == channel) << "copy " << i;
+            channel = started;
+        }
+        std::vector<float> out(FRAMES * 2);
+        mixer->Pull(out.data(), FRAMES);
+        return out;
+    };
+    const std::vector<float> one = mix(1);
+    const std::vector<float> six = mix(6);
+    float peakOne = 0, peakSix = 0, lowGain = 1e9f, highGain = 0;
+    for (size_t i = 0; i < one.size(); ++i) {
+        peakOne = std::max(peakOne, std::fabs(one[i]));
+        peakSix = std::max(peakSix, std::fabs(six[i]));
+        if (std::fabs(one[i]) > 0.05f) {
+            lowGain = std::min(lowGain, six[i] / one[i]);
+            highGain = std::max(highGain, six[i] / one[i]);
+        }
+    }
+    // One copy peaks at about 0.28: six in phase would reach 1.7.
+    ASSERT_GT(peakOne, 0.2f);
+    EXPECT_LT(peakSix, 0.9f) << "the limiter had to step in";
+    // The same waveform at one steady gain (a limiter would ride it), louder than one copy
+    // and never beyond the full volume of the effect.
+    EXPECT_NEAR(lowGain, highGain, 0.01f);
+    EXPECT_GT(lowGain, 1.1f);
+    EXPECT_LE(highGain, 1.0f / 0.8f + 0.01f);
+
+    // The next frame's start, and another effect in the same frame, are sounds of their own.
+    const int first = sound->PlaySfx(SFX_WOODBANG, 1.0f, 0.25f);
+    EXPECT_NE(sound->PlaySfx(SFX_COINS, 1.0f, 0.25f), first);
+    platform->AdvanceClock(1000.0 / 60);
+    EXPECT_NE(sound->PlaySfx(SFX_WOODBANG, 1.0f, 0.25f), first);
 }
 
 TEST_F(SoundTableTest, UnknownPathPlaysNothing) {

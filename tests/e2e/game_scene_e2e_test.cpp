@@ -1,54 +1,33 @@
 // Plays a level set through the real game binary: headless, --play, a scripted mouse.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
+#include "binary_runner.h"
 #include "game/level.h"
 #include "game/level_set_file.h"
 #include "game/tile.h"
 #include "platform/image.h"
-#include "platform/stream.h"
 #include "test_support.h"
 
 namespace {
 constexpr int G = TLevel::LAYER_GAME;
 constexpr int C = TLevel::LAYER_COINS;
 
-struct TRun {
-    int code = -1;
-    std::string err;
-};
-
-// Runs the game with its profiles in dataDir; stderr is kept for the checks.
-TRun RunGame(const std::string& dataDir, const std::string& arguments) {
-    const std::string errFile = dataDir + "/stderr.txt";
-    const std::string command = std::string("\"") + BILGEWIND_GAME_BINARY + "\" --root \"" +
-                                BILGEWIND_TEST_ROOT + "\" --data-dir \"" + dataDir + "\" " +
-                                arguments + " > /dev/null 2> \"" + errFile + "\"";
-    const int status = std::system(command.c_str());
-    TRun run;
-    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    ReadFile(errFile, run.err);
-    return run;
+// Runs the game with its profiles in dataDir.
+TRun RunIn(const std::string& dataDir, const std::string& arguments) {
+    TGameOptions options;
+    options.dataDir = dataDir;
+    return RunGame(arguments, options);
 }
 
 std::string ProfileJson(const std::string& dataDir) {
-    const std::string out = dataDir + "/dump.json";
-    const std::string command = std::string("\"") + BILGEWIND_TOOL_BINARY + "\" profile dump \"" +
-                                dataDir + "/users.cfg\" > \"" + out + "\" 2>&1";
-    std::string json;
-    if (std::system(command.c_str()) == 0) {
-        ReadFile(out, json);
-    }
-    return json;
+    const TRun run = RunTool("profile dump " + ShellQuote(dataDir + "/users.cfg"));
+    return run.code == 0 ? run.out : "";
 }
 
 // Two levels, each finished with two moves: the blue piece at (0, 0) slides right onto its
@@ -77,17 +56,6 @@ std::string WriteScript(const std::string& dir, const std::string& text) {
     return path;
 }
 
-size_t DistinctColours(const TPixmap& frame) {
-    std::set<uint32_t> colours;
-    for (int y = 0; y < frame.height; y += 5) {
-        for (int x = 0; x < frame.width; x += 5) {
-            const uint8_t* p = frame.At(x, y);
-            colours.insert(uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
-        }
-    }
-    return colours.size();
-}
-
 // Press on the piece at (0, 0), drag two cells right, release: one move.
 std::string DragFirstPieceRight(int frame) {
     return std::to_string(frame) + " move 66 141\n" + std::to_string(frame + 2) + " press left\n" +
@@ -107,28 +75,28 @@ class GameSceneEndToEnd : public ::testing::Test {
 };
 
 TEST_F(GameSceneEndToEnd, PlayRefusesWhatItCannotPlay) {
-    TRun run = RunGame(dataDir, "--headless --frames 5 --play \"" + dir + "/missing.cbl\"");
+    TRun run = RunIn(dataDir, "--headless --frames 5 --play \"" + dir + "/missing.cbl\"");
     EXPECT_EQ(run.code, 2);
-    EXPECT_NE(run.err.find("cannot read the level set"), std::string::npos) << run.err;
-    run = RunGame(dataDir, "--headless --frames 5 --play \"" + set + "\" --level 3");
+    EXPECT_NE(run.out.find("cannot read the level set"), std::string::npos) << run.out;
+    run = RunIn(dataDir, "--headless --frames 5 --play \"" + set + "\" --level 3");
     EXPECT_EQ(run.code, 2);
-    EXPECT_NE(run.err.find("has no level 3 (2 playable levels)"), std::string::npos) << run.err;
-    run = RunGame(dataDir, "--headless --frames 5 --level 2");
+    EXPECT_NE(run.out.find("has no level 3 (2 playable levels)"), std::string::npos) << run.out;
+    run = RunIn(dataDir, "--headless --frames 5 --level 2");
     EXPECT_EQ(run.code, 2);
     std::ofstream(dir + "/junk.cbl") << "no";
-    run = RunGame(dataDir, "--headless --frames 5 --play \"" + dir + "/junk.cbl\"");
+    run = RunIn(dataDir, "--headless --frames 5 --play \"" + dir + "/junk.cbl\"");
     EXPECT_EQ(run.code, 2);
-    EXPECT_NE(run.err.find("is not a level set"), std::string::npos) << run.err;
+    EXPECT_NE(run.out.find("is not a level set"), std::string::npos) << run.out;
 }
 
 TEST_F(GameSceneEndToEnd, PlayShowsTheBoardWithAFreshProfile) {
     const std::string shot = dir + "/board.png";
-    const TRun run = RunGame(dataDir, "--headless --seed 3 --frames 200 --shot 199:" + shot +
-                                          " --play \"" + set + "\" --level 2");
-    ASSERT_EQ(run.code, 0) << run.err;
+    const TRun run = RunIn(dataDir, "--headless --seed 3 --frames 200 --shot 199:" + shot +
+                                        " --play \"" + set + "\" --level 2");
+    ASSERT_EQ(run.code, 0) << run.out;
     TPixmap frame;
     ASSERT_TRUE(LoadPng(shot, frame));
-    EXPECT_GT(DistinctColours(frame), 10u);
+    EXPECT_GT(DistinctColours(frame, 5), 10u);
     // A player was made for the run and kept.
     EXPECT_NE(ProfileJson(dataDir).find("\"profiles\": [{"), std::string::npos);
 }
@@ -147,10 +115,10 @@ TEST_F(GameSceneEndToEnd, PlaysALevelWithTheMouseAndGoesOnToTheNext) {
     const std::string requesterShot = dir + "/requester.png";
     const std::string nextShot = dir + "/next.png";
     const TRun run =
-        RunGame(dataDir, "--headless --seed 5 --frames 560 --script \"" + WriteScript(dir, script) +
-                             "\" --shot 400:" + requesterShot + " --shot 540:" + nextShot +
-                             " --play \"" + set + "\"");
-    ASSERT_EQ(run.code, 0) << run.err;
+        RunIn(dataDir, "--headless --seed 5 --frames 560 --script \"" + WriteScript(dir, script) +
+                           "\" --shot 400:" + requesterShot + " --shot 540:" + nextShot +
+                           " --play \"" + set + "\"");
+    ASSERT_EQ(run.code, 0) << run.out;
 
     const std::string json = ProfileJson(dataDir);
     const size_t island = json.find("\"Test Isle\": {\"0\": {");
@@ -161,9 +129,9 @@ TEST_F(GameSceneEndToEnd, PlaysALevelWithTheMouseAndGoesOnToTheNext) {
 
     TPixmap frame;
     ASSERT_TRUE(LoadPng(requesterShot, frame));
-    EXPECT_GT(DistinctColours(frame), 30u);
+    EXPECT_GT(DistinctColours(frame, 5), 30u);
     ASSERT_TRUE(LoadPng(nextShot, frame));
-    EXPECT_GT(DistinctColours(frame), 30u);
+    EXPECT_GT(DistinctColours(frame, 5), 30u);
 }
 
 }  // namespace

@@ -2,17 +2,13 @@
 // the desktop entry, metainfo, icons and man pages are where desktops and man look for them.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
-#include <set>
 #include <string>
 
 #include "app/command_line.h"
+#include "binary_runner.h"
 #include "platform/image.h"
 #include "platform/stream.h"
 #include "test_support.h"
@@ -23,12 +19,6 @@ namespace {
 
 const std::string APP_ID = "org.bilgewind.CaptainBilgewind";
 
-// Exit code of a shell command; its output goes to outFile.
-int RunShell(const std::string& command, const std::string& outFile) {
-    const int status = std::system((command + " > \"" + outFile + "\" 2>&1").c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 std::string Text(const std::string& path) {
     std::string text;
     ReadFile(path, text);
@@ -36,52 +26,51 @@ std::string Text(const std::string& path) {
 }
 
 bool HaveProgram(const std::string& name) {
-    return std::system(("command -v " + name + " > /dev/null 2>&1").c_str()) == 0;
+    return RunCommand("command -v " + name).code == 0;
 }
 
 class InstallTest : public ::testing::Test {
   protected:
     // One installation for all cases of this file: installing copies the whole game root.
     static void SetUpTestSuite() {
-        stage = new std::string(MakeTempDir("install-" + std::to_string(getpid())));
-        installed = RunShell("DESTDIR=\"" + *stage +
-                                 "\" cmake --install \"" BILGEWIND_BUILD_DIR "\" --prefix /usr",
-                             *stage + "/install.log") == 0;
+        stage = new std::string(MakeTempDir("install"));
+        const TRun run = RunCommand("DESTDIR=" + ShellQuote(*stage) +
+                                    " cmake --install \"" BILGEWIND_BUILD_DIR "\" --prefix /usr");
+        installed = run.code == 0;
+        installLog = new std::string(run.out);
     }
     static void TearDownTestSuite() {
         fs::remove_all(*stage);
         delete stage;
+        delete installLog;
     }
-    void SetUp() override { ASSERT_TRUE(installed) << Text(*stage + "/install.log"); }
+    void SetUp() override { ASSERT_TRUE(installed) << *installLog; }
     static std::string Usr(const std::string& relative) { return *stage + "/usr/" + relative; }
 
     static std::string* stage;
+    static std::string* installLog;
     static bool installed;
 };
 std::string* InstallTest::stage = nullptr;
+std::string* InstallTest::installLog = nullptr;
 bool InstallTest::installed = false;
 
 TEST_F(InstallTest, TheInstalledGameFindsItsRootFromAnywhere) {
-    const std::string elsewhere = MakeTempDir("install-cwd-" + std::to_string(getpid()));
+    const std::string elsewhere = MakeTempDir("install-cwd");
     const std::string shot = elsewhere + "/frame.png";
     // No --root, no root in the environment, started from a folder that holds no game.
-    const std::string command = "cd \"" + elsewhere + "\" && env -u BILGEWIND_ROOT \"" +
-                                Usr("games/captain-bilgewind") + "\" --data-dir \"" + elsewhere +
-                                "/data\" --headless --seed 1 --frames 20 --shot 19:frame.png";
-    ASSERT_EQ(RunShell(command, elsewhere + "/run.log"), 0) << Text(elsewhere + "/run.log");
+    TGameOptions installedGame;
+    installedGame.binary = Usr("games/captain-bilgewind");
+    installedGame.root.clear();
+    installedGame.dataDir = elsewhere + "/data";
+    installedGame.environment = "cd " + ShellQuote(elsewhere) + " && env -u BILGEWIND_ROOT";
+    const TRun run = RunGame("--headless --seed 1 --frames 20 --shot 19:frame.png", installedGame);
+    ASSERT_EQ(run.code, 0) << run.out;
     TPixmap frame;
     ASSERT_TRUE(LoadPng(shot, frame));
     EXPECT_EQ(frame.width, 800);
-    std::set<uint32_t> colours;
-    for (int y = 0; y < frame.height; y += 9) {
-        for (int x = 0; x < frame.width; x += 9) {
-            const uint8_t* p = frame.At(x, y);
-            colours.insert(uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
-        }
-    }
-    EXPECT_GT(colours.size(), 10u);
-    EXPECT_EQ(RunShell("\"" + Usr("games/bilgewind-tool") + "\" --help", elsewhere + "/tool.log"),
-              0);
+    EXPECT_GT(DistinctColours(frame, 9), 10u);
+    EXPECT_EQ(RunCommand(ShellQuote(Usr("games/bilgewind-tool")) + " --help").code, 0);
 }
 
 TEST_F(InstallTest, DesktopEntryIconsAndMetainfoAreInPlaceAndValid) {
@@ -105,14 +94,14 @@ TEST_F(InstallTest, DesktopEntryIconsAndMetainfoAreInPlaceAndValid) {
     EXPECT_NE(Text(Usr("share/icons/hicolor/scalable/apps/captain-bilgewind.svg")).find("<svg"),
               std::string::npos);
 
-    const std::string log = *stage + "/validate.log";
     if (HaveProgram("desktop-file-validate")) {
-        EXPECT_EQ(RunShell("desktop-file-validate \"" + desktop + "\"", log), 0) << Text(log);
-        EXPECT_EQ(Text(log), "");  // not even a hint
+        const TRun run = RunCommand("desktop-file-validate " + ShellQuote(desktop));
+        EXPECT_EQ(run.code, 0) << run.out;
+        EXPECT_EQ(run.out, "");  // not even a hint
     }
     if (HaveProgram("appstreamcli")) {
-        EXPECT_EQ(RunShell("appstreamcli validate --no-net \"" + metainfo + "\"", log), 0)
-            << Text(log);
+        const TRun run = RunCommand("appstreamcli validate --no-net " + ShellQuote(metainfo));
+        EXPECT_EQ(run.code, 0) << run.out;
     }
 }
 
@@ -140,14 +129,13 @@ TEST_F(InstallTest, ManPagesRenderAndListEveryOption) {
         EXPECT_NE(Text(tool).find(command), std::string::npos) << command;
     }
     if (HaveProgram("man")) {
-        const std::string log = *stage + "/man.log";
         for (const std::string& page : {game, tool}) {
-            ASSERT_EQ(RunShell("MANWIDTH=80 man --warnings -l \"" + page + "\"", log), 0)
-                << Text(log);
-            EXPECT_EQ(Text(log).find("warning"), std::string::npos) << Text(log);
+            const TRun run = RunCommand("MANWIDTH=80 man --warnings -l " + ShellQuote(page));
+            ASSERT_EQ(run.code, 0) << run.out;
+            EXPECT_EQ(run.out.find("warning"), std::string::npos) << run.out;
         }
-        RunShell("MANWIDTH=80 man -l \"" + game + "\"", log);
-        EXPECT_NE(Text(log).find("--data-dir"), std::string::npos) << Text(log);
+        const TRun run = RunCommand("MANWIDTH=80 man -l " + ShellQuote(game));
+        EXPECT_NE(run.out.find("--data-dir"), std::string::npos) << run.out;
     }
 }
 

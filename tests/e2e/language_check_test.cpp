@@ -2,14 +2,12 @@
 // say which and end at once, exit code 0.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
+#include "binary_runner.h"
 #include "platform/stream.h"
 #include "test_support.h"
 
@@ -17,11 +15,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int RunGame(const std::string& root, const std::string& output) {
-    const std::string command = std::string("\"") + BILGEWIND_GAME_BINARY + "\" --root \"" + root +
-                                "\" --headless --frames 3 > \"" + output + "\" 2>&1";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+TRun RunIn(const std::string& root) {
+    TGameOptions options;
+    options.root = root;
+    return RunGame("--headless --frames 3", options);
 }
 
 std::string Slurp(const std::string& path) {
@@ -34,8 +31,9 @@ TEST(LanguageCheck, MissingGermanKeyIsReportedAndTheGameEnds) {
     const std::string root = dir + "/root";
     fs::copy(BILGEWIND_TEST_ROOT, root, fs::copy_options::recursive);
 
-    ASSERT_EQ(RunGame(root, dir + "/good.txt"), 0);
-    EXPECT_EQ(Slurp(dir + "/good.txt").find("Language File invalid!"), std::string::npos);
+    const TRun good = RunIn(root);
+    ASSERT_EQ(good.code, 0) << good.out;
+    EXPECT_EQ(good.out.find("Language File invalid!"), std::string::npos);
 
     // Drop the combo text from the German file.
     const std::string german = root + "/lang/deutsch.lang";
@@ -45,16 +43,18 @@ TEST(LanguageCheck, MissingGermanKeyIsReportedAndTheGameEnds) {
     text.erase(at + 1, text.find('\n', at + 1) - at);
     ASSERT_TRUE(WriteFileAtomic(german, text));
 
-    EXPECT_EQ(RunGame(root, dir + "/bad.txt"), 0);
-    EXPECT_EQ(Slurp(dir + "/bad.txt"),
+    const TRun bad = RunIn(root);
+    EXPECT_EQ(bad.code, 0);
+    EXPECT_EQ(bad.out,
               "ingameMessages/combo not available in language lang/deutsch.lang\n"
               "Language File invalid!\n");
 
     // A damaged file is an error, not a silent start.
     ASSERT_TRUE(WriteFileAtomic(german, "[ingameMessages]\ncombo = x;y\n"));
-    EXPECT_EQ(RunGame(root, dir + "/broken.txt"), 1);
-    EXPECT_NE(Slurp(dir + "/broken.txt").find("Expected spacing character before ';'."),
-              std::string::npos);
+    const TRun broken = RunIn(root);
+    EXPECT_EQ(broken.code, 1);
+    EXPECT_NE(broken.out.find("Expected spacing character before ';'."), std::string::npos)
+        << broken.out;
 }
 
 }  // namespace

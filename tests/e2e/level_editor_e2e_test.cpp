@@ -2,34 +2,20 @@
 // mouse; the saved set is read back with the level tool.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "binary_runner.h"
 #include "platform/image.h"
-#include "platform/stream.h"
 #include "test_support.h"
 
 namespace {
-struct TRun {
-    int code = -1;
-    std::string out;
-};
-
-TRun RunCommand(const std::string& command, const std::string& outFile) {
-    const int status = std::system((command + " > \"" + outFile + "\" 2>&1").c_str());
-    TRun run;
-    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    ReadFile(outFile, run.out);
-    return run;
-}
-
-std::string Game(const char* binary, const std::string& dir, const std::string& arguments) {
-    return std::string("\"") + binary + "\" --root \"" + BILGEWIND_TEST_ROOT + "\" --data-dir \"" +
-           dir + "/data\" --headless " + arguments;
+TRun Game(const char* binary, const std::string& dir, const std::string& arguments) {
+    TGameOptions options;
+    options.binary = binary;
+    options.dataDir = dir + "/data";
+    return RunGame("--headless " + arguments, options);
 }
 
 int CellX(int x) {
@@ -59,16 +45,14 @@ TEST(LevelEditorE2E, PaintSavePlayTestAndReadBack) {
     const std::string scriptFile = dir + "/input.txt";
     std::ofstream(scriptFile) << script;
     const std::string editing = dir + "/editing.png", testing = dir + "/testing.png";
-    TRun run = RunCommand(
+    TRun run =
         Game(BILGEWIND_EDITOR_BINARY, dir,
              "--editor \"" + set + "\" --script \"" + scriptFile + "\" --frames " +
                  std::to_string(frame + 60) + " --shot " + std::to_string(frame) + ":\"" + editing +
-                 "\" --shot " + std::to_string(frame + 59) + ":\"" + testing + "\""),
-        dir + "/game.txt");
+                 "\" --shot " + std::to_string(frame + 59) + ":\"" + testing + "\"");
     ASSERT_EQ(run.code, 0) << run.out;
 
-    run = RunCommand(std::string("\"") + BILGEWIND_TOOL_BINARY + "\" level show \"" + set + "\" 0",
-                     dir + "/show.txt");
+    run = RunTool("level show " + ShellQuote(set) + " 0");
     ASSERT_EQ(run.code, 0) << run.out;
     EXPECT_NE(run.out.find("  1  .  2  2  .  2  .  .  .  .  ."), std::string::npos) << run.out;
     // The rest of the island came through the save whole.
@@ -92,13 +76,12 @@ TEST(LevelEditorE2E, PaintSavePlayTestAndReadBack) {
 
 TEST(LevelEditorE2E, TheShippedGameHasNoWayIn) {
     const std::string dir = MakeTempDir("editor-shipped");
-    TRun run =
-        RunCommand(Game(BILGEWIND_GAME_BINARY, dir, "--editor --frames 1"), dir + "/out.txt");
+    TRun run = Game(BILGEWIND_GAME_BINARY, dir, "--editor --frames 1");
     EXPECT_EQ(run.code, 2);
     EXPECT_NE(run.out.find("unknown option \"--editor\""), std::string::npos) << run.out;
-    run = RunCommand(std::string("\"") + BILGEWIND_GAME_BINARY + "\" --help", dir + "/help.txt");
+    run = RunCommand(ShellQuote(BILGEWIND_GAME_BINARY) + " --help");
     EXPECT_EQ(run.out.find("--editor"), std::string::npos) << run.out;
-    run = RunCommand(std::string("\"") + BILGEWIND_EDITOR_BINARY + "\" --help", dir + "/help.txt");
+    run = RunCommand(ShellQuote(BILGEWIND_EDITOR_BINARY) + " --help");
     EXPECT_NE(run.out.find("--editor [FILE]"), std::string::npos) << run.out;
 }
 

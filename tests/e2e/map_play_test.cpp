@@ -2,8 +2,6 @@
 // marker turns gold.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "binary_runner.h"
 #include "game/board_fixture.h"
 #include "game/level_set_file.h"
 #include "platform/image.h"
@@ -34,14 +33,6 @@ class MapPlayTest : public BoardTest {
         EXPECT_TRUE(WriteLevelSet(root + "/default.cbl", "Dodezi Zizu Vuvido", {&level, &level}));
         fs::remove(root + "/nellharlow.cbl");
         return root;
-    }
-
-    int RunGame(const std::string& root, const std::string& dataDir, const std::string& arguments) {
-        const std::string command = std::string("\"") + BILGEWIND_GAME_BINARY + "\" --root \"" +
-                                    root + "\" --data-dir \"" + dataDir + "\" " + arguments +
-                                    " > \"" + dataDir + "/out.txt\" 2>&1";
-        const int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 };
 
@@ -90,10 +81,14 @@ TEST_F(MapPlayTest, DoubleClickPlayWinAndBackShowsAGoldMarker) {
                              "790 move 250 531\n"
                              "800 click left\n"
                              "900 move 760 120\n";
-    ASSERT_EQ(RunGame(root, dataDir,
-                      "--headless --seed 3 --map --script \"" + script + "\" --frames 1000 " +
-                          "--shot 45:\"" + before + "\" --shot 999:\"" + after + "\""),
-              0);
+    TGameOptions options;
+    options.root = root;
+    options.dataDir = dataDir;
+    const TRun run =
+        RunGame("--headless --seed 3 --map --script \"" + script + "\" --frames 1000 --shot 45:\"" +
+                    before + "\" --shot 999:\"" + after + "\"",
+                options);
+    ASSERT_EQ(run.code, 0) << run.out;
 
     TPixmap gold, play, frame, start;
     ASSERT_TRUE(LoadPng(root + "/gfx/map/marker_gold.png", gold));

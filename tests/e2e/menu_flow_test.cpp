@@ -3,14 +3,10 @@
 // the quit prompt ("no", then "yes").
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <filesystem>
-#include <set>
 #include <string>
 
-#include "platform/image.h"
+#include "binary_runner.h"
 #include "platform/stream.h"
 #include "player/profile_file.h"
 #include "test_support.h"
@@ -51,38 +47,20 @@ const TShot kShots[] = {
     {300, "first-start"}, {400, "menu"},     {540, "amulet"},       {560, "amulet-hover"},
     {850, "table"},       {1100, "options"}, {1230, "quit-prompt"}, {kFrameLimit - 1, "never"}};
 
-// Distinct colours on a coarse grid: a blank or black frame has one or two.
-size_t ColourCount(const std::string& file) {
-    TPixmap frame;
-    if (!LoadPng(file, frame)) {
-        return 0;
-    }
-    std::set<uint32_t> colours;
-    for (int y = 0; y < frame.height; y += 7) {
-        for (int x = 0; x < frame.width; x += 7) {
-            const uint8_t* p = frame.At(x, y);
-            colours.insert(uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
-        }
-    }
-    return colours.size();
-}
-
 TEST(MenuFlow, FirstStartThroughEveryMenuScreenToQuit) {
     const std::string dir = MakeTempDir("menu-flow");
     const std::string dataDir = dir + "/data";
     const std::string script = dir + "/menu.script";
     ASSERT_TRUE(WriteFileAtomic(script, kScript));
-    std::string command = std::string("\"") + BILGEWIND_GAME_BINARY + "\" --root \"" +
-                          BILGEWIND_TEST_ROOT + "\" --data-dir \"" + dataDir +
-                          "\" --headless --seed 7 --frames " + std::to_string(kFrameLimit) +
-                          " --script \"" + script + "\"";
+    std::string arguments = "--headless --seed 7 --frames " + std::to_string(kFrameLimit) +
+                            " --script \"" + script + "\"";
     for (const TShot& shot : kShots) {
-        command += " --shot " + std::to_string(shot.frame) + ":" + dir + "/" + shot.name + ".png";
+        arguments += " --shot " + std::to_string(shot.frame) + ":" + dir + "/" + shot.name + ".png";
     }
-    command += " > \"" + dir + "/out.txt\" 2>&1";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    TGameOptions options;
+    options.dataDir = dataDir;
+    const TRun run = RunGame(arguments, options);
+    EXPECT_EQ(run.code, 0) << run.out;
     // Ended by "yes", not by the frame limit.
     EXPECT_FALSE(std::filesystem::exists(dir + "/never.png"));
 
@@ -96,7 +74,7 @@ TEST(MenuFlow, FirstStartThroughEveryMenuScreenToQuit) {
 
     for (const TShot& shot : kShots) {
         if (shot.frame < kFrameLimit - 1) {
-            EXPECT_GT(ColourCount(dir + "/" + shot.name + ".png"), 10u) << shot.name;
+            EXPECT_GT(ShotColours(dir + "/" + shot.name + ".png", 7), 10u) << shot.name;
         }
     }
 }

@@ -1,14 +1,11 @@
 // The game refuses to start without its sounds, naming the missing or damaged file.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
+#include "binary_runner.h"
 #include "test_support.h"
 
 namespace {
@@ -38,17 +35,12 @@ TEST(SoundStartup, MissingOrDamagedSoundStopsTheGameWithItsName) {
         } else {
             ASSERT_TRUE(std::filesystem::remove(root + "/" + c.file));
         }
-        const std::string errors = dir + "/stderr.txt";
-        const std::string command =
-            std::string("\"") + BILGEWIND_GAME_BINARY + "\" --root \"" + root + "\" --data-dir \"" +
-            dir + "/data\" --headless --frames 5 > /dev/null 2> \"" + errors + "\"";
-        const int status = std::system(command.c_str());
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 1);
-        std::ifstream in(errors);
-        std::stringstream text;
-        text << in.rdbuf();
-        EXPECT_NE(text.str().find(c.message), std::string::npos) << text.str();
+        TGameOptions options;
+        options.root = root;
+        options.dataDir = dir + "/data";
+        const TRun run = RunGame("--headless --frames 5", options);
+        EXPECT_EQ(run.code, 1);
+        EXPECT_NE(run.out.find(c.message), std::string::npos) << run.out;
     }
 }
 

@@ -1,11 +1,9 @@
 // Runs bilgewind-tool on level sets written by the test and reads what it prints.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <string>
 
+#include "binary_runner.h"
 #include "board_fixture.h"
 #include "game/byte_stream.h"
 #include "game/level_set_file.h"
@@ -16,29 +14,6 @@ namespace {
 constexpr int C = TLevel::LAYER_COINS;
 constexpr int G = TLevel::LAYER_GAME;
 constexpr int F = TLevel::LAYER_SPECIALS;
-
-struct TRun {
-    int code = -1;
-    std::string out;
-};
-
-TRun Tool(const std::string& arguments) {
-    const std::string command =
-        std::string("\"") + BILGEWIND_TOOL_BINARY + "\" " + arguments + " 2>&1";
-    TRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return run;
-    }
-    char buffer[4096];
-    size_t n = 0;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-        run.out.append(buffer, n);
-    }
-    const int status = pclose(pipe);
-    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
 
 int JsonInt(const std::string& json, const std::string& key) {
     const std::string tag = "\"" + key + "\": ";
@@ -85,7 +60,7 @@ TEST_F(LevelToolTest, PlayReproducesTheScoringExamples) {
     });
     // Three in a row (225), then a 2-match at combo 1 (factor 4: 200) over nothing, then a
     // 2-match at combo 2 over a golden field (factor 6: 300 + 420), then 5 at combo 3.
-    const TRun run = Tool("level play \"" + path + "\" 0 0,0,R 0,3,R 0,5,R 0,7,R");
+    const TRun run = RunTool("level play \"" + path + "\" 0 0,0,R 0,3,R 0,5,R 0,7,R");
     ASSERT_EQ(run.code, 0) << run.out;
     EXPECT_EQ(JsonInt(run.out, "levelscore"), 225 + 200 + 300 + 420 + 5 * 25 * 4 * 5);
     EXPECT_EQ(JsonInt(run.out, "moves"), 4);
@@ -143,7 +118,7 @@ TEST_F(LevelToolTest, PlayCoversClicksItemsAndFloorMarkings) {
     };
     for (const auto& c : cases) {
         const std::string path = WriteSet({c.board});
-        const TRun run = Tool("level play \"" + path + "\" 0 '" + c.moves + "'");
+        const TRun run = RunTool("level play \"" + path + "\" 0 '" + c.moves + "'");
         ASSERT_EQ(run.code, 0) << c.name << ": " << run.out;
         EXPECT_EQ(JsonInt(run.out, "levelscore"), c.score) << c.name;
         const size_t game = run.out.find("], [[") + 4;  // start of layer 1
@@ -158,7 +133,7 @@ TEST_F(LevelToolTest, PlayReportsTheBoardInFileOrder) {
                                         {C, 1, 1, TTile::COIN},
                                         {F, 3, 0, TTile::DOWN_ARROW},
                                         {G, 3, 9, TTile::WALL}}});
-    const TRun run = Tool("level play \"" + path + "\" 0 0,0,R");
+    const TRun run = RunTool("level play \"" + path + "\" 0 0,0,R");
     ASSERT_EQ(run.code, 0) << run.out;
     EXPECT_EQ(JsonInt(run.out, "coinsLeft"), 2);
     EXPECT_NE(run.out.find("\"completed\": false"), std::string::npos);
@@ -177,7 +152,7 @@ TEST_F(LevelToolTest, RefusedMovesEndWithCodeTwoAndNameTheMove) {
                  {"5,5", "move 1 \"5,5\""},
                  {"4,4,X", "move 1 \"4,4,X\""}};
     for (const auto& c : cases) {
-        const TRun run = Tool("level play \"" + path + "\" 0 " + c.moves);
+        const TRun run = RunTool("level play \"" + path + "\" 0 " + c.moves);
         EXPECT_EQ(run.code, 2) << c.moves;
         EXPECT_NE(run.out.find(c.named), std::string::npos) << run.out;
     }
@@ -185,16 +160,16 @@ TEST_F(LevelToolTest, RefusedMovesEndWithCodeTwoAndNameTheMove) {
 
 TEST_F(LevelToolTest, UndoAndRestartGoBackToTheStart) {
     const std::string path = WriteSet({{{G, 0, 0, 0}, {G, 0, 5, 2}}});
-    TRun run = Tool("level play \"" + path + "\" 0 0,0,R undo");
+    TRun run = RunTool("level play \"" + path + "\" 0 0,0,R undo");
     ASSERT_EQ(run.code, 0) << run.out;
     EXPECT_NE(run.out.find("\"layers\": [[[-1, -1, -1, -1, -1, -1, -1, -1, -1, -1]"),
               std::string::npos);
     EXPECT_NE(run.out.find("[[0, -1, -1, -1, -1, 2, -1"), std::string::npos) << run.out;
-    run = Tool("level play \"" + path + "\" 0 0,0,R 0,5,R undo");
+    run = RunTool("level play \"" + path + "\" 0 0,0,R 0,5,R undo");
     ASSERT_EQ(run.code, 0) << run.out;
     EXPECT_EQ(JsonInt(run.out, "moves"), 3);  // an undo counts as a move
     EXPECT_NE(run.out.find("[-1, -1, -1, -1, -1, 2, -1"), std::string::npos) << run.out;
-    run = Tool("level play \"" + path + "\" 0 0,0,R restart");
+    run = RunTool("level play \"" + path + "\" 0 0,0,R restart");
     EXPECT_EQ(JsonInt(run.out, "moves"), 0);
 }
 
@@ -202,15 +177,15 @@ TEST_F(LevelToolTest, InfoAndShowDescribeTheSet) {
     const std::string path =
         WriteSet({{{G, 0, 0, 0}, {G, 1, 0, 0}, {C, 2, 2, TTile::COIN}}, {{F, 9, 9, TTile::ICE}}},
                  "Isla \xe9");
-    TRun run = Tool("level info \"" + path + "\" --json");
+    TRun run = RunTool("level info \"" + path + "\" --json");
     ASSERT_EQ(run.code, 0) << run.out;
     EXPECT_EQ(run.out,
               "{\"island\": \"Isla \xc3\xa9\", \"levels\": 2, \"perLevel\": "
               "[{\"kinds\": {\"0\": 2, \"39\": 1}, \"parrot\": 0}, "
               "{\"kinds\": {\"41\": 1}, \"parrot\": 0}]}\n");
-    run = Tool("level info \"" + path + "\"");
+    run = RunTool("level info \"" + path + "\"");
     EXPECT_NE(run.out.find("Levels: 2"), std::string::npos) << run.out;
-    run = Tool("level show \"" + path + "\" 1");
+    run = RunTool("level show \"" + path + "\" 1");
     ASSERT_EQ(run.code, 0) << run.out;
     EXPECT_NE(run.out.find("Layer 2 (specials)"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("  9  .  .  .  .  .  .  .  .  . 41"), std::string::npos) << run.out;
@@ -221,15 +196,15 @@ TEST_F(LevelToolTest, DamagedSetsAreNamedWithTheLevel) {
     std::string bytes;
     ASSERT_TRUE(ReadFile(path, bytes));
     ASSERT_TRUE(WriteFileAtomic(path, bytes.substr(0, bytes.size() - 600)));
-    TRun run = Tool("level play \"" + path + "\" 2 0,0,R");
+    TRun run = RunTool("level play \"" + path + "\" 2 0,0,R");
     EXPECT_EQ(run.code, 1);
     EXPECT_NE(run.out.find("damaged level set: level 2"), std::string::npos) << run.out;
-    run = Tool("level info \"" + path + "\" --json");
+    run = RunTool("level info \"" + path + "\" --json");
     EXPECT_EQ(run.code, 1);
     EXPECT_NE(run.out.find("damaged level set: level 2"), std::string::npos) << run.out;
-    run = Tool("level play \"" + path + "\" 0 0,0,R");  // the whole levels still play
+    run = RunTool("level play \"" + path + "\" 0 0,0,R");  // the whole levels still play
     EXPECT_EQ(run.code, 0) << run.out;
-    run = Tool("level play \"" + path + ".none\" 0");
+    run = RunTool("level play \"" + path + ".none\" 0");
     EXPECT_EQ(run.code, 1);
 }
 // Source to set and back through the tool, a faulty source that writes nothing, the solver's
@@ -245,35 +220,35 @@ TEST_F(LevelToolTest, CompileDecompileSolveAndRender) {
         "    .a......a.\n" +
         rows;
     ASSERT_TRUE(WriteFileAtomic(dir + "/good.txt", text));
-    TRun run = Tool("level compile \"" + dir + "/good.txt\" -o \"" + dir + "/good.cbl\"");
+    TRun run = RunTool("level compile \"" + dir + "/good.txt\" -o \"" + dir + "/good.cbl\"");
     ASSERT_EQ(run.code, 0) << run.out;
-    run = Tool("level decompile \"" + dir + "/good.cbl\" -o \"" + dir + "/back.txt\"");
+    run = RunTool("level decompile \"" + dir + "/good.cbl\" -o \"" + dir + "/back.txt\"");
     ASSERT_EQ(run.code, 0) << run.out;
-    run = Tool("level compile \"" + dir + "/back.txt\" -o \"" + dir + "/back.cbl\"");
+    run = RunTool("level compile \"" + dir + "/back.txt\" -o \"" + dir + "/back.cbl\"");
     ASSERT_EQ(run.code, 0) << run.out;
     std::string a, b;
     ASSERT_TRUE(ReadFile(dir + "/good.cbl", a));
     ASSERT_TRUE(ReadFile(dir + "/back.cbl", b));
     EXPECT_EQ(a, b);
 
-    run = Tool("level solve \"" + dir + "/good.cbl\" 0 --json");
+    run = RunTool("level solve \"" + dir + "/good.cbl\" 0 --json");
     EXPECT_EQ(run.code, 0) << run.out;
     EXPECT_EQ(run.out,
               "{\"result\": \"solved\", \"moves\": 1, \"solution\": [\"1,1,R\"], "
               "\"nodes\": 1}\n");
-    run = Tool("level solve \"" + dir + "/good.txt\"");  // a source: its par is checked
+    run = RunTool("level solve \"" + dir + "/good.txt\"");  // a source: its par is checked
     EXPECT_EQ(run.code, 0) << run.out;
 
     std::string bad = text;
     bad.replace(bad.find(".a......a."), 10, ".a..Q...a.");
     ASSERT_TRUE(WriteFileAtomic(dir + "/bad.txt", bad));
-    run = Tool("level compile \"" + dir + "/bad.txt\" -o \"" + dir + "/bad.cbl\"");
+    run = RunTool("level compile \"" + dir + "/bad.txt\" -o \"" + dir + "/bad.cbl\"");
     EXPECT_EQ(run.code, 1);
     EXPECT_NE(run.out.find("bad.txt:7:9: unknown symbol 'Q'"), std::string::npos) << run.out;
     EXPECT_FALSE(ReadFile(dir + "/bad.cbl", b));
 
-    run = Tool("level render \"" + dir + "/good.cbl\" 0 -o \"" + dir + "/good.png\" --root \"" +
-               BILGEWIND_TEST_ROOT + "\"");
+    run = RunTool("level render \"" + dir + "/good.cbl\" 0 -o \"" + dir + "/good.png\" --root \"" +
+                  BILGEWIND_TEST_ROOT + "\"");
     ASSERT_EQ(run.code, 0) << run.out;
     TPixmap png;
     ASSERT_TRUE(LoadPng(dir + "/good.png", png));

@@ -236,4 +236,32 @@ TEST_F(DialogsTest, TheCrewListAddsEditsAndRemovesOnlyAfterConfirmation) {
     EXPECT_EQ(TUserProfile::GetCurrent()->name, "Grace");
 }
 
+TEST_F(DialogsTest, AFullCrewSaysSoInsteadOfSigningOnAnother) {
+    for (int i = 0; i < TUserProfile::MAX_PROFILES; ++i) {
+        AddProfile("Sailor " + std::to_string(i), TUserProfile::LAN_ENGLISH);
+    }
+    TUserProfile* last = TUserProfile::GetCurrent();
+    auto* enterName = new TGuiEnterNameRequester();
+    enterName->Hide();
+    auto* crew = new TGuiUserProfilesRequester();
+    crew->enterName = enterName;
+    for (const char* file : {TLocalization::ENGLISH_FILE, TLocalization::GERMAN_FILE}) {
+        SCOPED_TRACE(file);
+        TLocalization::GetInstance().setLanguage(file);
+        Click(crew->newPlayer);
+        Frame();
+        EXPECT_FALSE(enterName->visible);
+        ASSERT_TRUE(crew->crewFull->visible);
+        EXPECT_EQ(TGuiSystem::GetModalElement(), crew->crewFull);
+        EXPECT_NE(crew->crewFull->text.find("2000"), std::string::npos) << crew->crewFull->text;
+        EXPECT_EQ(TUserProfile::GetProfiles().size(), size_t(TUserProfile::MAX_PROFILES));
+        EXPECT_EQ(TUserProfile::GetCurrent(), last);
+        EXPECT_EQ(crew->playerCanvas->entries.size(), size_t(TUserProfile::MAX_PROFILES));
+        Click(crew->crewFull->ok);
+        Frame();
+        EXPECT_FALSE(crew->crewFull->visible);
+    }
+    EXPECT_NE(crew->crewFull->text.find("Mannschaft"), std::string::npos) << crew->crewFull->text;
+}
+
 }  // namespace

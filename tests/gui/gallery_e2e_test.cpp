@@ -2,36 +2,15 @@
 // dragged and a check box toggled with a scripted mouse, and the profile file it saved.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <set>
 #include <string>
 
+#include "binary_runner.h"
 #include "platform/image.h"
 #include "test_support.h"
 
 namespace {
-
-int RunCommand(const std::string& command) {
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string Capture(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        size_t n = 0;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-            out.append(buffer, n);
-        }
-        pclose(pipe);
-    }
-    return out;
-}
 
 int JsonNumber(const std::string& json, const std::string& key) {
     const size_t at = json.find("\"" + key + "\": ");
@@ -56,14 +35,14 @@ TEST(GalleryEndToEnd, OptionsWindowDragsTheMusicSliderTogglesABoxAndSaves) {
                              "110 move 400 451\n"
                              "112 click left\n";
     const std::string shot = dir + "/options.png";
-    const std::string game = std::string("\"") + BILGEWIND_GAME_BINARY + "\" --root \"" +
-                             BILGEWIND_TEST_ROOT + "\" --data-dir \"" + dataDir +
-                             "\" --headless --gallery --seed 1 --frames 130 --script \"" + script +
-                             "\" --shot 105:\"" + shot + "\" > \"" + dir + "/out.txt\" 2>&1";
-    ASSERT_EQ(RunCommand(game), 0);
+    TGameOptions options;
+    options.dataDir = dataDir;
+    const TRun run = RunGame("--headless --gallery --seed 1 --frames 130 --script \"" + script +
+                                 "\" --shot 105:\"" + shot + "\"",
+                             options);
+    ASSERT_EQ(run.code, 0) << run.out;
 
-    const std::string json = Capture(std::string("\"") + BILGEWIND_TOOL_BINARY +
-                                     "\" profile dump \"" + dataDir + "/users.cfg\"");
+    const std::string json = RunTool("profile dump " + ShellQuote(dataDir + "/users.cfg")).out;
     ASSERT_NE(json.find("\"settings\""), std::string::npos) << json;
     EXPECT_EQ(JsonNumber(json, "music"), 50) << json;
     EXPECT_EQ(JsonNumber(json, "sfx"), 100) << json;
@@ -71,14 +50,7 @@ TEST(GalleryEndToEnd, OptionsWindowDragsTheMusicSliderTogglesABoxAndSaves) {
 
     TPixmap frame;
     ASSERT_TRUE(LoadPng(shot, frame));
-    std::set<uint32_t> colours;
-    for (int y = 0; y < frame.height; y += 9) {
-        for (int x = 0; x < frame.width; x += 9) {
-            const uint8_t* p = frame.At(x, y);
-            colours.insert(uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
-        }
-    }
-    EXPECT_GT(colours.size(), 20u);
+    EXPECT_GT(DistinctColours(frame, 9), 20u);
 }
 
 }  // namespace

@@ -1,11 +1,9 @@
 // bilgewind-tool profile dump / check on files the game wrote and on damaged ones.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <string>
 
+#include "binary_runner.h"
 #include "platform/stream.h"
 #include "player/profile_file.h"
 #include "player/profile_json.h"
@@ -14,30 +12,6 @@
 #include "test_support.h"
 
 namespace {
-struct TRun {
-    int code = -1;
-    std::string out;
-};
-
-// The tool is built beside the game.
-TRun RunTool(const std::string& arguments) {
-    std::string tool = BILGEWIND_GAME_BINARY;
-    tool = tool.substr(0, tool.find_last_of('/') + 1) + "bilgewind-tool";
-    TRun run;
-    FILE* pipe = popen(("\"" + tool + "\" " + arguments + " 2>&1").c_str(), "r");
-    if (pipe == nullptr) {
-        return run;
-    }
-    char buffer[4096];
-    size_t got;
-    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-        run.out.append(buffer, got);
-    }
-    const int status = pclose(pipe);
-    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
-
 class ProfileToolTest : public ::testing::Test {
   protected:
     void SetUp() override {

@@ -530,6 +530,36 @@ TEST_F(UserProfileTest, AKillWhileSavingOverADamagedFileLeavesOneOfTheTwo) {
     EXPECT_EQ(Names(), std::vector<std::string>{"New"});
 }
 
+// A file with more profiles than the game keeps would be read back as damage: the last place
+// is refused, and a full crew saves and loads whole.
+TEST_F(UserProfileTest, NoProfileBeyondTheLimitAndAFullCrewComesBackWhole) {
+    for (int i = 0; i < TUserProfile::MAX_PROFILES; ++i) {
+        ASSERT_NE(TUserProfile::TryAddNewUser(), nullptr) << i;
+        TUserProfile::GetCurrent()->name = "Sailor " + std::to_string(i);
+    }
+    TUserProfile* keeper = TUserProfile::FindUserById(TUserProfile::GetProfiles()[7]->id);
+    EXPECT_EQ(TUserProfile::TryAddNewUser(), nullptr);
+    EXPECT_EQ(TUserProfile::GetCurrent(), keeper) << "a refused profile changes nothing";
+    // Callers that need a profile keep the current one.
+    EXPECT_EQ(&TUserProfile::AddNewUser(), keeper);
+    ASSERT_EQ(TUserProfile::GetProfiles().size(), size_t(TUserProfile::MAX_PROFILES));
+
+    ASSERT_TRUE(TUserProfile::Save());
+    TUserProfile::Reset();
+    TUserProfile::Load();
+    EXPECT_EQ(notices, std::vector<std::string>{});
+    EXPECT_FALSE(PathTaken(FilePath() + ".bak"));
+    ASSERT_EQ(TUserProfile::GetProfiles().size(), size_t(TUserProfile::MAX_PROFILES));
+    EXPECT_EQ(TUserProfile::GetProfiles().back()->name,
+              "Sailor " + std::to_string(TUserProfile::MAX_PROFILES - 1));
+    EXPECT_EQ(TUserProfile::GetCurrent()->name, "Sailor 7");
+
+    // One place freed is one place to fill.
+    TUserProfile::RemoveCurrentUser();
+    EXPECT_NE(TUserProfile::TryAddNewUser(), nullptr);
+    EXPECT_EQ(TUserProfile::TryAddNewUser(), nullptr);
+}
+
 TEST_F(UserProfileTest, AbsurdFilesAreDamageAndKeptAside) {
     TUserProfile::AddNewUser().name = std::string(TUserProfile::MAX_NAME_LENGTH, 'n');
     ASSERT_TRUE(TUserProfile::Save());
