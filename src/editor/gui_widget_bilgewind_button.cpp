@@ -1,11 +1,13 @@
 #include "editor/gui_widget_bilgewind_button.h"
 
+#include <algorithm>
+
 #include "app/util_image.h"
 #include "gui/gui_skin.h"
 #include "text/game_fonts.h"
 
 TGuiWidgetBilgewindButton::TGuiWidgetBilgewindButton() {
-    rect = TRect(0, 0, 100, 53);
+    rect = TRect(0, 0, MIN_WIDTH, CELL_HEIGHT);
     if (const TGameFonts& fonts = TGameFonts::GetInstance(); fonts.text) {
         font = fonts.text->font;
     }
@@ -44,16 +46,23 @@ void TGuiWidgetBilgewindButton::Render() {
     if (text.empty()) {
         return;
     }
-    const int tw = gfx.TextWidth(text), th = gfx.TextHeight(text);
     gfx.SetColor(0, 0, 0);
     gfx.SetAlpha(0.2f);
-    gfx.DrawText(text, float(x + 4 + w / 2 - tw / 2), float(y + 4 + h / 2 - th / 2));
+    DrawFittedLabel(text, x, y, w, h, SHADOW);
     gfx.SetAlpha(1);
     if (widgetState == HOVER) {
         gfx.SetColor(255, 255, 255);
     } else {
         gfx.SetColor(192, 192, 192);
     }
-    gfx.DrawText(text, float(offset + x + w / 2 - tw / 2), float(offset + y + h / 2 - th / 2));
+    DrawFittedLabel(text, x, y, w, h, offset);
     gfx.SetColor(255, 255, 255);
+}
+
+int TGuiWidgetBilgewindButton::FullWidth() const {
+    if (text.empty()) {
+        return 0;
+    }
+    TGuiSkin::SelectFont(font);
+    return std::max(MIN_WIDTH, Platform().TextWidth(text) + 2 * PADDING);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "app/application.h"
 #include "app/byte_stream.h"
@@ -36,6 +37,8 @@ constexpr int G = TLevel::LAYER_GAME;
 constexpr int S = TLevel::LAYER_SPECIALS;
 constexpr int C = TLevel::LAYER_COINS;
 constexpr int BAR_Y = 550;
+// The bar reaches the screen's foot; the planks' art is a little taller and is cut there.
+constexpr int BAR_H = 600 - BAR_Y;
 
 std::string Text(const char* key) {
     return GetLocalizedKey("levelEditor", key).str();
@@ -62,6 +65,35 @@ int TargetLayer(int kind) {
             return S;
         default:
             return G;
+    }
+}
+
+// The planks fill the bar from edge to edge: each command as wide as its label needs, the
+// blank planks between the groups share what is left. Labels too long for the bar together
+// share it in proportion and shrink to fit their planks.
+void LayOutBar(const std::vector<TGuiWidgetBilgewindButton*>& planks, const TRect& bar) {
+    const int width = bar.w;
+    std::vector<int> widths;
+    int needed = 0, blanks = 0;
+    for (const TGuiWidgetBilgewindButton* plank : planks) {
+        widths.push_back(plank->FullWidth());
+        needed += widths.back();
+        blanks += widths.back() == 0 ? 1 : 0;
+    }
+    const int spare = std::max(0, width - needed);
+    for (size_t i = 0, blank = 0; i < widths.size(); ++i) {
+        if (widths[i] == 0) {
+            widths[i] = spare / blanks + (int(blank++) < spare % blanks ? 1 : 0);
+        } else if (needed > width) {
+            widths[i] = widths[i] * width / needed;
+        }
+    }
+    int x = 0;
+    for (size_t i = 0; i < planks.size(); ++i) {
+        // The last plank takes up what rounding left over.
+        const int w = i + 1 == planks.size() ? std::max(0, width - x) : widths[i];
+        planks[i]->rect = TRect(bar.x + x, bar.y, w, bar.h);
+        x += w;
     }
 }
 
@@ -251,22 +283,23 @@ int TSceneLevelEditor::OnEnter() {
     }
 
     btnBar = new TGuiWidget();
-    btnBar->rect = TRect(0, BAR_Y, 800, TGuiWidgetBilgewindButton::CELL_HEIGHT);
+    btnBar->rect = TRect(0, BAR_Y, 800, BAR_H);
     const struct {
         const char* key;
         TGuiWidgetBilgewindButton** button;
     } bar[] = {{"play", &btnPlay}, {nullptr, nullptr}, {"clear", &btnClear}, {nullptr, nullptr},
                {"load", &btnLoad}, {"save", &btnSave}, {nullptr, nullptr},   {"exit", &btnExit}};
-    int x = 0;
+    std::vector<TGuiWidgetBilgewindButton*> planks;
     for (const auto& entry : bar) {
         auto* button = TGuiWidgetBilgewindButton::Create(
-            entry.key != nullptr ? Text(entry.key) : "", x, BAR_Y);
+            entry.key != nullptr ? Text(entry.key) : "", 0, BAR_Y);
         btnBar->AddChild(button);
+        planks.push_back(button);
         if (entry.button != nullptr) {
             *entry.button = button;
         }
-        x += 100;
     }
+    LayOutBar(planks, btnBar->rect);
 
     levelProps = new TGuiLevelProps();
     levelProps->levels->SetText(std::to_string(noLevels));

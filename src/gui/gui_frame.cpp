@@ -64,6 +64,12 @@ int TGuiWidgetFrame::GetInnerHeight() const {
     return rect.h - ImageH(topBar) - ImageH(bottomBorder) - ImageH(resizeBottom);
 }
 
+TRect TGuiWidgetFrame::StatusStrip() const {
+    const int stripH = ImageH(resizeBottom);
+    return TRect(GetInnerWindowX(), rect.y + rect.h - stripH - ImageH(bottomBorder),
+                 GetInnerWidth(), stripH);
+}
+
 void TGuiWidgetFrame::Render() {
     DrawTopBar();
     DrawBottomBorder();
@@ -93,10 +99,10 @@ void TGuiWidgetFrame::DrawBottomBorder() {
     Repeat(resizeBottom, rect.x, rect.y + rect.h - stripH - bottomH, rect.w, stripH);
     gfx.SetColor(204, 204, 204);
     TGuiSkin::SelectFont(font);
-    // Centred on the strip, so a taller font does not run over the bottom border.
-    const int stripTop = rect.y + rect.h - stripH - bottomH;
-    gfx.DrawText(status, float(rect.x + ImageW(leftBorder)),
-                 float(stripTop + (stripH - gfx.TextHeight(status)) / 2));
+    // Centred on the strip, so a taller font does not run over the bottom border; a longer
+    // translation shrinks rather than running under the right border.
+    const TRect strip = StatusStrip();
+    DrawFittedLine(status, strip.x, strip.y, strip.w, strip.h);
     gfx.SetColor(255, 255, 255);
     Repeat(bottomBorder, rect.x, rect.y + rect.h - bottomH, rect.w, bottomH);
 }

@@ -23,6 +23,8 @@ class TGuiWidgetFrame : public TGuiWidget {
     int GetInnerWindowY() const;
     int GetInnerWidth() const;
     virtual int GetInnerHeight() const;
+    // Where the status line is written: between the side borders, above the bottom border.
+    TRect StatusStrip() const;
     virtual void DrawTopBar();
     void DrawRightBorder();
     void DrawLeftBorder();

@@ -66,10 +66,27 @@ void TGuiSkin::SelectFont(const TImageFontPtr& font) {
     }
 }
 
+namespace {
+// Glyph outlines reach a little beyond a text's advance width.
+constexpr int INSET = 3;
+
+// Draws `text` with its top left at (x, y), `scale` times its size.
+void DrawScaled(const std::string& text, float x, float y, float scale) {
+    TPlatform& gfx = Platform();
+    if (scale >= 1) {
+        gfx.DrawText(text, x, y);
+        return;
+    }
+    float sx = 1, sy = 1;
+    gfx.GetScale(sx, sy);
+    gfx.SetScale(scale, scale);
+    gfx.DrawText(text, x, y);
+    gfx.SetScale(sx, sy);
+}
+}  // namespace
+
 void DrawFittedLabel(const std::string& text, int x, int y, int w, int h, int d) {
     TPlatform& gfx = Platform();
-    // Glyph outlines reach a little beyond a text's advance width.
-    constexpr int INSET = 3;
     const int room = std::max(1, w - 2 * INSET - d);
     const int tw = gfx.TextWidth(text);
     const int th = gfx.TextHeight(text);
@@ -78,10 +95,16 @@ void DrawFittedLabel(const std::string& text, int x, int y, int w, int h, int d)
         return;
     }
     const float scale = float(room) / float(tw);
-    float sx = 1, sy = 1;
-    gfx.GetScale(sx, sy);
-    gfx.SetScale(scale, scale);
-    gfx.DrawText(text, float(x + INSET + d) + (float(room) - float(tw) * scale) / 2,
-                 float(y + d) + (float(h) - float(th) * scale) / 2);
-    gfx.SetScale(sx, sy);
+    DrawScaled(text, float(x + INSET + d) + (float(room) - float(tw) * scale) / 2,
+               float(y + d) + (float(h) - float(th) * scale) / 2, scale);
+}
+
+void DrawFittedLine(const std::string& text, int x, int y, int w, int h) {
+    TPlatform& gfx = Platform();
+    const int room = std::max(1, w - INSET);
+    const int tw = gfx.TextWidth(text);
+    const float scale = tw > room ? float(room) / float(tw) : 1.0f;
+    const float th = float(gfx.TextHeight(text)) * scale;
+    // Whole pixels, as an unscaled line always was.
+    DrawScaled(text, float(x), float(y + int((float(h) - th) / 2)), scale);
 }

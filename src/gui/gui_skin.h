@@ -28,3 +28,7 @@ class TGuiSkin {
 // Draws a button label centred in (x, y, w, h) moved by d; a label wider than w is scaled
 // down to fit instead of running over the button's ends.
 void DrawFittedLabel(const std::string& text, int x, int y, int w, int h, int d);
+
+// Draws a line of text from x, centred on the height h; a line wider than w is scaled down
+// to fit instead of running past the right end.
+void DrawFittedLine(const std::string& text, int x, int y, int w, int h);

@@ -1,7 +1,10 @@
 // The level editor scene driven frame by frame in the game folder on a small level set.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +27,14 @@
 #include "scenes/scene_fixture.h"
 
 namespace {
+// A box of pixels; right and bottom lie just past it.
+struct TBox {
+    int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
+    bool Inside(const TRect& r) const {
+        return left >= r.x && right <= r.GetX2() && top >= r.y && bottom <= r.GetY2();
+    }
+};
+
 constexpr int C = TLevel::LAYER_COINS;
 constexpr int G = TLevel::LAYER_GAME;
 constexpr int S = TLevel::LAYER_SPECIALS;
@@ -97,6 +108,40 @@ class LevelEditorTest : public GameSceneTest {
         EditFrame();
     }
     TLevel& Shown() { return *editor->level; }
+    // Opens the editor afresh in English, then in German (the longest labels), and runs
+    // `check` in each; English again afterwards.
+    void InEachLanguage(const std::function<void(const char* file)>& check) {
+        TLocalization& localization = TLocalization::GetInstance();
+        localization.addLanguage(TLocalization::GERMAN_FILE, false);
+        for (const char* file : {TLocalization::ENGLISH_FILE, TLocalization::GERMAN_FILE}) {
+            localization.setLanguage(file);
+            editor->OnLeave();
+            editor->OnEnter();
+            EditFrame();
+            check(file);
+        }
+        localization.setLanguage(TLocalization::ENGLISH_FILE);
+    }
+    // The box of pixels the editor draws differently after `change` than before it.
+    TBox Drawn(const std::function<void()>& change) {
+        editor->Render();
+        const TPixmap before = platform->GrabFrame();
+        change();
+        editor->Render();
+        const TPixmap after = platform->GrabFrame();
+        TBox box;
+        for (int y = 0; y < before.height; ++y) {
+            for (int x = 0; x < before.width; ++x) {
+                if (!std::equal(before.At(x, y), before.At(x, y) + 3, after.At(x, y))) {
+                    box.left = std::min(box.left, x);
+                    box.top = std::min(box.top, y);
+                    box.right = std::max(box.right, x + 1);
+                    box.bottom = std::max(box.bottom, y + 1);
+                }
+            }
+        }
+        return box;
+    }
 
     TSceneLevelEditor* editor = nullptr;
 };
@@ -120,13 +165,7 @@ bool Overlap(const TRect& a, const TRect& b) {
 // German has the longest labels: in both languages every label and widget of the panel
 // lies whole inside it and clear of the others, and the panel ends above the palette.
 TEST_F(LevelEditorTest, PropertiesPanelKeepsEveryPartWholeAndApart) {
-    TLocalization& localization = TLocalization::GetInstance();
-    localization.addLanguage(TLocalization::GERMAN_FILE, false);
-    for (const char* file : {TLocalization::ENGLISH_FILE, TLocalization::GERMAN_FILE}) {
-        localization.setLanguage(file);
-        editor->OnLeave();
-        editor->OnEnter();
-        EditFrame();
+    InEachLanguage([&](const char* file) {
         const TGuiLevelProps& props = *editor->levelProps;
         std::vector<std::pair<std::string, TRect>> parts;
         for (const TGuiLevelProps::TLabel& label : props.Labels()) {
@@ -154,8 +193,53 @@ TEST_F(LevelEditorTest, PropertiesPanelKeepsEveryPartWholeAndApart) {
         EXPECT_GE(props.rect.y, 0);
         EXPECT_LE(props.rect.GetX2(), 800);
         EXPECT_FALSE(Overlap(props.rect, editor->tileSelector->rect)) << file;
-    }
-    localization.setLanguage(TLocalization::ENGLISH_FILE);
+    });
+}
+
+// The command bar is planks from edge to edge, the commands in their order, each label whole
+// at full size on its own plank; the palette's status line stays inside its strip.
+TEST_F(LevelEditorTest, CommandBarAndPaletteStatusFitInBothLanguages) {
+    InEachLanguage([&](const char* file) {
+        int x = 0;
+        for (const TGuiWidget* plank : editor->btnBar->childs) {
+            EXPECT_EQ(plank->rect.x, x) << file << ": a gap or an overlap";
+            EXPECT_GT(plank->rect.w, 0) << file;
+            EXPECT_TRUE(plank->rect.y >= 0 && plank->rect.GetY2() <= 600) << file;
+            x = plank->rect.GetX2();
+        }
+        EXPECT_EQ(x, 800) << file;
+        const std::vector<TGuiWidgetBilgewindButton*> commands = {
+            editor->btnPlay, editor->btnClear, editor->btnLoad, editor->btnSave, editor->btnExit};
+        for (size_t i = 0; i < commands.size(); ++i) {
+            TGuiWidgetBilgewindButton& button = *commands[i];
+            const std::string label = button.text;
+            if (i > 0) {
+                EXPECT_LT(commands[i - 1]->rect.x, button.rect.x) << file << ": " << label;
+            }
+            // Full size: the glyphs' outlines (3 on each side) and the shadow fit beside it.
+            platform->SetImageFont(button.font);
+            EXPECT_LE(platform->TextWidth(label) + 6 + TGuiWidgetBilgewindButton::SHADOW,
+                      button.rect.w)
+                << file << ": " << label;
+            // What the label draws, shadow and all, lies on its own plank, clear of the ends.
+            const TBox drawn = Drawn([&] { button.text.clear(); });
+            button.text = label;
+            const TRect plank(button.rect.x + 1, button.rect.y, button.rect.w - 2, button.rect.h);
+            EXPECT_TRUE(drawn.Inside(plank))
+                << file << ": " << label << " drawn from " << drawn.left << " to " << drawn.right
+                << " on a plank from " << button.rect.x << " to " << button.rect.GetX2();
+        }
+
+        TGuiTileSelector& palette = *editor->tileSelector;
+        const std::string status = palette.status;
+        const TBox drawn = Drawn([&] { palette.status.clear(); });
+        palette.status = status;
+        const TRect strip = palette.StatusStrip();
+        EXPECT_GT(drawn.right, drawn.left) << file;
+        EXPECT_TRUE(drawn.Inside(strip))
+            << file << ": " << status << " drawn from " << drawn.left << " to " << drawn.right
+            << " in a strip from " << strip.x << " to " << strip.GetX2();
+    });
 }
 
 TEST_F(LevelEditorTest, PaintingFollowsTheLayerAndKeepRules) {
@@ -420,7 +504,7 @@ TEST_F(LevelEditorTest, TheBarButtonsReactWithoutALabel) {
     ASSERT_NE(blank, nullptr);
     EXPECT_TRUE(blank->text.empty());
     EXPECT_EQ(blank->rect.w, 100);
-    EXPECT_EQ(blank->rect.h, 53);
+    EXPECT_EQ(blank->rect.GetY2(), 600);
     Mouse(float(blank->rect.x + 50), float(blank->rect.y + 20), false);
     EditFrame();
     EXPECT_EQ(blank->GetWidgetState(), TGuiWidget::HOVER);
