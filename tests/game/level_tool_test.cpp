@@ -255,4 +255,22 @@ TEST_F(LevelToolTest, CompileDecompileSolveAndRender) {
     EXPECT_EQ(png.width, 404);
     EXPECT_EQ(png.height, 404);
 }
+
+// A climbed board is still one the solver proves at the par the generator wrote; the climb
+// only keeps changes that do not shorten the answer.
+TEST_F(LevelToolTest, GenerateWithClimbWritesAProvenPar) {
+    const std::string dir = MakeTempDir("climb");
+    const TRun run = RunTool(
+        "level generate --seed 5 --count 1 --climb 16 --nodes 3000 --min-moves 4 --max-moves 6 > " +
+        ShellQuote(dir + "/level.txt") + " 2> /dev/null");
+    ASSERT_EQ(run.code, 0) << run.out;
+    std::string level;
+    ASSERT_TRUE(ReadFile(dir + "/level.txt", level));
+    const size_t par = level.find("\npar ");
+    ASSERT_NE(par, std::string::npos) << level;
+    EXPECT_GE(std::stoi(level.substr(par + 5)), 4);
+    ASSERT_TRUE(WriteFileAtomic(dir + "/island.txt", "island Climb Isle\n\n" + level));
+    const TRun solve = RunTool("level solve " + ShellQuote(dir + "/island.txt"));
+    EXPECT_EQ(solve.code, 0) << solve.out;
+}
 }  // namespace
