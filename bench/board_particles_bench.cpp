@@ -6,11 +6,11 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <memory>
 #include <string>
 
 #include "app/input_controller_mouse.h"
+#include "bench_clock.h"
 #include "busy_board.h"
 #include "game/banana.h"
 #include "game/coin.h"
@@ -69,12 +69,6 @@ void BuildBoard(TLevel& level) {
 // Explosions over the board.
 void TopUp(TParticleSystem& system, TSdlPlatform& platform) {
     KeepParticleManagersFull(system, platform, 66, 408, 141, 483);
-}
-
-double ThreadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
 }
 
 struct TGameFrameBench {

@@ -6,7 +6,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -17,6 +16,7 @@
 #include "app/localization.h"
 #include "app/pointer.h"
 #include "app/util_application.h"
+#include "bench_clock.h"
 #include "bench_temp.h"
 #include "busy_board.h"
 #include "game/game.h"
@@ -114,12 +114,6 @@ struct TSceneFrameBench {
         platform.AdvanceClock(1000.0 / 60.0);
     }
 };
-
-double ThreadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
-}
 
 // range(0): 1 with the particle managers kept at their limits.
 void BM_GameSceneFrame(benchmark::State& state) {

@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <string>
 
+#include "bench_clock.h"
 #include "game/particle_system.h"
 #include "particle_load.h"
 #include "particles/particle_manager.h"
@@ -63,14 +63,6 @@ struct TParticleBench {
         system->Render(TParticleSystem::MGR_LVLCOMPLETE);
     }
 };
-
-// The machine is shared: CPU time of this thread says what the frame costs when it has a
-// core to itself, wall time what it cost here and now.
-double ThreadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
-}
 
 void Report(benchmark::State& state, double totalMs, double cpuMs, TParticleSystem& system) {
     const double frames = double(std::max<int64_t>(1, state.iterations()));

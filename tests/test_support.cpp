@@ -12,6 +12,7 @@
 #include "app/application.h"
 #include "app/input_controller_mouse.h"
 #include "app/profiler.h"
+#include "player/user_profile.h"
 #include "text/game_fonts.h"
 #include "unique_temp_dir.h"
 
@@ -124,4 +125,13 @@ std::string MakeTempDir(const std::string& name) {
     std::filesystem::create_directories(dir);
     root.Made(dir.string(), info != nullptr ? TTempRoot::FullName(*info) : "");
     return dir.string();
+}
+
+void ResetUserProfiles() {
+    TUserProfile::Reset();
+    TUserProfile::defaultName = nullptr;
+    TUserProfile::customPointerFlag = nullptr;
+    TUserProfile::applyCustomPointer = nullptr;
+    TUserProfile::notifyPlayer = nullptr;
+    TUserProfile::beforeReplace = nullptr;
 }

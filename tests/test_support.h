@@ -17,6 +17,8 @@ class HeadlessTest : public ::testing::Test {
 };
 
 // A fresh, empty folder for the running test, in a folder of this test process under the
-// temporary directory. Kept after the run only when
-// the test failed.
+// temporary directory. Kept after the run only when the test failed.
 std::string MakeTempDir(const std::string& name);
+
+// Empties the profile list and clears every hook a test may have set on the profiles.
+void ResetUserProfiles();

@@ -146,6 +146,12 @@ uint8_t ToByte(float v) {
     return uint8_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 
+// A float coordinate cut toward zero, as the software renderer turns them into pixels.
+int TruncToPixel(float v) {
+    const float limit = 1.0e6f;
+    return int(std::clamp(v, -limit, limit));
+}
+
 }  // namespace
 
 std::vector<TScriptEvent> ParseInputScript(const std::string& text) {
@@ -657,7 +663,6 @@ void TSdlPlatform::DrawFrameAt(const TImage& image, int frame, float x, float y,
     if (texture == nullptr) {
         return;
     }
-    ApplyDrawState(texture, OpaqueTexture(image));
     const float sx = scaleX, sy = scaleY;
     const float w = dstW * std::fabs(sx);
     const float h = dstH * std::fabs(sy);
@@ -678,10 +683,13 @@ void TSdlPlatform::DrawFrameAt(const TImage& image, int frame, float x, float y,
     if (sy < 0) {
         flip |= SDL_FLIP_VERTICAL;
     }
-    if (rotation == 0.0f && flip == SDL_FLIP_NONE) {
-        if (!BlendCopyHeadless(image, src, dst)) {
-            SDL_RenderCopyF(renderer, texture, &src, &dst);
-        }
+    const bool upright = rotation == 0.0f && flip == SDL_FLIP_NONE;
+    if (upright && BlendCopyHeadless(image, src, dst)) {
+        return;
+    }
+    ApplyDrawState(texture, OpaqueTexture(image));
+    if (upright) {
+        SDL_RenderCopyF(renderer, texture, &src, &dst);
         return;
     }
     // Rotated or mirrored: one textured quad. This avoids the software renderer's
@@ -748,15 +756,9 @@ void TSdlPlatform::DrawImageBatch(const TImage& image, const TSpriteDraw* sprite
         return;
     }
     if (surface != nullptr) {
-        // Headless: blend straight into the frame, after whatever the renderer still holds.
-        SDL_RenderFlush(renderer);
-        if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
-            return;
-        }
-        BlendSprites(HeadlessTarget(), image, frame, sprites, count, additive);
-        if (SDL_MUSTLOCK(surface)) {
-            SDL_UnlockSurface(surface);
-        }
+        BlendIntoFrame([&](const TPixelTarget& target) {
+            BlendSprites(target, image, frame, sprites, count, additive);
+        });
         return;
     }
     // Windowed: one textured triangle list for the whole batch.
@@ -868,22 +870,12 @@ bool TSdlPlatform::BlendFillHeadless(const SDL_FRect& rect) {
     if (surface == nullptr || !opaqueShortcut || blendMode != BLEND_ALPHA || a == 255) {
         return false;
     }
-    // The rectangle the software renderer would fill: corners cut toward zero, at least a
-    // pixel each way.
-    const float limit = 1.0e6f;
-    const int x = int(std::clamp(rect.x, -limit, limit));
-    const int y = int(std::clamp(rect.y, -limit, limit));
-    const int w = std::max(int(std::clamp(rect.w, 0.0f, limit)), 1);
-    const int h = std::max(int(std::clamp(rect.h, 0.0f, limit)), 1);
-    SDL_RenderFlush(renderer);
-    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
-        return false;
-    }
-    BlendFill(HeadlessTarget(), x, y, x + w, y + h, Uint8(colorR), Uint8(colorG), Uint8(colorB), a);
-    if (SDL_MUSTLOCK(surface)) {
-        SDL_UnlockSurface(surface);
-    }
-    return true;
+    // The rectangle the software renderer would fill: at least a pixel each way.
+    const int x = TruncToPixel(rect.x), y = TruncToPixel(rect.y);
+    const int w = std::max(TruncToPixel(rect.w), 1), h = std::max(TruncToPixel(rect.h), 1);
+    return BlendIntoFrame([&](const TPixelTarget& target) {
+        BlendFill(target, x, y, x + w, y + h, Uint8(colorR), Uint8(colorG), Uint8(colorB), a);
+    });
 }
 
 bool TSdlPlatform::BlendCopyHeadless(const TImage& image, const SDL_Rect& src,
@@ -897,9 +889,7 @@ bool TSdlPlatform::BlendCopyHeadless(const TImage& image, const SDL_Rect& src,
         (!additive && (blendMode != BLEND_ALPHA || !modulated))) {
         return false;
     }
-    const float limit = 1.0e6f;
-    if (int(std::clamp(dst.w, 0.0f, limit)) != src.w ||
-        int(std::clamp(dst.h, 0.0f, limit)) != src.h) {
+    if (TruncToPixel(dst.w) != src.w || TruncToPixel(dst.h) != src.h) {
         return false;
     }
     const TPixmap& pixmap = *image.pixmap;
@@ -907,21 +897,20 @@ bool TSdlPlatform::BlendCopyHeadless(const TImage& image, const SDL_Rect& src,
         src.y + src.h > pixmap.height) {
         return false;
     }
+    return BlendIntoFrame([&](const TPixelTarget& target) {
+        BlendCopy(target, pixmap.At(src.x, src.y), pixmap.width * 4, src.w, src.h,
+                  TruncToPixel(dst.x), TruncToPixel(dst.y), Uint8(colorR), Uint8(colorG),
+                  Uint8(colorB), a, additive);
+    });
+}
+
+template <class Blend>
+bool TSdlPlatform::BlendIntoFrame(const Blend& blend) {
+    // After whatever the renderer still holds, so the drawing order stays.
     SDL_RenderFlush(renderer);
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
         return false;
     }
-    // The renderer cuts the corner's position toward zero.
-    const int x = int(std::clamp(dst.x, -limit, limit)), y = int(std::clamp(dst.y, -limit, limit));
-    BlendCopy(HeadlessTarget(), pixmap.At(src.x, src.y), pixmap.width * 4, src.w, src.h, x, y,
-              Uint8(colorR), Uint8(colorG), Uint8(colorB), a, additive);
-    if (SDL_MUSTLOCK(surface)) {
-        SDL_UnlockSurface(surface);
-    }
-    return true;
-}
-
-TPixelTarget TSdlPlatform::HeadlessTarget() const {
     TPixelTarget pixels;
     pixels.pixels = static_cast<uint32_t*>(surface->pixels);
     pixels.pitch = surface->pitch / 4;
@@ -931,7 +920,11 @@ TPixelTarget TSdlPlatform::HeadlessTarget() const {
     pixels.clipY1 = std::min(surface->h, clipY + clipH);
     pixels.originX = originX;
     pixels.originY = originY;
-    return pixels;
+    blend(pixels);
+    if (SDL_MUSTLOCK(surface)) {
+        SDL_UnlockSurface(surface);
+    }
+    return true;
 }
 
 void TSdlPlatform::DrawLine(float x1, float y1, float x2, float y2) {

@@ -179,7 +179,9 @@ class TSdlPlatform : public TPlatform {
     // Headless: a tinted, faded or added upright copy at the picture's size, blended straight
     // into the frame; false when the renderer must draw it.
     bool BlendCopyHeadless(const TImage& image, const SDL_Rect& src, const SDL_FRect& dst);
-    TPixelTarget HeadlessTarget() const;
+    // Headless: hands the frame's pixels to `blend`; false when they cannot be had.
+    template <class Blend>
+    bool BlendIntoFrame(const Blend& blend);
     void ApplyScriptFor(int64_t frame);
     void ApplyScriptEvent(const TScriptEvent& event);
     void TakeShotsFor(int64_t frame);

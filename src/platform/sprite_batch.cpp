@@ -19,6 +19,30 @@ inline uint32_t Mul255(uint32_t a, uint32_t b) {
     return (t + (t >> 8)) >> 8;
 }
 
+// v / 255 rounded down, exact for any product of two bytes (v <= 65025).
+inline uint32_t Div255(uint32_t v) {
+    return (v + 1 + (v >> 8)) >> 8;
+}
+
+#if defined(__SSE2__)
+// The same in every 16-bit lane.
+inline __m128i Div255(__m128i v) {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, _mm_set1_epi16(1)), _mm_srli_epi16(v, 8)),
+                          8);
+}
+
+// Two texels in 16-bit lanes, R, G, B, A each, reordered to the frame's B, G, R, A.
+inline __m128i ToFrameOrder(__m128i rgba) {
+    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(rgba, _MM_SHUFFLE(3, 0, 1, 2)),
+                               _MM_SHUFFLE(3, 0, 1, 2));
+}
+
+// Each pixel's alpha lane copied into its four lanes.
+inline __m128i SpreadAlpha(__m128i v) {
+    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xFF), 0xFF);
+}
+#endif
+
 // The three colour channels spread into 16-bit lanes of one word (R at 32, G at 16, B at 0),
 // so one multiply scales all three.
 constexpr uint64_t kLanes = 0x000000FF00FF00FFull;
@@ -158,15 +182,13 @@ inline void BlendPixel(uint32_t* out, const uint8_t* t, uint64_t tint, uint32_t 
 template <bool Additive, bool White>
 inline __m128i BlendLanes(__m128i t, __m128i d, __m128i tint, __m128i mul, __m128i a8m,
                           __m128i alphaLane) {
-    const __m128i ta = _mm_shufflehi_epi16(_mm_shufflelo_epi16(t, 0xFF), 0xFF);
+    const __m128i ta = SpreadAlpha(t);
     // (ta * a8m + 0x8000) >> 16 from the high and low halves of the product.
     const __m128i sa =
         _mm_add_epi16(_mm_mulhi_epu16(ta, a8m), _mm_srli_epi16(_mm_mullo_epi16(ta, a8m), 15));
     __m128i colour = tint;
     if (!White) {
-        const __m128i bgr = _mm_shufflehi_epi16(_mm_shufflelo_epi16(t, _MM_SHUFFLE(3, 0, 1, 2)),
-                                                _MM_SHUFFLE(3, 0, 1, 2));
-        const __m128i m = _mm_add_epi16(_mm_mullo_epi16(bgr, mul), _mm_set1_epi16(128));
+        const __m128i m = _mm_add_epi16(_mm_mullo_epi16(ToFrameOrder(t), mul), _mm_set1_epi16(128));
         colour = _mm_srli_epi16(_mm_add_epi16(m, _mm_srli_epi16(m, 8)), 8);  // alpha lane 0
     }
     if (Additive) {
@@ -376,7 +398,6 @@ void BlendCopy(const TPixelTarget& target, const uint8_t* texels, int texPitch, 
     if (target.pixels == nullptr || texels == nullptr || x0 >= x1 || y0 >= y1) {
         return;
     }
-    auto div255 = [](uint32_t v) { return (v + 1 + (v >> 8)) >> 8; };  // exact for v <= 65025
     const int count = x1 - x0;
     for (int row = y0; row < y1; ++row) {
         const uint8_t* in = texels + size_t(row - y) * size_t(texPitch) + size_t(x0 - x) * 4;
@@ -385,27 +406,20 @@ void BlendCopy(const TPixelTarget& target, const uint8_t* texels, int texPitch, 
 #if defined(__SSE2__)
         if (vectorBlending) {
             const __m128i zero = _mm_setzero_si128();
-            const __m128i one = _mm_set1_epi16(1);
             const __m128i full = _mm_set1_epi16(255);
             const __m128i alphaLane = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
             const __m128i mod = _mm_set_epi16(a, r, g, b, a, r, g, b);
-            auto div = [&](__m128i v) {
-                return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, one), _mm_srli_epi16(v, 8)),
-                                      8);
-            };
             // Two texels (R, G, B, A lanes) over two pixels (B, G, R, A lanes).
             auto lanes = [&](__m128i t, __m128i d) {
-                const __m128i bgra = _mm_shufflehi_epi16(
-                    _mm_shufflelo_epi16(t, _MM_SHUFFLE(3, 0, 1, 2)), _MM_SHUFFLE(3, 0, 1, 2));
-                const __m128i c = div(_mm_mullo_epi16(bgra, mod));
-                const __m128i sa = _mm_shufflehi_epi16(_mm_shufflelo_epi16(c, 0xFF), 0xFF);
-                const __m128i colour = div(_mm_mullo_epi16(c, sa));
+                const __m128i c = Div255(_mm_mullo_epi16(ToFrameOrder(t), mod));
+                const __m128i sa = SpreadAlpha(c);
+                const __m128i colour = Div255(_mm_mullo_epi16(c, sa));
                 if (additive) {
                     return _mm_andnot_si128(alphaLane, colour);
                 }
                 const __m128i src =
                     _mm_or_si128(_mm_andnot_si128(alphaLane, colour), _mm_and_si128(alphaLane, sa));
-                return _mm_add_epi16(src, div(_mm_mullo_epi16(_mm_sub_epi16(full, sa), d)));
+                return _mm_add_epi16(src, Div255(_mm_mullo_epi16(_mm_sub_epi16(full, sa), d)));
             };
             for (; i + 4 <= count; i += 4) {
                 const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i * 4));
@@ -420,20 +434,20 @@ void BlendCopy(const TPixelTarget& target, const uint8_t* texels, int texPitch, 
 #endif
         for (; i < count; ++i) {
             const uint8_t* t = in + i * 4;
-            const uint32_t sa = div255(t[3] * uint32_t(a));
-            const uint32_t c[3] = {div255(div255(t[2] * uint32_t(b)) * sa),
-                                   div255(div255(t[1] * uint32_t(g)) * sa),
-                                   div255(div255(t[0] * uint32_t(r)) * sa)};
+            const uint32_t sa = Div255(t[3] * uint32_t(a));
+            const uint32_t c[3] = {Div255(Div255(t[2] * uint32_t(b)) * sa),
+                                   Div255(Div255(t[1] * uint32_t(g)) * sa),
+                                   Div255(Div255(t[0] * uint32_t(r)) * sa)};
             const uint32_t d = out[i];
             uint32_t result = 0;
             for (int k = 0; k < 3; ++k) {
                 const uint32_t v = (d >> (8 * k)) & 0xFF;
                 const uint32_t mixed =
-                    additive ? std::min(c[k] + v, 255u) : c[k] + div255((255 - sa) * v);
+                    additive ? std::min(c[k] + v, 255u) : c[k] + Div255((255 - sa) * v);
                 result |= mixed << (8 * k);
             }
             const uint32_t da = d >> 24;
-            out[i] = result | ((additive ? da : sa + div255((255 - sa) * da)) << 24);
+            out[i] = result | ((additive ? da : sa + Div255((255 - sa) * da)) << 24);
         }
     }
 }
@@ -452,9 +466,8 @@ void BlendFill(const TPixelTarget& target, int x0, int y0, int x1, int y1, uint8
         return;
     }
     const uint32_t keep = 255u - a;
-    auto div255 = [](uint32_t v) { return (v + 1 + (v >> 8)) >> 8; };  // exact for v <= 65025
-    const uint32_t pr = div255(r * uint32_t(a)), pg = div255(g * uint32_t(a));
-    const uint32_t pb = div255(b * uint32_t(a)), pa = a;  // drawn alpha is 255
+    const uint32_t pr = Div255(r * uint32_t(a)), pg = Div255(g * uint32_t(a));
+    const uint32_t pb = Div255(b * uint32_t(a)), pa = a;  // drawn alpha is 255
     for (int y = y0; y < y1; ++y) {
         uint32_t* out = target.pixels + size_t(y) * size_t(target.pitch) + size_t(x0);
         int i = 0;
@@ -463,14 +476,10 @@ void BlendFill(const TPixelTarget& target, int x0, int y0, int x1, int y1, uint8
         if (vectorBlending) {
             const __m128i zero = _mm_setzero_si128();
             const __m128i keepLanes = _mm_set1_epi16(short(keep));
-            const __m128i one = _mm_set1_epi16(1);
             const __m128i add = _mm_set_epi16(short(pa), short(pr), short(pg), short(pb), short(pa),
                                               short(pr), short(pg), short(pb));
             auto lanes = [&](__m128i v) {
-                const __m128i m = _mm_mullo_epi16(v, keepLanes);
-                const __m128i q =
-                    _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(m, one), _mm_srli_epi16(m, 8)), 8);
-                return _mm_add_epi16(q, add);
+                return _mm_add_epi16(Div255(_mm_mullo_epi16(v, keepLanes)), add);
             };
             for (; i + 4 <= count; i += 4) {
                 const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i));
@@ -482,10 +491,10 @@ void BlendFill(const TPixelTarget& target, int x0, int y0, int x1, int y1, uint8
 #endif
         for (; i < count; ++i) {
             const uint32_t d = out[i];
-            const uint32_t nb = div255((d & 0xFF) * keep) + pb;
-            const uint32_t ng = div255(((d >> 8) & 0xFF) * keep) + pg;
-            const uint32_t nr = div255(((d >> 16) & 0xFF) * keep) + pr;
-            const uint32_t na = div255((d >> 24) * keep) + pa;
+            const uint32_t nb = Div255((d & 0xFF) * keep) + pb;
+            const uint32_t ng = Div255(((d >> 8) & 0xFF) * keep) + pg;
+            const uint32_t nr = Div255(((d >> 16) & 0xFF) * keep) + pr;
+            const uint32_t na = Div255((d >> 24) * keep) + pa;
             out[i] = (na << 24) | (nr << 16) | (ng << 8) | nb;
         }
     }

@@ -30,11 +30,7 @@ class ProfileStartupTest : public HeadlessTest {
         TSystemFullaccess::SetOverride(dir);
     }
     void TearDown() override {
-        TUserProfile::Reset();
-        TUserProfile::defaultName = nullptr;
-        TUserProfile::customPointerFlag = nullptr;
-        TUserProfile::applyCustomPointer = nullptr;
-        TUserProfile::notifyPlayer = nullptr;
+        ResetUserProfiles();
         TUtilApplication::Reset();
         TLocalization::Reset();
         TPointer::Reset();

@@ -37,9 +37,7 @@ class UserProfileTest : public ::testing::Test {
         TUserProfile::notifyPlayer = [this](const std::string& text) { notices.push_back(text); };
     }
     void TearDown() override {
-        TUserProfile::Reset();
-        TUserProfile::notifyPlayer = nullptr;
-        TUserProfile::beforeReplace = nullptr;
+        ResetUserProfiles();
         TSystemFullaccess::Reset();
     }
     std::string FilePath() const { return dir + "/users.cfg"; }

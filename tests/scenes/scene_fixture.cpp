@@ -9,6 +9,7 @@
 #include "app/pointer.h"
 #include "app/util_application.h"
 #include "audio/bilgewind_sound_manager.h"
+#include "game/board_fixture.h"
 #include "game/game.h"
 #include "game/game_event.h"
 #include "game/level.h"
@@ -78,11 +79,7 @@ void GameSceneTest::TearDown() {
     TParticleSystem::SetHighQualitySource(nullptr);
     TBilgewindSoundManager::Shutdown();
     TSoundManager::Shutdown();
-    TUserProfile::Reset();
-    TUserProfile::defaultName = nullptr;
-    TUserProfile::customPointerFlag = nullptr;
-    TUserProfile::applyCustomPointer = nullptr;
-    TUserProfile::notifyPlayer = nullptr;
+    ResetUserProfiles();
     TUtilApplication::Reset();
     TLocalization::Reset();
     TPointer::Reset();
@@ -114,12 +111,7 @@ void GameSceneTest::Frame() {
 }
 
 void GameSceneTest::Mouse(float x, float y, bool down, bool hit, bool up) {
-    auto& mouse = TInputControllerMouse::GetInstance();
-    mouse.mx = x;
-    mouse.my = y;
-    mouse.buttonDown[0] = down ? 1 : 0;
-    mouse.buttonHit[0] = hit ? 1 : 0;
-    mouse.buttonUp[0] = up ? 1 : 0;
+    ::Mouse(x, y, down, hit, up);
 }
 
 void GameSceneTest::Drag(int x, int y, int tx, int ty) {
