@@ -14,7 +14,6 @@ struct TGuiState {
     TGuiWidget* pressed = nullptr;
     TGuiWidget* active = nullptr;
     TGuiWidget* modal = nullptr;
-    int modalId = 0;  // the dialog in front last frame, by id: a pointer may be reused
     TInputControllerMouse* mouse = nullptr;
     std::string imageFolder = "data/gui/default/";
     int idCounter = 0;
@@ -277,16 +276,6 @@ void TGuiSystem::ProcessMessages() {
 
     TGuiWidget* oldHover = state.hover;
     state.modal = GetModalElement();
-    const int modalId = state.modal != nullptr ? state.modal->id : 0;
-    if (modalId != state.modalId) {
-        // Enter or Escape pressed as a dialog comes to the front was meant for what was
-        // there before: it must not answer the dialog the player has not seen yet.
-        if (modalId != 0) {
-            Platform().KeyHit(KEY_ENTER);
-            Platform().KeyHit(KEY_ESCAPE);
-        }
-        state.modalId = modalId;
-    }
 
     if (mouse.IsMouseDown(LEFT) == 0) {
         state.hover = nullptr;
