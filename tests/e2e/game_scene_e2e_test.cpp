@@ -64,6 +64,18 @@ std::string DragFirstPieceRight(int frame) {
            " move 142 141\n" + std::to_string(frame + 10) + " release left\n";
 }
 
+// Skip the get-ready message with a click beside the board, clear the blue pair, close the
+// first-match achievement with its OK button, then clear the pink pair; `whileHolding` (script
+// lines for frames 163 to 169) happens while the last piece is held.
+std::string FinishFirstLevel(const std::string& whileHolding) {
+    std::string script = "40 move 600 560\n42 click left\n";
+    script += DragFirstPieceRight(70);
+    script += "128 move 400 370\n130 click left\n";
+    script += "160 move 142 407\n162 press left\n164 move 180 407\n" + whileHolding +
+              "166 move 218 407\n170 release left\n171 move 700 60\n";
+    return script;
+}
+
 class GameSceneEndToEnd : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -103,15 +115,8 @@ TEST_F(GameSceneEndToEnd, PlayShowsTheBoardWithAFreshProfile) {
 }
 
 TEST_F(GameSceneEndToEnd, PlaysALevelWithTheMouseAndGoesOnToTheNext) {
-    // Skip the get-ready message with a click beside the board, clear the blue pair, close
-    // the first-match achievement with its OK button, then clear the pink pair; the results
-    // open after the quiet frames that end a level and "next level" is clicked in them.
-    std::string script = "40 move 600 560\n42 click left\n";
-    script += DragFirstPieceRight(70);
-    script += "128 move 400 370\n130 click left\n";
-    script +=
-        "160 move 142 407\n162 press left\n164 move 180 407\n166 move 218 407\n"
-        "170 release left\n171 move 700 60\n";
+    // The results open after the quiet frames that end a level and "next level" is clicked.
+    std::string script = FinishFirstLevel("");
     script += "420 move 558 531\n424 click left\n";
     const std::string requesterShot = dir + "/requester.png";
     const std::string nextShot = dir + "/next.png";
@@ -151,14 +156,9 @@ double MeanDifference(const TPixmap& a, const TPixmap& b, int x0, int y0, int x1
 }
 
 TEST_F(GameSceneEndToEnd, EnterPressedDuringPlayLeavesTheResultsOpen) {
-    // The same two moves as above, with Enter pressed while the last piece is held: the results
-    // open later and must wait for the player, not take that Enter as "next level".
-    std::string script = "40 move 600 560\n42 click left\n";
-    script += DragFirstPieceRight(70);
-    script += "128 move 400 370\n130 click left\n";
-    script +=
-        "160 move 142 407\n162 press left\n164 move 180 407\n165 key enter\n"
-        "166 move 218 407\n170 release left\n171 move 700 60\n";
+    // Enter pressed while the last piece is held: the results open later and must wait for
+    // the player, not take that Enter as "next level".
+    const std::string script = FinishFirstLevel("165 key enter\n");
     const std::string early = dir + "/early.png";
     const std::string late = dir + "/late.png";
     const TRun run = RunIn(dataDir, "--headless --seed 5 --frames 560 --script \"" +
