@@ -12,6 +12,8 @@
 namespace {
 // A slide round every arrow of the board settles in far fewer frames; a ring never does.
 constexpr int MAX_FRAMES_PER_ACTION = 6000;
+// A search beside the running game keeps to this, whatever the machine has.
+constexpr int64_t MAX_SEARCH_BYTES = int64_t(256) << 20;
 
 int Slides(const std::vector<std::string>& moves, size_t from) {
     int slides = 0;
@@ -91,7 +93,7 @@ bool TParWay::Build(const TLevel& start, const TLevelPar& entry, std::string& wh
             why = name + " is not a move";
             return false;
         }
-        if (level.IsBoardClear()) {
+        if (level.levelCompleted) {
             why = "the level is complete before " + name;
             return false;
         }
@@ -106,7 +108,7 @@ bool TParWay::Build(const TLevel& start, const TLevelPar& entry, std::string& wh
         slides += move.kind == TMove::SLIDE ? 1 : 0;
         way.push_back(level.CaptureState());
     }
-    if (!level.IsBoardClear()) {
+    if (!level.levelCompleted) {
         why = "the solution does not complete the level";
         return false;
     }
@@ -143,17 +145,17 @@ bool TParWay::Advise(const TBoardState& position, TCounsel& out) const {
 
 TCounsel SearchCounsel(const TBoardState& position, double seconds,
                        const std::atomic<bool>* cancel) {
-    (void)cancel;
     TCounsel counsel;
-    TCounselBoard board(position);
-    if (board.Level().IsBoardClear()) {
+    if (position.levelCompleted || TCounselBoard(position).Level().IsBoardClear()) {
         counsel.kind = TCounsel::COMPLETE;
         return counsel;
     }
     TSolverOptions options;
     options.maxSeconds = seconds;
     options.threads = 1;  // the other core draws the game
-    const TSolverResult result = SolveLevel(board.Level(), options);
+    options.maxMemoryBytes = MAX_SEARCH_BYTES;
+    options.cancel = cancel;
+    const TSolverResult result = SolveLevel(position, options);
     if (result.result == TSolverResult::UNSOLVABLE) {
         counsel.kind = TCounsel::LOST;
     } else if (result.result == TSolverResult::SOLVED && !result.solution.empty()) {
