@@ -232,28 +232,28 @@ TWave Title(const TGenContext& context) {
     const auto end = static_cast<std::uint32_t>(std::size(strains)) * strain;
     auto at = [&](std::size_t i) { return static_cast<std::uint32_t>(i) * strain; };
 
-    song.Phrase(whistle, at(0), tuneA1, 92, EIGHTH);
-    song.Phrase(fiddle, at(0), tuneA1, 62, EIGHTH);
-    song.Phrase(whistle, at(1), tuneA2, 96, EIGHTH);
-    song.Phrase(fiddle, at(1), tuneA2, 70, EIGHTH);
-    song.Phrase(fiddle, at(2), tuneB, 96, EIGHTH);
-    song.Phrase(piccolo, at(2) + 3 * bar, "r:3 a5:1 b5:1 c#6:1 |", 70, EIGHTH);
-    song.Phrase(piccolo, at(2) + 7 * bar, "r:3 a5:1 g5:1 e5:1 |", 70, EIGHTH);
-    song.Phrase(whistle, at(3), tuneB, 98, EIGHTH);
-    song.Phrase(fiddle, at(3), tuneB, 80, EIGHTH);
-    song.Phrase(fiddle, at(4), tuneC, 88, EIGHTH);
-    song.Phrase(whistle, at(5), tuneC2, 94, EIGHTH);
-    song.Phrase(fiddle, at(5), tuneC2, 66, EIGHTH);
-    song.Phrase(whistle, at(6), tuneA1, 90, EIGHTH);
-    song.Phrase(whistle, at(7), tuneA2, 96, EIGHTH);
-    song.Phrase(fiddle, at(7), tuneA2, 74, EIGHTH);
-    song.Phrase(piccolo, at(8), tuneD, 74, EIGHTH);
-    song.Phrase(whistle, at(8), tuneD, 84, EIGHTH);
-    song.Phrase(fiddle, at(9), tuneB, 94, EIGHTH);
-    song.Phrase(piccolo, at(9) + 3 * bar, "r:3 a5:1 b5:1 c#6:1 |", 70, EIGHTH);
-    song.Phrase(piccolo, at(9) + 7 * bar, "r:3 a5:1 g5:1 e5:1 |", 70, EIGHTH);
-    song.Phrase(whistle, at(10), tuneBHome, 98, EIGHTH);
-    song.Phrase(fiddle, at(10), tuneBHome, 80, EIGHTH);
+    struct TPart {
+        TTrack* track;
+        std::size_t strain;
+        const char* tune;
+        int velocity;
+    };
+    const TPart parts[] = {
+        {&whistle, 0, tuneA1, 92}, {&fiddle, 0, tuneA1, 62},      {&whistle, 1, tuneA2, 96},
+        {&fiddle, 1, tuneA2, 70},  {&fiddle, 2, tuneB, 96},       {&whistle, 3, tuneB, 98},
+        {&fiddle, 3, tuneB, 80},   {&fiddle, 4, tuneC, 88},       {&whistle, 5, tuneC2, 94},
+        {&fiddle, 5, tuneC2, 66},  {&whistle, 6, tuneA1, 90},     {&whistle, 7, tuneA2, 96},
+        {&fiddle, 7, tuneA2, 74},  {&piccolo, 8, tuneD, 74},      {&whistle, 8, tuneD, 84},
+        {&fiddle, 9, tuneB, 94},   {&whistle, 10, tuneBHome, 98}, {&fiddle, 10, tuneBHome, 80},
+    };
+    for (const TPart& part : parts) {
+        song.Phrase(*part.track, at(part.strain), part.tune, part.velocity, EIGHTH);
+    }
+    // A piccolo answer in the gaps of the B tune when the fiddle leads it.
+    for (std::size_t i : {2, 9}) {
+        song.Phrase(piccolo, at(i) + 3 * bar, "r:3 a5:1 b5:1 c#6:1 |", 70, EIGHTH);
+        song.Phrase(piccolo, at(i) + 7 * bar, "r:3 a5:1 g5:1 e5:1 |", 70, EIGHTH);
+    }
 
     std::vector<TChordSpan> harmony, comp, banjoPart, crewPart;
     for (std::size_t i = 0; i < std::size(strains); ++i) {
