@@ -81,7 +81,7 @@ class TSceneGame : public TScene {
     int captainBilgewindPlays = 0;
     TImagePtr parrotImg;
     TImagePtr hintArrow;
-    // Hints and the lost-board warning; none in the editor's play-test.
+    // Hints and the lost-board warning.
     std::unique_ptr<TCaptainCounsel> counsel;
 
   protected:
