@@ -45,6 +45,7 @@ int RunGame(const TCommandLine& options) {
     for (const auto& [frame, file] : options.shots) {
         platform.AddShot(frame, file);
     }
+    platform.SetTextLog(options.texts);
     if (!options.script.empty()) {
         std::string text;
         if (!ReadFile(options.script, text)) {
@@ -82,6 +83,10 @@ int RunGame(const TCommandLine& options) {
     const TUserProfile* profile = TUserProfile::GetCurrent();
     if (profile != nullptr) {
         localization.setLanguage(ProfileLanguageFile(profile->lanId));
+    }
+    if (!options.language.empty()) {
+        localization.setLanguage(options.language == "deutsch" ? TLocalization::GERMAN_FILE
+                                                               : TLocalization::ENGLISH_FILE);
     }
     bool fullscreen = profile != nullptr && TUserProfile::Settings().fullscreen != 0;
     if (options.windowMode != 0) {

@@ -67,6 +67,14 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args, bool editorB
             levelGiven = true;
         } else if (arg == "--gallery") {
             line.gallery = true;
+        } else if (arg == "--language") {
+            line.language = value();
+            if (line.language != "english" && line.language != "deutsch") {
+                throw std::runtime_error("--language is english or deutsch, not \"" +
+                                         line.language + "\"");
+            }
+        } else if (arg == "--texts") {
+            line.texts = true;
         } else if (arg == "--editor" && editorBuild) {
             line.editor = true;
             if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) {
@@ -106,7 +114,9 @@ std::string CommandLineHelp(bool editorBuild) {
            "  --map             start on the campaign map\n"
            "  --play LEVELSET   play that level set (a file, or a name in the game folder)\n"
            "  --level N         with --play: start at level N (default 1)\n"
-           "  --gallery         start in the widget gallery (every widget in its states)\n" +
+           "  --gallery         start in the widget gallery (every widget in its states)\n"
+           "  --language NAME   english or deutsch, instead of the player's choice\n"
+           "  --texts           with each shot FILE, list the texts drawn in FILE.texts\n" +
            editor +
            "\n"
            "F11 switches between window and full screen.\n";

@@ -25,6 +25,8 @@ struct TCommandLine {
     bool editor = false;       // --editor [FILE]: start in the level editor
     std::string editorFile;    // the level set it opens and saves; "" = default.cbl
     bool startMap = false;     // --map: start on the campaign map
+    std::string language;      // --language english|deutsch: instead of the profile's
+    bool texts = false;        // --texts: each shot also lists the texts drawn in its frame
 };
 
 // Throws std::runtime_error with a message for the player on a bad command line.

@@ -76,6 +76,8 @@ void TGameMessage::Render() const {
     constexpr float CENTER_Y = TTile::PLAYFIELD_OFFSET_Y + 5 * TTile::CELL_HEIGHT;
     constexpr int ROOM = 10 * TTile::CELL_WIDTH - 2 * TEXT_MARGIN;
     TPlatform& platform = Platform();
+    platform.SetTextBox(TTile::PLAYFIELD_OFFSET_X, TTile::PLAYFIELD_OFFSET_Y,
+                        10 * TTile::CELL_WIDTH, 10 * TTile::CELL_HEIGHT);
     const int width = GameTextWidth(0, text);
     const float fit = width > ROOM ? float(ROOM) / float(width) : 1.0f;
     platform.SetScale(zoom * fit, zoom * fit);
@@ -94,6 +96,7 @@ void TGameMessage::Render() const {
     }
     platform.SetColor(255, 255, 255);
     platform.SetScale(1, 1);
+    platform.SetTextBox(0, 0, 0, 0);
 }
 
 TGameMessage* TMessageSystem::Create(const std::string& text, const std::string& subText,

@@ -83,11 +83,12 @@ void TGuiWidgetButtonImage::Render() {
     gfx.DrawImage(*strip, float(rect.x), float(rect.y), 0);
     TUtilImage::DrawRepeated(*strip, rect.x + CELL, rect.y, rect.w - 2 * CELL, CELL, 1);
     gfx.DrawImage(*strip, float(rect.x + rect.w - CELL), float(rect.y), 2);
-    const int textGrey = widgetState == HOVER ? 255 : 192;
+    // Cream lettering at rest too: a grey tint left it at about 2.4:1 against the wood.
+    const int textGrey = widgetState == DOWN ? 224 : 255;
     gfx.SetColor(textGrey, textGrey, textGrey);
     TGuiSkin::SelectFont(font);
-    // The caps' outer parts are frame, not room for the label.
-    const int margin = std::min(12, rect.w / 8);
+    // The caps and their rivets are frame, not room for the label.
+    const int margin = std::min(18, rect.w / 8);
     DrawFittedLabel(text, rect.x + margin, rect.y, rect.w - 2 * margin, rect.h, d);
     gfx.SetColor(255, 255, 255);
 }

@@ -11,6 +11,10 @@
 #include "platform/platform.h"
 
 namespace {
+// Body text keeps clear of the frame's planks and reads as a paragraph, not a list.
+constexpr int TEXT_INDENT = TGuiWidgetRequester::PADDING + 10;
+constexpr float TEXT_LINE_SPACING = 1.25f;
+
 TImagePtr FrameStrip() {
     return TGuiSkin::Strip(TGuiSkin::Path(TGuiWidgetRequester::FRAME_IMAGE), 9,
                            TGuiWidgetRequester::FRAME_CELL, TGuiWidgetRequester::FRAME_CELL);
@@ -58,7 +62,7 @@ void TGuiWidgetRequester::AutoResize() {
     TPlatform& gfx = Platform();
     TGuiSkin::SelectFont(TGuiSkin::RequesterFont());
     rect.x = gfx.VirtualWidth() / 2 - rect.w / 2;
-    rect.h = TUtilFont::GetHeight(text, rect.w - 2 * PADDING, 1.5f) + 100;
+    rect.h = TUtilFont::GetHeight(text, rect.w - 2 * TEXT_INDENT, TEXT_LINE_SPACING) + 100;
     rect.y = gfx.VirtualHeight() / 2 - rect.h / 2;
     AutoPosOkButton();
 }
@@ -111,11 +115,16 @@ void TGuiWidgetRequester::Render() {
     TPlatform& gfx = Platform();
     RenderFrame();
     if (icon) {
-        gfx.DrawImage(*icon, float(rect.x + rect.w - icon->Width() / 2 - 15),
+        // Inside the top right corner, standing on the frame rather than on its corner cap.
+        gfx.DrawImage(*icon, float(rect.x + rect.w - icon->Width() - 28),
                       float(rect.y - icon->Height() / 2));
     }
     TGuiSkin::SelectFont(TGuiSkin::RequesterFont());
-    TUtilFont::Draw(text, rect.x + PADDING, rect.y + PADDING, rect.w - 2 * PADDING, 1.5f);
+    gfx.SetTextBox(rect.x + FRAME_TEXT_INSET, rect.y + FRAME_TEXT_INSET,
+                   rect.w - 2 * FRAME_TEXT_INSET, rect.h - 2 * FRAME_TEXT_INSET);
+    TUtilFont::Draw(text, rect.x + TEXT_INDENT, rect.y + PADDING, rect.w - 2 * TEXT_INDENT,
+                    TEXT_LINE_SPACING);
+    gfx.SetTextBox(0, 0, 0, 0);
 }
 
 void TGuiWidgetRequester::Update() {

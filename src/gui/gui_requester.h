@@ -18,6 +18,8 @@ class TGuiWidgetRequester : public TGuiWidget {
     static constexpr int PADDING = 25;
     static constexpr const char* FRAME_IMAGE = "requester/requester.png";
     static constexpr int FRAME_CELL = 80;
+    // Text stays this far inside the frame's outer edge, clear of its planks.
+    static constexpr int FRAME_TEXT_INSET = 12;
 
     TGuiWidgetRequester();
     virtual void LocaUpdate();

@@ -70,6 +70,15 @@ namespace {
 // Glyph outlines reach a little beyond a text's advance width.
 constexpr int INSET = 3;
 
+// Names the box of the texts drawn while it lives, for the layout check.
+class TTextBoxScope {
+  public:
+    TTextBoxScope(int x, int y, int w, int h) { Platform().SetTextBox(x, y, w, h); }
+    ~TTextBoxScope() { Platform().SetTextBox(0, 0, 0, 0); }
+    TTextBoxScope(const TTextBoxScope&) = delete;
+    TTextBoxScope& operator=(const TTextBoxScope&) = delete;
+};
+
 // Draws `text` with its top left at (x, y), `scale` times its size.
 void DrawScaled(const std::string& text, float x, float y, float scale) {
     TPlatform& gfx = Platform();
@@ -87,6 +96,7 @@ void DrawScaled(const std::string& text, float x, float y, float scale) {
 
 void DrawFittedLabel(const std::string& text, int x, int y, int w, int h, int d) {
     TPlatform& gfx = Platform();
+    const TTextBoxScope box(x, y, w + d, h + d);
     const int room = std::max(1, w - 2 * INSET - d);
     const int tw = gfx.TextWidth(text);
     const int th = gfx.TextHeight(text);
@@ -101,6 +111,7 @@ void DrawFittedLabel(const std::string& text, int x, int y, int w, int h, int d)
 
 void DrawFittedLine(const std::string& text, int x, int y, int w, int h) {
     TPlatform& gfx = Platform();
+    const TTextBoxScope box(x, y, w, h);
     const int room = std::max(1, w - INSET);
     const int tw = gfx.TextWidth(text);
     const float scale = tw > room ? float(room) / float(tw) : 1.0f;

@@ -187,6 +187,9 @@ class TPlatform {
     virtual bool IsHeadless() const = 0;
     // True once a run limited to a number of frames (tests, screenshots) has drawn them all.
     virtual bool FrameLimitReached() const { return false; }
+    // The box the texts drawn next belong to (a button, a sign, a dialog): a layout check
+    // finds text that leaves it. w = 0 ends it.
+    virtual void SetTextBox(int x, int y, int w, int h) { (void)x, (void)y, (void)w, (void)h; }
 };
 
 // The platform the game runs on. main() installs one; tests install a headless one.

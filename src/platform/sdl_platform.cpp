@@ -15,6 +15,7 @@
 #include "platform/builtin_font.h"
 #include "platform/mixer_audio.h"
 #include "platform/sdl_audio_device.h"
+#include "platform/stream.h"
 #include "platform/text_encoding.h"
 
 namespace {
@@ -455,6 +456,7 @@ void TSdlPlatform::Cls() {
 void TSdlPlatform::Flip(bool vsync) {
     (void)vsync;
     TakeShotsFor(frameCount);
+    textLog.clear();
     if (renderer != nullptr && !headless) {
         SDL_SetRenderTarget(renderer, nullptr);
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
@@ -509,6 +511,15 @@ void TSdlPlatform::TakeShotsFor(int64_t frame) {
     for (auto it = range.first; it != range.second; ++it) {
         if (!SavePng(it->second, pixels)) {
             std::cerr << "Could not write screenshot " << it->second << "\n";
+        }
+        if (logTexts) {
+            std::string lines;
+            for (const std::string& entry : textLog) {
+                lines += entry + "\n";
+            }
+            if (!WriteFileAtomic(it->second + ".texts", lines)) {
+                std::cerr << "Could not write the texts of " << it->second << "\n";
+            }
         }
     }
 }
@@ -970,8 +981,30 @@ const TImage* TSdlPlatform::GlyphImage(TImageFont& font, int glyph, TGlyphInfo& 
     return images[size_t(glyph)].get();
 }
 
+void TSdlPlatform::SetTextBox(int x, int y, int w, int h) {
+    textBox[0] = x;
+    textBox[1] = y;
+    textBox[2] = w;
+    textBox[3] = h;
+}
+
 void TSdlPlatform::DrawText(const std::string& text, float x, float y) {
     TImageFont& font = CurrentFont();
+    if (logTexts && !text.empty()) {
+        char line[160];
+        std::snprintf(line, sizeof line, "%d %d %d %d|", int(std::floor(x)), int(std::floor(y)),
+                      int(std::ceil(float(TextWidth(text)) * scaleX)),
+                      int(std::ceil(float(TextHeight(text)) * scaleY)));
+        std::string entry = line;
+        if (textBox[2] > 0) {
+            std::snprintf(line, sizeof line, "%d %d %d %d|", textBox[0], textBox[1], textBox[2],
+                          textBox[3]);
+            entry += line;
+        } else {
+            entry += "-|";
+        }
+        textLog.push_back(entry + Latin1ToUtf8(text));
+    }
     const float rad = rotation * float(M_PI) / 180.0f;
     const float c = std::cos(rad), s = std::sin(rad);
     float pen = 0;

@@ -62,6 +62,10 @@ class TSdlPlatform : public TPlatform {
     void AdvanceClock(double ms);  // headless only
     void AddScript(const std::vector<TScriptEvent>& events);
     void AddShot(int64_t frame, const std::string& path);
+    // With it on, every shot FILE is joined by FILE.texts: one line per text drawn in that
+    // frame, "x y w h|box x y w h or -|text" (UTF-8), for layout and wording checks.
+    void SetTextLog(bool on) { logTexts = on; }
+    void SetTextBox(int x, int y, int w, int h) override;
     void SetFrameLimit(int64_t frames) { frameLimit = frames; }
     bool FrameLimitReached() const override { return frameLimit >= 0 && frameCount >= frameLimit; }
     int64_t FrameCount() const { return frameCount; }
@@ -230,6 +234,9 @@ class TSdlPlatform : public TPlatform {
     std::multimap<int64_t, TScriptEvent> script;
     std::vector<std::pair<int64_t, TScriptEvent>> pendingReleases;
     std::multimap<int64_t, std::string> shots;
+    bool logTexts = false;
+    std::vector<std::string> textLog;  // this frame's texts, while logTexts is on
+    int textBox[4] = {};
     std::mt19937 random{1234};
     std::unique_ptr<TAudio> audio;
     std::vector<std::string> openedUrls;

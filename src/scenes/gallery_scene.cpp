@@ -186,7 +186,7 @@ int TSceneGallery::Render() {
     gfx.SetColor(44, 96, 112);
     gfx.DrawRect(0, 0, 800, 600);
     gfx.SetColor(255, 255, 255);
-    TGameFonts::GetInstance().headline->Draw("Widget gallery", 400, 26, true);
+    TGameFonts::GetInstance().headline->Draw("Widget gallery", 400, 30, true);
     Caption("Buttons: normal, hover, down; long labels fit", 20, 40);
     Caption("Check boxes, sliders", 20, 170);
     Caption("List", 580, 170);

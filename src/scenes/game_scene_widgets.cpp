@@ -177,11 +177,13 @@ void TSceneGame::RenderTooltips() {
     }
     const TRect box = TooltipBox(*gameFonts->text, tip, hover->rect);
     DrawInfoBox(box.x, box.y, box.w, box.h);
+    Platform().SetTextBox(box.x, box.y, box.w, box.h);
     const std::vector<std::string> lines = gameFonts->text->Wrap(tip, box.w - 2 * TOOLTIP_PADDING);
     for (size_t n = 0; n < lines.size(); ++n) {
         gameFonts->text->Draw(lines[n], float(box.x + TOOLTIP_PADDING),
                               float(box.y + TOOLTIP_PADDING + int(n) * TOOLTIP_LINE));
     }
+    Platform().SetTextBox(0, 0, 0, 0);
 }
 
 TRect TSceneGame::TooltipBox(const TGameFont& font, const std::string& tip, const TRect& button) {

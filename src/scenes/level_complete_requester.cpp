@@ -33,8 +33,10 @@ int FontHeight(const TGameFont& font) {
 constexpr int kMaxTitleStep = 60;
 constexpr int kMaxBoxHeadStep = 30;
 constexpr int kMaxBoxLineStep = 26;
-// The par verdict's line, below the new total and above the buttons.
-constexpr int VERDICT_DY = 37;
+// The rows of boxes, the new total and the par verdict's line below it, clear of the buttons.
+constexpr int ROW_STEP = 104;
+constexpr int TOTAL_STEP = 110;
+constexpr int VERDICT_DY = 54;
 
 int Step(const TGameFont& font, int cap) {
     return std::min(cap, int(float(FontHeight(font)) * TGuiLevelCompleteRequester::LINE_HEIGHT));
@@ -249,10 +251,19 @@ void TGuiLevelCompleteRequester::DrawTextBox(const std::string& headline,
 
 void TGuiLevelCompleteRequester::Render() {
     RenderFrame();
+    Platform().SetTextBox(rect.x + FRAME_TEXT_INSET, rect.y + FRAME_TEXT_INSET,
+                          rect.w - 2 * FRAME_TEXT_INSET, rect.h - 2 * FRAME_TEXT_INSET);
     const TGameFonts& fonts = TGameFonts::GetInstance();
     const int x0 = rect.x + 45;
     int y = rect.y + 45;
-    fonts.headline->Draw(Text("wellDone"), float(centerX), float(y), true, 0, 0);
+    // The headline keeps clear of the frame in every language.
+    const std::string headline = Text("wellDone");
+    const int room = rect.w - 2 * (FRAME_TEXT_INSET + 8);
+    const int width = fonts.headline->GetWidth(headline);
+    const float fit = width > room ? float(room) / float(width) : 1.0f;
+    Platform().SetScale(fit, fit);
+    fonts.headline->Draw(headline, float(centerX), float(y), true, 0, 0);
+    Platform().SetScale(1, 1);
     y += Step(*fonts.headline, kMaxTitleStep);
 
     const int movesShown = int(move.currValue);
@@ -269,7 +280,7 @@ void TGuiLevelCompleteRequester::Render() {
                  std::to_string(allCoins - coinsShown), coinsLit},
                 x0 + 230, y);
 
-    y += 110;
+    y += ROW_STEP;
     DrawTextBox(Text("timeHeadline"),
                 {Text("time"), FormatTime(time), "0", Text("bestTime"), FormatTime(bestTime), "0",
                  Text("bestTimeRecord"), FormatTime(recordTime), "0"},
@@ -281,13 +292,13 @@ void TGuiLevelCompleteRequester::Render() {
                  std::to_string(allBananas - bananasShown), bananasLit},
                 x0 + 230, y);
 
-    y += 110;
-    DrawTextBox("Score",
+    y += ROW_STEP;
+    DrawTextBox(Text("scoreHeadline"),
                 {Text("levelScore"), std::to_string(score), "0", Text("bestScore"),
                  std::to_string(bestScore), "0", Text("highscore"), std::to_string(highScore), "0"},
                 x0 + 120, y);
 
-    y += 120;
+    y += TOTAL_STEP;
     const std::string label = Text("newScore");
     DrawTextLine(label, x0 + 40, y, true);
     fonts.headline->Draw(std::to_string(int(newScore.currValue)),
@@ -296,6 +307,7 @@ void TGuiLevelCompleteRequester::Render() {
         fonts.small->Draw(verdict, float(centerX), float(y + VERDICT_DY), true, 0, 0);
     }
 
+    Platform().SetTextBox(0, 0, 0, 0);
     if (TUtilApplication::IsStarted(TUtilApplication::SYS_PARTICLE_SYSTEM)) {
         TParticleSystem::GetInstance().Render(TParticleSystem::MGR_LVLCOMPLETE);
     }

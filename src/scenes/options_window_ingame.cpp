@@ -9,7 +9,7 @@
 
 TGuiOptionsWindowIngame::TGuiOptionsWindowIngame() {
     auto* button = new TGuiWidgetSoundButton();
-    button->text = QUIT_CAPTION;
+    button->text = GetLocalizedKey("dialogs", "quitGame").str();
     button->font = TGuiSkin::RequesterFont();
     ok->rect.w = 200;
     button->rect.w = 200;
@@ -32,6 +32,7 @@ void TGuiOptionsWindowIngame::AutoPosOkButton() {
 
 void TGuiOptionsWindowIngame::Update() {
     TGuiOptionsWindow::Update();
+    quit->text = GetLocalizedKey("dialogs", "quitGame").str();  // the language may change here
     if (quit->IsClicked()) {
         areYouSure->Show();
         areYouSure->ToFront();

@@ -9,8 +9,6 @@ class TGuiRequesterPrompt;
 
 class TGuiOptionsWindowIngame : public TGuiOptionsWindow {
   public:
-    static constexpr const char* QUIT_CAPTION = "Quit Game";
-
     TGuiOptionsWindowIngame();
 
     void AutoPosOkButton() override;

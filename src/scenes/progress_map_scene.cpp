@@ -14,6 +14,7 @@
 #include "game/proven_pars.h"
 #include "gui/gui_base.h"
 #include "gui/gui_button.h"
+#include "gui/gui_skin.h"
 #include "platform/platform.h"
 #include "player/level_data.h"
 #include "player/user_profile.h"
@@ -50,6 +51,11 @@ constexpr int PAR_MARK_DY = -9;
 constexpr int GUIDE_TEXT_X = 30;
 constexpr int GUIDE_TEXT_Y = 549;
 constexpr int GUIDE_TEXT_WIDTH = 575;
+// The scroll's calm band under the guide's words, and the plank of the level label.
+constexpr int SCROLL_TOP = 540;
+constexpr int SCROLL_BOTTOM = 584;
+constexpr int SIGN_X = 558, SIGN_Y = 12, SIGN_W = 228, SIGN_H = 42;
+constexpr int SIGN_TEXT_WIDTH = SIGN_W - 28;
 
 // Text over the painted map gets a soft shadow so it reads on any part of the picture.
 void DrawShadowedText(const TGameFont& font, const std::string& text, float x, float y,
@@ -388,9 +394,17 @@ int TsceneProgressMap::Render() {
         TUtilIniKey& label = GetLocalizedKey("progressMap", "level");
         label.Assign("currentLevel", game.currentLevel + 1);
         label.Assign("levelCount", levelCount[size_t(currentPath)]);
+        // Centred on its plank and shrunk to it if need be: a right-aligned label started left
+        // of the plank in both languages.
         const std::string labelText = label.str();
-        DrawShadowedText(font, labelText, float(770 - font.GetWidth(labelText)), 30, true, 1.0f,
-                         0.0f);
+        const int width = font.GetWidth(labelText);
+        const float fit = width > SIGN_TEXT_WIDTH ? float(SIGN_TEXT_WIDTH) / float(width) : 1.0f;
+        gfx.SetScale(fit, fit);
+        gfx.SetTextBox(SIGN_X, SIGN_Y, SIGN_W, SIGN_H);
+        DrawShadowedText(font, labelText, float(SIGN_X + SIGN_W / 2), float(SIGN_Y + SIGN_H / 2),
+                         true, 0.0f, 0.0f);
+        gfx.SetTextBox(0, 0, 0, 0);
+        gfx.SetScale(1, 1);
     }
 
     RenderHoverInfo();
@@ -419,8 +433,13 @@ void TsceneProgressMap::RenderGuideText() const {
     gfx.SetImageFont(fonts.text->font);
     const int centre = GUIDE_TEXT_Y + gfx.TextHeight("Xg") / 2;
     gfx.SetImageFont(font.font);
-    const int lineHeight = gfx.TextHeight("Xg");
-    int y = centre - lineHeight * int(zuzedivaLines.size()) / 2;
+    // Several lines share the scroll's calm band evenly, none on its rolled edges.
+    const int lines = std::max(1, int(zuzedivaLines.size()));
+    const int lineHeight = std::min(gfx.TextHeight("Xg"), (SCROLL_BOTTOM - SCROLL_TOP) / lines);
+    int y = lines > 1 ? SCROLL_TOP + (SCROLL_BOTTOM - SCROLL_TOP - lineHeight * lines) / 2
+                      : centre - lineHeight / 2;
+    gfx.SetTextBox(GUIDE_TEXT_X - 12, SCROLL_TOP - 4, GUIDE_TEXT_WIDTH + 24,
+                   SCROLL_BOTTOM - SCROLL_TOP + 8);
     size_t left = size_t(std::max(0.0f, zuzedivaTextLen));
     for (const std::string& line : zuzedivaLines) {
         const size_t take = std::min(left, line.size());
@@ -429,6 +448,7 @@ void TsceneProgressMap::RenderGuideText() const {
         left -= std::min<size_t>(left, 1);  // the space the break stands for
         y += lineHeight;
     }
+    gfx.SetTextBox(0, 0, 0, 0);
 }
 
 // Beside the marker under the mouse: the level number and the player's result in it.
@@ -487,17 +507,10 @@ void TsceneProgressMap::RenderHoverInfo() const {
     const int by =
         std::clamp(y - h / 2, MARGIN, std::max(MARGIN, gfx.VirtualHeight() - MARGIN - h));
 
-    gfx.SetColor(40, 26, 14);
-    gfx.SetAlpha(0.8f);
-    gfx.DrawRect(float(bx), float(by), float(w), float(h));
-    gfx.SetAlpha(1);
-    gfx.SetColor(214, 170, 90);
-    gfx.DrawRect(float(bx), float(by), float(w), 2);
-    gfx.DrawRect(float(bx), float(by + h - 2), float(w), 2);
-    gfx.DrawRect(float(bx), float(by), 2, float(h));
-    gfx.DrawRect(float(bx + w - 2), float(by), 2, float(h));
-    gfx.SetColor(255, 255, 255);
+    DrawInfoBox(bx, by, w, h);
+    gfx.SetTextBox(bx, by, w, h);
     for (size_t i = 0; i < lines.size(); ++i) {
         font.Draw(lines[i], float(bx + PAD), float(by + PAD + int(i) * lineHeight));
     }
+    gfx.SetTextBox(0, 0, 0, 0);
 }
