@@ -154,6 +154,8 @@ int TSceneGame::OnEnter() {
     captainBilgewindFrame = 0;
     captainBilgewindPlays = 0;
     pointer = &TPointer::GetInstance();
+    cursorLevel = -1;
+    UpdateCursorLevel();
 
     std::string missing;
     for (const std::string& file : missingArtwork) {
@@ -201,7 +203,7 @@ void TSceneGame::DropArtwork() {
 
 int TSceneGame::Update() {
     TPlatform& platform = Platform();
-    if (EscapeForScene() && platform.KeyHit(KEY_ESCAPE) != 0) {
+    if (EscapeForScene() && platform.KeyHit(KEY_ESCAPE) != 0 && !CursorTakesEscape()) {
         OnEscape();
     }
     HandleShortcuts();
@@ -251,12 +253,7 @@ bool TSceneGame::UndoAllowed() const {
 
 void TSceneGame::HandleShortcuts() {
     TPlatform& platform = Platform();
-    // Ctrl+Z does what the undo button does, whenever the button could be clicked.
-    if (platform.KeyHit(KEY_A + ('Z' - 'A')) != 0 && platform.KeyDown(KEY_CONTROL) &&
-        UndoAllowed()) {
-        GamePlaySfx("click1.ogg");
-        level->Undo();
-    }
+    HandleBoardKeys();
     // A player who switches to another window has stepped away: pause as Escape does, so
     // the level timer stops.
     if (platform.FocusLost() && msgBox == nullptr && !OptionsWindowVisible() &&
@@ -365,7 +362,8 @@ void TSceneGame::FlashPlayfield() {
 }
 
 void TSceneGame::RenderFlashedPlayfield() {
-    if (flashPlayfieldValue <= 0) {
+    // Calm motion leaves out the white flash; the pause it makes still runs its course.
+    if (flashPlayfieldValue <= 0 || GameCalmMotion()) {
         return;
     }
     TPlatform& platform = Platform();
@@ -403,12 +401,14 @@ int TSceneGame::Render() {
     }
     if (captainBilgewind) {
         const int t = platform.Millisecs() / 10;
-        const float bob = -1.0f + 1.5f * std::sin(float(t) * kPi / 180.0f);
+        const float bob =
+            GameCalmMotion() ? -1.0f : -1.0f + 1.5f * std::sin(float(t) * kPi / 180.0f);
         platform.DrawImage(*captainBilgewind, 190, bob, int(captainBilgewindFrame));
     }
 
     // The board draws its explosion sprites with it.
     level->Render();
+    RenderBoardCursor();
 
     const TGame& game = TGame::GetInstance();
     const TGameFont& font = *gameFonts->text;

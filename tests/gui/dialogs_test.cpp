@@ -50,7 +50,7 @@ class DialogsTest : public GuiTest {
 TEST_F(DialogsTest, OptionsShowTheSettingsAndApplyEveryChangeAtOnce) {
     auto* options = new TGuiOptionsWindow();
     EXPECT_EQ(options->rect.x, 140);
-    EXPECT_EQ(options->rect.y, 70);
+    EXPECT_EQ(options->rect.y, 10);
     auto* music = options->sliders[TGuiOptionsWindow::MUSIC];
     EXPECT_EQ(music->rect.x, 350);
     EXPECT_FLOAT_EQ(music->GetPositionInPercent(), 80);
