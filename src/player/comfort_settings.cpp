@@ -3,18 +3,9 @@
 #include <cctype>
 #include <sstream>
 
-namespace {
-std::string Trim(const std::string& text) {
-    size_t begin = 0, end = text.size();
-    while (begin < end && std::isspace(static_cast<unsigned char>(text[begin]))) {
-        ++begin;
-    }
-    while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1]))) {
-        --end;
-    }
-    return text.substr(begin, end - begin);
-}
+#include "app/util_string.h"
 
+namespace {
 std::string Lower(std::string text) {
     for (char& c : text) {
         c = char(std::tolower(static_cast<unsigned char>(c)));
@@ -40,7 +31,7 @@ TComfortSettings TComfortSettings::Parse(const std::string& text) {
     std::string line;
     bool inSection = false;
     while (std::getline(lines, line)) {
-        line = Trim(line);
+        line = TUtilString::Trim(line);
         if (line.empty() || line[0] == ';' || line[0] == '#') {
             continue;
         }
@@ -52,8 +43,8 @@ TComfortSettings TComfortSettings::Parse(const std::string& text) {
         if (!inSection || equals == std::string::npos) {
             continue;
         }
-        const std::string name = Lower(Trim(line.substr(0, equals)));
-        const std::string value = Trim(line.substr(equals + 1));
+        const std::string name = Lower(TUtilString::Trim(line.substr(0, equals)));
+        const std::string value = TUtilString::Trim(line.substr(equals + 1));
         if (value != "0" && value != "1") {
             continue;
         }
