@@ -84,7 +84,7 @@ class TSceneGame : public TScene {
     TImagePtr hintArrow;
     TBoardCursor cursor;
     int cursorLevel = -1;  // the board's id the cursor was placed on
-    // Hints and the lost-board warning; none in the editor's play-test.
+    // Hints and the lost-board warning.
     std::unique_ptr<TCaptainCounsel> counsel;
 
   protected:
