@@ -62,7 +62,9 @@ void TGuiWidgetRequester::AutoResize() {
     TPlatform& gfx = Platform();
     TGuiSkin::SelectFont(TGuiSkin::RequesterFont());
     rect.x = gfx.VirtualWidth() / 2 - rect.w / 2;
-    rect.h = TUtilFont::GetHeight(text, rect.w - 2 * TEXT_INDENT, TEXT_LINE_SPACING) + 100;
+    rect.h = TUtilFont::GetHeight(text, rect.w - 2 * TEXT_INDENT, TEXT_LINE_SPACING,
+                                  TGuiSkin::DialogTextScale()) +
+             100;
     rect.y = gfx.VirtualHeight() / 2 - rect.h / 2;
     AutoPosOkButton();
 }
@@ -123,7 +125,7 @@ void TGuiWidgetRequester::Render() {
     gfx.SetTextBox(rect.x + FRAME_TEXT_INSET, rect.y + FRAME_TEXT_INSET,
                    rect.w - 2 * FRAME_TEXT_INSET, rect.h - 2 * FRAME_TEXT_INSET);
     TUtilFont::Draw(text, rect.x + TEXT_INDENT, rect.y + PADDING, rect.w - 2 * TEXT_INDENT,
-                    TEXT_LINE_SPACING);
+                    TEXT_LINE_SPACING, TGuiSkin::DialogTextScale());
     gfx.SetTextBox(0, 0, 0, 0);
 }
 
