@@ -383,7 +383,7 @@ TWave Ingame(const TGenContext& context) {
         "|"
         " f5:4 e5:4 d5:4 a4:4 | b4:8 g#4:8 |";
     const char* longTones = "a4:16 | b4:16 | c5:16 | b4:8 g#4:8 | e5:16 | d5:16 | c5:16 | b4:16 |";
-    // The tune a level opens with: every level starts the loop from its head.
+    // The tune the first level opens with; later levels go on where the last one left it.
     const char* tuneIntro =
         "e5:2 a4:2 c5:2 e5:2 a5:3 g5:1 e5:4 | d5:2 g4:2 b4:2 d5:2 g5:6 r:2 |"
         " c5:2 f5:2 a5:2 f5:2 e5:2 d5:2 c5:4 | b4:4 g#4:2 b4:2 e5:8 |"
@@ -391,10 +391,10 @@ TWave Ingame(const TGenContext& context) {
         " f5:3 e5:1 d5:2 c5:2 a4:4 c5:2 d5:2 | e5:4 d5:2 b4:2 g#4:8 |";
 
     // Sixteen sections of eight bars: sections 8 to 15 retell 0 to 7 in D minor with the
-    // leads handed round and a clave under it. They are heard in `order`, so that a level
-    // (which starts the loop from its head) soon reaches the livelier ones: two leads at
-    // once, the D minor half, and the calm sections saved for the end. Each section ends
-    // on the dominant, and the next one starts on a chord that follows it well.
+    // leads handed round and a clave under it. They are heard in `order`, so that the first
+    // levels soon reach the livelier ones: two leads at once, the D minor half, and the calm
+    // sections saved for the end. Each section ends on the dominant, and the next one starts
+    // on a chord that follows it well.
     const int order[16] = {0, 1, 9, 5, 11, 2, 13, 7, 10, 3, 15, 14, 6, 4, 12, 8};
     const std::uint32_t length = 8 * bar;
     std::uint32_t s[16];
