@@ -61,26 +61,35 @@ bool ReplayStored(const TLevel& level, const TLevelSourceLevel& stored, TLevelPa
 
 // The levels of a source as the game reads them (from the compiled set), and the range an
 // optional INDEX after the file asks for.
-bool ReadSourceLevels(const std::vector<std::string>& args, TLevelSource& source,
-                      TLevelSetContents& contents, size_t& first, size_t& last, size_t& optionsFrom,
+struct TSourceLevels {
+    TLevelSource source;
+    TLevelSetContents contents;
+    size_t first = 0, last = 0;
+    size_t optionsFrom = 1;  // where the options start in the arguments
+};
+
+bool ReadSourceLevels(const std::vector<std::string>& args, const char* usage, TSourceLevels& out,
                       int& code) {
-    TTile::Init();
-    if (!ReadSource(args[0], source, code)) {
+    if (args.empty()) {
+        code = Fail(usage, 2);
         return false;
     }
-    contents = ParseLevelSet(CompileLevelSource(source));
-    first = 0;
-    last = contents.levels.size();
-    optionsFrom = 1;
+    TTile::Init();
+    if (!ReadSource(args[0], out.source, code)) {
+        return false;
+    }
+    out.contents = ParseLevelSet(CompileLevelSource(out.source));
+    out.first = 0;
+    out.last = out.contents.levels.size();
     int index = 0;
     if (args.size() > 1 && TUtilString::ParseInt(args[1], index)) {
-        if (index < 0 || size_t(index) >= last) {
+        if (index < 0 || size_t(index) >= out.last) {
             code = Fail("level " + args[1] + " is not in the source");
             return false;
         }
-        first = size_t(index);
-        last = first + 1;
-        optionsFrom = 2;
+        out.first = size_t(index);
+        out.last = out.first + 1;
+        out.optionsFrom = 2;
     }
     return true;
 }
@@ -111,13 +120,13 @@ int RunLevelPars(const std::vector<std::string>& args) {
                                                  !ParseSeconds(args[4], options.maxSeconds)))) {
         return Fail(usage, 2);
     }
-    TLevelSource source;
-    TLevelSetContents contents;
-    size_t first = 0, last = 0, optionsFrom = 0;
+    TSourceLevels levels;
     int code = 0;
-    if (!ReadSourceLevels({args[0]}, source, contents, first, last, optionsFrom, code)) {
+    if (!ReadSourceLevels({args[0]}, usage, levels, code)) {
         return code;
     }
+    const TLevelSource& source = levels.source;
+    const TLevelSetContents& contents = levels.contents;
     TLevelPars pars;
     for (size_t n = 0; n < contents.levels.size(); ++n) {
         const TLevel& level = *contents.levels[n];
@@ -165,16 +174,14 @@ int RunLevelPars(const std::vector<std::string>& args) {
 // broken solution, 4 when a budget ran out, 5 when a recorded par is off.
 int RunLevelProve(const std::vector<std::string>& args) {
     const char* usage = "usage: level prove SRC.txt [INDEX] [--all] [--seconds S]";
-    if (args.empty()) {
-        return Fail(usage, 2);
-    }
-    TLevelSource source;
-    TLevelSetContents contents;
-    size_t first = 0, last = 0, optionsFrom = 0;
+    TSourceLevels levels;
     int code = 0;
-    if (!ReadSourceLevels(args, source, contents, first, last, optionsFrom, code)) {
+    if (!ReadSourceLevels(args, usage, levels, code)) {
         return code;
     }
+    const TLevelSource& source = levels.source;
+    const TLevelSetContents& contents = levels.contents;
+    const size_t first = levels.first, last = levels.last, optionsFrom = levels.optionsFrom;
     bool all = false;
     TSolverOptions options;
     for (size_t n = optionsFrom; n < args.size(); ++n) {
@@ -232,16 +239,14 @@ int RunLevelProve(const std::vector<std::string>& args) {
 // levels whose proof took over half a minute. Comments and layout stay as they are.
 int RunLevelRecord(const std::vector<std::string>& args) {
     const char* usage = "usage: level record SRC.txt [INDEX] [--seconds S]";
-    if (args.empty()) {
-        return Fail(usage, 2);
-    }
-    TLevelSource source;
-    TLevelSetContents contents;
-    size_t first = 0, last = 0, optionsFrom = 0;
+    TSourceLevels levels;
     int code = 0;
-    if (!ReadSourceLevels(args, source, contents, first, last, optionsFrom, code)) {
+    if (!ReadSourceLevels(args, usage, levels, code)) {
         return code;
     }
+    const TLevelSource& source = levels.source;
+    const TLevelSetContents& contents = levels.contents;
+    const size_t first = levels.first, last = levels.last, optionsFrom = levels.optionsFrom;
     TSolverOptions options;
     if (args.size() != optionsFrom &&
         !(args.size() == optionsFrom + 2 && args[optionsFrom] == "--seconds" &&
