@@ -220,7 +220,9 @@ std::string TGuiLevelCompleteRequester::FormatTime(int ms) const {
 void TGuiLevelCompleteRequester::DrawTextLine(const std::string& text, int x, int y,
                                               bool headline) {
     const TGameFonts& fonts = TGameFonts::GetInstance();
-    (headline ? fonts.text : fonts.small)->Draw(text, float(x), float(y));
+    // Larger text draws the lines in the text font too.
+    const bool large = TGuiSkin::DialogTextScale() > 1;
+    (headline || large ? fonts.text : fonts.small)->Draw(text, float(x), float(y));
 }
 
 void TGuiLevelCompleteRequester::DrawTextBox(const std::string& headline,
@@ -229,19 +231,20 @@ void TGuiLevelCompleteRequester::DrawTextBox(const std::string& headline,
     TPlatform& platform = Platform();
     DrawTextLine(headline, x, y, true);
     y += Step(*fonts.text, kMaxBoxHeadStep);
+    const TGameFont& lineFont = TGuiSkin::DialogTextScale() > 1 ? *fonts.text : *fonts.small;
     int labelWidth = 120;
     for (size_t i = 0; i + 2 < lines.size(); i += 3) {
-        labelWidth = std::max(labelWidth, fonts.small->GetWidth(lines[i]) + 10);
+        labelWidth = std::max(labelWidth, lineFont.GetWidth(lines[i]) + 10);
     }
-    const int lineStep = Step(*fonts.small, kMaxBoxLineStep);
+    const int lineStep = Step(lineFont, kMaxBoxLineStep);
     for (size_t i = 0; i + 2 < lines.size(); i += 3) {
         if (lines[i + 2] == "1") {
             platform.SetColor(255, 255, 255);
         } else {
             platform.SetColor(200, 200, 200);
         }
-        fonts.small->Draw(lines[i], float(x), float(y));
-        fonts.small->Draw(lines[i + 1], float(x + labelWidth), float(y));
+        lineFont.Draw(lines[i], float(x), float(y));
+        lineFont.Draw(lines[i + 1], float(x + labelWidth), float(y));
         y += lineStep;
     }
     platform.SetColor(255, 255, 255);
