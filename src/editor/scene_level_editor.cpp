@@ -20,6 +20,7 @@
 #include "game/level.h"
 #include "game/level_set_file.h"
 #include "game/message_system.h"
+#include "game/proven_pars.h"
 #include "game/tile.h"
 #include "gui/gui_button.h"
 #include "gui/gui_checkbox.h"
@@ -239,6 +240,7 @@ bool TSceneLevelEditor::SaveLevels(const std::string& file) {
         return false;
     }
     currentFilename = file;
+    TProvenPars::GetInstance().Forget();  // the levels changed under their proven pars
     return true;
 }
 

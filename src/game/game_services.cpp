@@ -11,6 +11,7 @@
 #include "game/game.h"
 #include "game/message_system.h"
 #include "game/particle_system.h"
+#include "game/proven_pars.h"
 #include "metrics/metrics.h"
 #include "platform/platform.h"
 #include "player/achievement_mgr.h"
@@ -364,7 +365,9 @@ int TGameServices::ProfileGameScore(const std::string& island, int level) {
     return GameProfileGameScore(island, level);
 }
 int TGameServices::LevelBestMoves(const std::string& island, int level) {
-    return GameLevelBestMoves(island, level);
+    // A par the solver proved beats the best any profile here has managed.
+    const int proven = TProvenPars::GetInstance().Par(Game().GetCurrentLevelset(), level);
+    return proven >= 0 ? proven : GameLevelBestMoves(island, level);
 }
 void TGameServices::ProfileAddLevelScore(const std::string& island, int level, int score, int time,
                                          int moves, int coins, int bananas) {

@@ -28,7 +28,9 @@ bool TLevel::PickUpItem(int x, int y) {
     }
     SetHoveredTile(item);
     selected = true;
-    RemoveTile(x, y, 0);  // keeps posX/posY as its home cell
+    // Lifting an item leaves the floor under it as it was: only a match or a blast takes a
+    // golden field. The item keeps posX/posY as its home cell.
+    TakeOut(LAYER_GAME, x, y);
     state = STATE_USE_SPECIAL_ITEM;
     return true;
 }
@@ -93,7 +95,6 @@ void TLevel::DropSpecialItem(int x, int y) {
                         RemoveTile(x, y, 0.25f);
                     }
                     SetHoveredTile(nullptr);
-                    CheckForLevelCompleted();
                 }
                 break;
             case TTile::STOPPER:
@@ -118,6 +119,8 @@ void TLevel::DropSpecialItem(int x, int y) {
                 break;
         }
         AddLevelState();
+        // Whatever the item did, the board may have nothing left to do now.
+        CheckForLevelCompleted();
     } else {
         if (item->id == TTile::HAMMER) {
             Services().PlaySfx("hammer.ogg");
@@ -204,6 +207,8 @@ void TLevel::ClickHintTile(TTile* tile) {
     }
     DestroyTile(tile->posX, tile->posY, 0, name);
     Services().PlaySfx("open_hintwindow.ogg");
+    // A hint tile may take the last golden field with it.
+    CheckForLevelCompleted();
 }
 
 void TLevel::ClickSkull(TTile* skull) {

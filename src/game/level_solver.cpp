@@ -9,6 +9,8 @@
 #include <memory>
 #include <thread>
 
+#include <unistd.h>
+
 #include "game/board_state.h"
 #include "game/game_services.h"
 #include "game/level.h"
@@ -26,9 +28,15 @@ constexpr int MAX_FRAMES_PER_ACTION = 6000;
 // Below this many positions in one step the second worker costs more than it gives.
 constexpr size_t PARALLEL_BATCH = 8;
 
-// The key of a settled position: its cells. Score, combo and counters do not change what
-// can still be done, so positions that differ only there are one.
+// The key of a settled position: its cells, and the offsets a move that ended early left
+// on a tile. Score, combo and counters do not change what can still be done, so positions
+// that differ only there are one. Positions are told apart by the whole key, never by a
+// hash alone.
 using TKey = std::string;
+constexpr char OFFSET_MARK = char(0xff);  // a cell's high byte is at most 2
+// Ends the key of a complete position: putting an item back changes no cell but may be
+// what completes the level.
+constexpr char COMPLETE_MARK = char(0xfe);
 
 TKey KeyOf(const TBoardState& state) {
     TKey key;
@@ -40,32 +48,74 @@ TKey KeyOf(const TBoardState& state) {
             key += char(state.ids[size_t(cell)]);
         }
     }
+    for (const TBoardState::TTileExtra& extra : state.extras) {
+        if (extra.offX != 0 || extra.offY != 0) {
+            key += OFFSET_MARK;
+            key += char(extra.cell >> 8);
+            key += char(extra.cell & 0xff);
+            key += char(uint16_t(extra.offX) >> 8);
+            key += char(uint16_t(extra.offX) & 0xff);
+            key += char(uint16_t(extra.offY) >> 8);
+            key += char(uint16_t(extra.offY) & 0xff);
+        }
+    }
     return key;
 }
 
-uint64_t HashOf(const TKey& key) {
-    uint64_t h = 0xcbf29ce484222325ull;
-    for (const char c : key) {
-        h ^= uint8_t(c);
-        h *= 0x100000001b3ull;
+// A quarter of the machine's memory: what a search may take when nobody says otherwise.
+int64_t DefaultMemoryBudget() {
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long size = sysconf(_SC_PAGE_SIZE);
+    if (pages <= 0 || size <= 0) {
+        return int64_t(1) << 30;
     }
-    return h ^ (h >> 29);
+    return int64_t(pages) * int64_t(size) / 4;
 }
 
+enum TApplied { APPLIED, REFUSED, NEVER_SETTLES };
+
 // A board of its own for each worker, with silent services: the real rules, nothing shared.
+// Positions are put back onto the start position's counters and hint keys.
 class TSearchBoard {
   public:
-    explicit TSearchBoard(bool parrot) : services(1), level(services, false), parrot(parrot) {
+    explicit TSearchBoard(const TBoardState& start)
+        : services(1), level(services, false), start(start) {
         level.recordsUndo = false;
     }
 
     void Restore(const TKey& key) {
-        state = TBoardState();
         state.ids.fill(-1);
-        for (size_t i = 0; i + 2 < key.size(); i += 3) {
+        state.extras.clear();
+        size_t i = 0;
+        for (; i + 2 < key.size() && key[i] != OFFSET_MARK; i += 3) {
             const int cell = (uint8_t(key[i]) << 8) | uint8_t(key[i + 1]);
             state.ids[size_t(cell)] = int8_t(key[i + 2]);
         }
+        // Hint tiles never move: a key of the start stays with its tile while it is there.
+        for (const TBoardState::TTileExtra& extra : start.extras) {
+            if (!extra.locaKey.empty() && state.ids[extra.cell] == start.ids[extra.cell]) {
+                TBoardState::TTileExtra keep = extra;
+                keep.offX = keep.offY = 0;
+                state.extras.push_back(std::move(keep));
+            }
+        }
+        for (; i + 6 < key.size(); i += 7) {
+            const uint16_t cell = uint16_t((uint8_t(key[i + 1]) << 8) | uint8_t(key[i + 2]));
+            const auto offX = int16_t((uint8_t(key[i + 3]) << 8) | uint8_t(key[i + 4]));
+            const auto offY = int16_t((uint8_t(key[i + 5]) << 8) | uint8_t(key[i + 6]));
+            auto found = std::find_if(state.extras.begin(), state.extras.end(),
+                                      [&](const auto& e) { return e.cell == cell; });
+            if (found == state.extras.end()) {
+                found = state.extras.insert(state.extras.end(), TBoardState::TTileExtra{});
+                found->cell = cell;
+            }
+            found->offX = offX;
+            found->offY = offY;
+        }
+        std::sort(state.extras.begin(), state.extras.end(),
+                  [](const auto& a, const auto& b) { return a.cell < b.cell; });
+        state.goldenFieldsCount = 0;
+        state.noOfCoins = 0;
         for (int x = 0; x < W; ++x) {
             for (int y = 0; y < H; ++y) {
                 const int floor =
@@ -75,8 +125,11 @@ class TSearchBoard {
                     state.ids[size_t(TBoardState::Cell(TLevel::LAYER_COINS, x, y))] == TTile::COIN;
             }
         }
-        state.allCoins = state.noOfCoins;
-        state.parrot = parrot;
+        state.levelscore = start.levelscore;
+        state.moves = start.moves;
+        state.allCoins = start.allCoins;
+        state.parrot = start.parrot;
+        state.levelCompleted = false;
         level.RestoreState(state);
     }
 
@@ -107,12 +160,13 @@ class TSearchBoard {
                 }
             }
         }
-        // Where an item may go is the board's to say: pick it up and ask for every cell.
+        // Where an item may go is the board's to say: pick it up and ask for every cell,
+        // its own included (putting it back runs the completion check).
         for (const auto& [x, y] : items) {
             level.PickUpItem(x, y);
             for (int tx = 0; tx < W; ++tx) {
                 for (int ty = 0; ty < H; ++ty) {
-                    if ((tx != x || ty != y) && level.CanDropSpecialItem(tx, ty)) {
+                    if (level.CanDropSpecialItem(tx, ty)) {
                         moves.push_back(TMove::UseItem(x, y, tx, ty));
                     }
                 }
@@ -122,19 +176,21 @@ class TSearchBoard {
         return moves;
     }
 
-    // Plays the move until the board settles; false when the rules refuse it or it never
-    // comes to rest.
-    bool Apply(const TMove& move) {
-        return level.StartMove(move) == TLevel::MOVE_STARTED &&
-               level.RunUntilSettled(MAX_FRAMES_PER_ACTION);
+    // Plays the move until the board settles.
+    TApplied Apply(const TMove& move) {
+        if (level.StartMove(move) != TLevel::MOVE_STARTED) {
+            return REFUSED;
+        }
+        return level.RunUntilSettled(MAX_FRAMES_PER_ACTION) ? APPLIED : NEVER_SETTLES;
     }
 
-    bool IsClear() const { return level.IsBoardClear(); }
+    // The game's own verdict: its completion check has run and found nothing left.
+    bool IsComplete() const { return level.levelCompleted; }
 
   private:
     TSilentServices services;
     TLevel level;
-    bool parrot;
+    const TBoardState& start;
     TBoardState state;
 };
 
@@ -175,19 +231,36 @@ struct TExpansion {
     int generated = 0;
 };
 
-void Expand(TSearchBoard& board, const TNode& node, int maxMoves, TExpansion& out,
-            bool& cutByDepth) {
+// Why an expansion could not try everything; any of them makes a failed search UNKNOWN.
+struct TCut {
+    bool depth = false;      // a move beyond maxMoves
+    bool unsettled = false;  // a move that never came to rest
+};
+
+void Expand(TSearchBoard& board, const TNode& node, int maxMoves, TExpansion& out, TCut& cut) {
     board.Restore(node.position);
     const std::vector<TMove> moves = board.Moves(node.position);
     for (const TMove& move : moves) {
         if (node.moves + (move.kind == TMove::SLIDE ? 1 : 0) > maxMoves) {
-            cutByDepth = true;
+            cut.depth = true;
             continue;
         }
         board.Restore(node.position);
         out.generated += 1;
-        if (board.Apply(move)) {
-            out.children.push_back({move, board.Key(), board.IsClear()});
+        switch (board.Apply(move)) {
+            case APPLIED: {
+                TChild child{move, board.Key(), board.IsComplete()};
+                if (child.clear) {
+                    child.position += COMPLETE_MARK;
+                }
+                out.children.push_back(std::move(child));
+                break;
+            }
+            case NEVER_SETTLES:
+                cut.unsettled = true;
+                break;
+            case REFUSED:
+                break;
         }
     }
 }
@@ -219,27 +292,43 @@ std::string TSolverResult::Json() const {
     return out.str();
 }
 
-TSolverResult SolveLevel(const TLevel& start, const TSolverOptions& options) {
+TSolverResult SolveLevel(const TLevel& level, const TSolverOptions& options) {
+    return SolveLevel(level.CaptureState(), options);
+}
+
+TSolverResult SolveLevel(const TBoardState& start, const TSolverOptions& options) {
     const auto began = std::chrono::steady_clock::now();
     auto elapsed = [&] {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    };
+    const int64_t memoryBudget =
+        options.maxMemoryBytes > 0 ? options.maxMemoryBytes : DefaultMemoryBudget();
+    std::atomic<bool> stop{false};
+    auto outOfTime = [&] {
+        return (options.cancel != nullptr && options.cancel->load(std::memory_order_relaxed)) ||
+               elapsed() > options.maxSeconds;
     };
     TSolverResult result;
     const int workers = std::max(1, std::min(options.threads, 8));
     std::vector<std::unique_ptr<TSearchBoard>> boards;
     for (int n = 0; n < workers; ++n) {
-        boards.push_back(std::make_unique<TSearchBoard>(start.parrot));
+        boards.push_back(std::make_unique<TSearchBoard>(start));
     }
     std::vector<TNode> nodes;
-    std::unordered_map<uint64_t, int32_t> seen;
+    std::unordered_map<TKey, int32_t> seen;
     std::priority_queue<TEntry, std::vector<TEntry>, std::greater<TEntry>> open;
+    int64_t memory = 0;
+    // What a position holds: its node, its key twice (node and table) and the table's entry.
+    auto cost = [](const TKey& key) {
+        return int64_t(sizeof(TNode) + 2 * key.capacity() + 64 + sizeof(TEntry));
+    };
 
     TNode root;
-    root.position = KeyOf(start.CaptureState());
-    boards[0]->Restore(root.position);
-    root.clear = boards[0]->IsClear();
+    root.position = KeyOf(start);
+    root.clear = start.levelCompleted;
+    memory += cost(root.position);
     nodes.push_back(root);
-    seen.emplace(HashOf(root.position), 0);
+    seen.emplace(root.position, 0);
     open.push({0, 0, 0});
     int32_t goal = -1;
     bool exhausted = true;
@@ -267,23 +356,24 @@ TSolverResult SolveLevel(const TLevel& start, const TSolverOptions& options) {
             break;  // the cheapest open position is complete: nothing beats it
         }
         std::sort(batch.begin(), batch.end());
-        if (result.nodes + int64_t(batch.size()) > options.maxNodes ||
-            elapsed() > options.maxSeconds) {
+        if (result.nodes + int64_t(batch.size()) > options.maxNodes || memory > memoryBudget ||
+            outOfTime()) {
             exhausted = false;
             break;
         }
-        result.nodes += int64_t(batch.size());
         std::vector<TExpansion> expansions(batch.size());
-        std::vector<char> cut(size_t(workers), 0);
+        std::vector<TCut> cuts(static_cast<size_t>(workers));
         const int used = batch.size() >= PARALLEL_BATCH ? workers : 1;
         auto work = [&](int worker) {
-            bool depth = false;
             for (size_t i = size_t(worker); i < batch.size(); i += size_t(used)) {
+                if (stop.load(std::memory_order_relaxed) || outOfTime()) {
+                    stop = true;  // every position checks the clock and the cancel flag
+                    return;
+                }
                 expansions[i].node = batch[i];
                 Expand(*boards[size_t(worker)], nodes[size_t(batch[i])], options.maxMoves,
-                       expansions[i], depth);
+                       expansions[i], cuts[size_t(worker)]);
             }
-            cut[size_t(worker)] = depth ? 1 : 0;
         };
         std::vector<std::thread> threads;
         for (int n = 1; n < used; ++n) {
@@ -293,8 +383,13 @@ TSolverResult SolveLevel(const TLevel& start, const TSolverOptions& options) {
         for (std::thread& t : threads) {
             t.join();
         }
-        for (const char c : cut) {
-            exhausted = exhausted && c == 0;
+        if (stop) {
+            exhausted = false;
+            break;
+        }
+        result.nodes += int64_t(batch.size());
+        for (const TCut& cut : cuts) {
+            exhausted = exhausted && !cut.depth && !cut.unsettled;
         }
         // Merge in a fixed order, so the answer does not depend on the workers' timing.
         for (TExpansion& expansion : expansions) {
@@ -304,20 +399,20 @@ TSolverResult SolveLevel(const TLevel& start, const TSolverOptions& options) {
             int distinct = 0;
             for (TChild& child : expansion.children) {
                 const int childMoves = moves + (child.move.kind == TMove::SLIDE ? 1 : 0);
-                const uint64_t hash = HashOf(child.position);
-                const auto found = seen.find(hash);
+                const auto found = seen.find(child.position);
                 int32_t index = -1;
                 if (found == seen.end()) {
                     index = int32_t(nodes.size());
+                    memory += cost(child.position);
                     TNode node;
-                    node.position = std::move(child.position);
                     node.parent = expansion.node;
                     node.moves = childMoves;
                     node.actions = actions + 1;
                     node.move = child.move;
                     node.clear = child.clear;
+                    seen.emplace(child.position, index);
+                    node.position = std::move(child.position);
                     nodes.push_back(std::move(node));
-                    seen.emplace(hash, index);
                     distinct += 1;
                 } else {
                     TNode& known = nodes[size_t(found->second)];

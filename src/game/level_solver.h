@@ -6,10 +6,12 @@
 // Positions are told apart by the settled board; a transposition table keeps each once.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+class TBoardState;
 class TLevel;
 
 struct TSolverOptions {
@@ -17,6 +19,10 @@ struct TSolverOptions {
     double maxSeconds = 120.0;
     int maxMoves = 60;  // deeper solutions count as not found
     int threads = 2;    // workers, each with a board of its own
+    // Bytes the search may hold; 0 for a quarter of the machine's memory.
+    int64_t maxMemoryBytes = 0;
+    // Set from another thread to stop the search (checked at every position): UNKNOWN.
+    const std::atomic<bool>* cancel = nullptr;
 };
 
 struct TSolverResult {
@@ -35,5 +41,13 @@ struct TSolverResult {
     std::string Json() const;
 };
 
-// Solves the level as it stands on the board (a freshly loaded level).
+// Solves the level from the settled position on the board: a fresh level or one in play
+// (moves made, items placed; its undo history does not matter). The board is read once, at
+// the start; the search plays on boards of its own with silent services and touches nothing
+// shared, so it may run on a worker thread. SOLVED only
+// with a way to the game's own completion, UNSOLVABLE only when every way was tried, and
+// UNKNOWN when a budget or the cancel flag ended the search first.
 TSolverResult SolveLevel(const TLevel& level, const TSolverOptions& options = {});
+// The same from a captured position: capture on the thread that owns the board, solve
+// anywhere.
+TSolverResult SolveLevel(const TBoardState& position, const TSolverOptions& options = {});

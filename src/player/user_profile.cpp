@@ -402,7 +402,7 @@ int32_t TUserProfile::GetCoins() const {
             sum = Plus(sum, Minus(record.coins, record.payedCoins));
         }
     }
-    return sum;
+    return Minus(sum, hintCoins);
 }
 
 int32_t TUserProfile::GetBananas() const {

@@ -100,6 +100,7 @@ class TUserProfile : public TSavedGame {
     int32_t GetLevelSetScore(const std::string& island) const;
     int32_t GetGameScore(const std::string& island, int32_t level) const;
     int32_t GetScore() const;
+    // Coins collected, less those paid for levels and for hints.
     int32_t GetCoins() const;
     int32_t GetBananas() const;
     int32_t GetUnlockedAchievements() const;
@@ -111,6 +112,7 @@ class TUserProfile : public TSavedGame {
     TLevelsetMap levelsets;
     int32_t lanId = LAN_ENGLISH;
     uint8_t tutorialSmashHint = 1;
+    int32_t hintCoins = 0;  // coins paid for the captain's hints
     std::vector<TAchievement> achievements;
 
   private:

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "app/application.h"
+#include "app/game_config.h"
 #include "app/localization.h"
 #include "app/pointer.h"
 #include "app/util_application.h"
@@ -22,6 +23,7 @@
 #include "metrics/metrics.h"
 #include "platform/platform.h"
 #include "player/user_profile.h"
+#include "scenes/captain_counsel.h"
 #include "scenes/play_start.h"
 #include "text/game_fonts.h"
 
@@ -139,6 +141,8 @@ int TSceneGame::OnEnter() {
     // Whoever sent us here set the level set and level; its size is read here.
     ReadLevelSetInfo();
     level->InitAndLoad(TGame::GetInstance().GetCurrentLevel(), true, true);
+    const TGameConfig& config = TGameConfig::GetInstance();
+    counsel = std::make_unique<TCaptainCounsel>(config.GetHintPrice(), config.GetHintSeconds());
 
     state = STATE_RUNNING;
     CreateOptionsWindow();
@@ -183,6 +187,7 @@ std::unique_ptr<TLevel> TSceneGame::CreateLevel() {
 }
 
 int TSceneGame::OnLeave() {
+    counsel.reset();  // withdraws its question; the search thread ends with it
     DestroyWidgets();
     level.reset();  // its world (actors, sprites, hint arrows) goes with it
     score.reset();
@@ -214,6 +219,9 @@ int TSceneGame::Update() {
         }
     } else {
         UpdateRequester();
+    }
+    if (counsel) {
+        counsel->Update(*level);
     }
 
     score->Update();
@@ -301,6 +309,9 @@ void TSceneGame::ProcessEvents() {
                 level->Restart(true);
                 FlashPlayfield();
                 captainBilgewindPlays += 1;
+                if (counsel) {
+                    counsel->NewAttempt();
+                }
                 return true;
             case TGameEvent::GO_TO_MAP:
                 OnGoToMap(event);
@@ -409,6 +420,9 @@ int TSceneGame::Render() {
 
     // The board draws its explosion sprites with it.
     level->Render();
+    if (counsel) {
+        counsel->RenderHint();
+    }
 
     const TGame& game = TGame::GetInstance();
     const TGameFont& font = *gameFonts->text;
@@ -421,6 +435,9 @@ int TSceneGame::Render() {
     RenderButtons();
     level->RenderBananas();
     THintArrow::RenderAll(level->World());
+    if (counsel) {
+        counsel->RenderThinking(*gameFonts->small);
+    }
     RenderTooltips();
 
     const bool interrupted = MessageInterrupts();

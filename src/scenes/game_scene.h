@@ -12,6 +12,7 @@
 #include "platform/image.h"
 #include "platform/platform.h"
 
+class TCaptainCounsel;
 class TGameFonts;
 class TGuiOptionsWindowIngame;
 class TGuiWidgetImagebutton;
@@ -68,6 +69,7 @@ class TSceneGame : public TScene {
     TGuiWidgetImagebutton* skull = nullptr;  // owned by the GUI's widget list
     TGuiWidgetImagebutton* undo = nullptr;
     TGuiWidgetImagebutton* restart = nullptr;
+    TGuiWidgetImagebutton* spyglass = nullptr;  // the captain's hint
     TGameFonts* gameFonts = nullptr;
     std::unique_ptr<TLevel> level;
     int state = STATE_RUNNING;
@@ -79,6 +81,8 @@ class TSceneGame : public TScene {
     int captainBilgewindPlays = 0;
     TImagePtr parrotImg;
     TImagePtr hintArrow;
+    // Hints and the lost-board warning; none in the editor's play-test.
+    std::unique_ptr<TCaptainCounsel> counsel;
 
   protected:
     // Plain alpha drawing at full colour, upright and unscaled: where every frame starts.

@@ -33,6 +33,8 @@ int FontHeight(const TGameFont& font) {
 constexpr int kMaxTitleStep = 60;
 constexpr int kMaxBoxHeadStep = 30;
 constexpr int kMaxBoxLineStep = 26;
+// The par verdict's line, below the new total and above the buttons.
+constexpr int VERDICT_DY = 37;
 
 int Step(const TGameFont& font, int cap) {
     return std::min(cap, int(float(FontHeight(font)) * TGuiLevelCompleteRequester::LINE_HEIGHT));
@@ -191,6 +193,22 @@ void TGuiLevelCompleteRequester::SetScore(int levelScore, int best, int high, in
     newScore.currValue = float(startTotal);
 }
 
+void TGuiLevelCompleteRequester::SetVerdict(int moves, int provenPar, int hintsUsed) {
+    verdict.clear();
+    if (provenPar >= 0) {
+        const int over = moves - provenPar;
+        const char* key =
+            over <= 0 ? "parVerdictAtPar" : (over == 1 ? "parVerdictOverOne" : "parVerdictOver");
+        verdict =
+            GetLocalizedKey("dialogs", key).Assign("par", provenPar).Assign("over", over).str();
+    }
+    if (hintsUsed > 0) {
+        const std::string hints =
+            GetLocalizedKey("dialogs", "hintsUsed").Assign("hints", hintsUsed).str();
+        verdict += verdict.empty() ? hints : "  " + hints;
+    }
+}
+
 std::string TGuiLevelCompleteRequester::FormatTime(int ms) const {
     const TUtilTimeFormatter t = TUtilTimeFormatter::Create(ms);
     TUtilIniKey& format = GetLocalizedKey("dialogs", "timeFormat");
@@ -274,6 +292,9 @@ void TGuiLevelCompleteRequester::Render() {
     DrawTextLine(label, x0 + 40, y, true);
     fonts.headline->Draw(std::to_string(int(newScore.currValue)),
                          float(x0 + 60 + fonts.text->GetWidth(label)), float(y - 12));
+    if (!verdict.empty()) {
+        fonts.small->Draw(verdict, float(centerX), float(y + VERDICT_DY), true, 0, 0);
+    }
 
     if (TUtilApplication::IsStarted(TUtilApplication::SYS_PARTICLE_SYSTEM)) {
         TParticleSystem::GetInstance().Render(TParticleSystem::MGR_LVLCOMPLETE);

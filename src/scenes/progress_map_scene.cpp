@@ -11,6 +11,7 @@
 #include "app/util_application.h"
 #include "audio/bilgewind_sound_manager.h"
 #include "game/game.h"
+#include "game/proven_pars.h"
 #include "gui/gui_base.h"
 #include "gui/gui_button.h"
 #include "platform/platform.h"
@@ -40,6 +41,9 @@ const std::vector<int> NELL_PATH_COORDS = {582, 436, 604, 417, 623, 395, 652, 38
 // The hit box reaches further down and right than up and left.
 constexpr int HIT_NEAR = 12;
 constexpr int HIT_FAR = 20;
+// The par mark sits on the marker's upper right rim, inside the trail's spacing.
+constexpr int PAR_MARK_DX = 9;
+constexpr int PAR_MARK_DY = -9;
 
 // The guide speaks on the parchment band between the screen's left edge and the buttons.
 constexpr int GUIDE_TEXT_X = 30;
@@ -142,6 +146,16 @@ int TsceneProgressMap::GetMarkerState(int path, int level) const {
     return (record == 0 || best <= record) ? GOLD : SILVER;
 }
 
+int TsceneProgressMap::ProvenPar(int path, int level) const {
+    return TProvenPars::GetInstance().Par(levelsetName[size_t(path)], level);
+}
+
+bool TsceneProgressMap::FinishedInPar(int path, int level) const {
+    const int best = CurrentProfile().GetBestMoves(islandName[size_t(path)], level);
+    const int par = ProvenPar(path, level);
+    return best > 0 && par >= 0 && best <= par;
+}
+
 bool TsceneProgressMap::FindMarkerAt(int mx, int my, int& path, int& level) const {
     bool found = false;
     for (int p = 0; p < NUM_PATHS; ++p) {
@@ -187,6 +201,7 @@ int TsceneProgressMap::OnEnter() {
     for (int i = 0; i < MARKER_COUNT; ++i) {
         markers[size_t(i)] = LoadMapImage(MARKER_FILES[i]);
     }
+    parMark = LoadMapImage("gfx/map/marker_par.png");
     treasure = LoadMapImage("gfx/map/treasure.png");
     nell = LoadMapImage("gfx/map/nell.png");
     gfx.AutoMidHandle(false);
@@ -242,6 +257,7 @@ int TsceneProgressMap::OnLeave() {
     treasure = nullptr;
     nell = nullptr;
     markers = {};
+    parMark = nullptr;
     playBtn = nullptr;
     quitBtn = nullptr;
     unlockLevelReq = nullptr;
@@ -363,6 +379,9 @@ int TsceneProgressMap::Render() {
                 continue;
             }
             DrawIfLoaded(markers[size_t(state)], float(x), float(y));
+            if (FinishedInPar(p, k)) {
+                DrawIfLoaded(parMark, float(x + PAR_MARK_DX), float(y + PAR_MARK_DY));
+            }
             if (k == game.currentLevel && game.GetIslandName() == islandName[size_t(p)] &&
                 (now / 700) % 2 == 0) {
                 DrawIfLoaded(markers[SELECTED], float(x), float(y));
@@ -446,11 +465,17 @@ void TsceneProgressMap::RenderHoverInfo() const {
     lines.push_back(
         GetLocalizedKey("progressMap", "hoverLevel").Assign("level", hoverLevel + 1).str());
     const int moves = profile.GetBestMoves(island, hoverLevel);
+    const int par = ProvenPar(hoverPath, hoverLevel);
     if (moves > 0) {
         lines.push_back(GetLocalizedKey("progressMap", "hoverBest")
                             .Assign("moves", moves)
                             .Assign("score", profile.GetLevelScore(island, hoverLevel))
                             .str());
+        if (par >= 0) {
+            lines.push_back(GetLocalizedKey("progressMap", moves <= par ? "hoverInPar" : "hoverPar")
+                                .Assign("par", par)
+                                .str());
+        }
     } else if (GetMarkerState(hoverPath, hoverLevel) == PAY) {
         lines.push_back(GetLocalizedKey("progressMap", "hoverForSale")
                             .Assign("coins", TLevelData::GetCoinCostsForLevel(hoverLevel))
@@ -458,6 +483,9 @@ void TsceneProgressMap::RenderHoverInfo() const {
                             .str());
     } else {
         lines.push_back(GetLocalizedKey("progressMap", "hoverNotPlayed").str());
+        if (par >= 0) {
+            lines.push_back(GetLocalizedKey("progressMap", "hoverPar").Assign("par", par).str());
+        }
     }
 
     TPlatform& gfx = Platform();

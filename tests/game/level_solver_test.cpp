@@ -1,7 +1,9 @@
 // The solver on tiny boards whose optimum is known, and every shipped level's par.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <thread>
 
 #include "game/level.h"
 #include "game/level_play.h"
@@ -15,7 +17,7 @@ namespace {
 struct TCase {
     const char* name;
     const char* grids;  // "game [floor]" header and ten rows
-    int moves;          // -1: unsolvable
+    int moves;          // -1: unsolvable, -2: unknown
     int actions;
 };
 
@@ -97,6 +99,48 @@ const TCase kCases[] = {
     ..........
     ..........)",
      -1, 0},
+    // The golden field in the walled pocket is reachable by the stopper alone: lifting the
+    // stopper again must not take the field, so no match can ever clear it.
+    {"stopper keeps the floor", R"(    game        floor
+    ..........  ..........
+    .a......a.  ..........
+    ..........  ..........
+    ..........  ..........
+    .....#....  ..........
+    ....#.#...  .....g....
+    .....#....  ..........
+    ..........  ..........
+    ..........  ..........
+    .S........  ..........)",
+     -1, 0},
+    // Matching the pair leaves the hint tile on the last golden field; opening it takes the
+    // field, and the game must see that the level is complete.
+    {"hint tile takes the last field", R"(    game        floor
+    ..........  ..........
+    .a......a.  ..........
+    ..........  ..........
+    ..........  ..........
+    ..........  ..........
+    ..........  ..........
+    ..........  ..........
+    ..?.......  ..g.......
+    ..........  ..........
+    ..........  ..........)",
+     1, 2},
+    // The pieces never meet as equals, but a slide into the arrow ring never comes to rest:
+    // what would follow it is not known, so neither is the answer.
+    {"never settles", R"(    game        floor
+    ..a.......  ..........
+    ..........  ..........
+    ..........  ..>..v....
+    ..........  ..........
+    ..........  ..........
+    ..........  ..^..<....
+    ..........  ..........
+    ..........  ..........
+    ..........  ..........
+    ........A.  ..........)",
+     -2, 0},
 };
 
 class LevelSolverTest : public ::testing::Test {
@@ -122,6 +166,7 @@ class LevelSolverTest : public ::testing::Test {
             ASSERT_EQ(play.Play(move, why), TLevelPlay::PLAY_OK) << move << ": " << why;
         }
         EXPECT_TRUE(play.Level().IsBoardClear());
+        EXPECT_TRUE(play.Level().levelCompleted);  // the game's own verdict
         EXPECT_EQ(play.Panel().moves, result.moves);
     }
 };
@@ -131,6 +176,10 @@ TEST_F(LevelSolverTest, FindsTheKnownOptimumAndItReplays) {
         const TLevelSource source = Source(std::string("island T\nlevel\n") + c.grids + "\n");
         const auto board = source.levels[0].Build();
         const TSolverResult result = SolveLevel(*board);
+        if (c.moves == -2) {
+            EXPECT_EQ(result.result, TSolverResult::UNKNOWN) << c.name;
+            continue;
+        }
         if (c.moves < 0) {
             EXPECT_EQ(result.result, TSolverResult::UNSOLVABLE) << c.name;
             EXPECT_NE(result.Json().find("\"unsolvable\""), std::string::npos);
@@ -151,6 +200,56 @@ TEST_F(LevelSolverTest, ABudgetThatRunsOutSaysUnknown) {
     const TSolverResult result = SolveLevel(*source.levels[0].Build(), options);
     EXPECT_EQ(result.result, TSolverResult::UNKNOWN);
     EXPECT_EQ(result.Json(), "{\"result\": \"unknown\", \"nodes\": 1}");
+}
+
+// The hint engine's contract: from any settled position in play (a move made, an item
+// used), on a worker thread from a captured position, and a budget or a cancel says UNKNOWN.
+TEST_F(LevelSolverTest, SolvesFromAPositionInPlayOnAWorkerAndStopsWhenAsked) {
+    for (const TCase* level : {&kCases[1], &kCases[2]}) {
+        const TLevelSource source = Source(std::string("island T\nlevel\n") + level->grids + "\n");
+        const TSolverResult fresh = SolveLevel(*source.levels[0].Build());
+        ASSERT_EQ(fresh.result, TSolverResult::SOLVED) << level->name;
+        const std::string path = MakeTempDir("solver") + "/set.cbl";
+        ASSERT_TRUE(WriteFileAtomic(path, CompileLevelSource(source)));
+        TLevelPlay play;
+        std::string error, why;
+        ASSERT_TRUE(play.Open(path, 0, error)) << error;
+        const std::string played = fresh.solution[0];
+        ASSERT_EQ(play.Play(played, why), TLevelPlay::PLAY_OK) << played << ": " << why;
+        const TBoardState position = play.Level().CaptureState();
+        TSolverResult result;
+        std::thread worker([&] { result = SolveLevel(position); });
+        worker.join();
+        ASSERT_EQ(result.result, TSolverResult::SOLVED) << played;
+        EXPECT_EQ(result.moves, fresh.moves - (played.find('>') == std::string::npos ? 1 : 0));
+        EXPECT_EQ(result.solution.size(), fresh.solution.size() - 1) << played;
+        for (const std::string& move : result.solution) {
+            ASSERT_EQ(play.Play(move, why), TLevelPlay::PLAY_OK) << move << ": " << why;
+        }
+        EXPECT_TRUE(play.Level().levelCompleted) << played;
+    }
+    // A position with nothing left that the game has not looked at yet: putting the hammer
+    // back on its own cell (its only drop) runs the completion check.
+    TBoardState unchecked;
+    unchecked.ids.fill(-1);
+    unchecked.ids[size_t(TBoardState::Cell(TLevel::LAYER_GAME, 1, 9))] = TTile::HAMMER;
+    const TSolverResult putBack = SolveLevel(unchecked);
+    ASSERT_EQ(putBack.result, TSolverResult::SOLVED);
+    EXPECT_EQ(putBack.moves, 0);
+    EXPECT_EQ(putBack.solution, std::vector<std::string>{"1,9>1,9"});
+
+    const auto board =
+        Source(std::string("island T\nlevel\n") + kCases[1].grids + "\n").levels[0].Build();
+    std::atomic<bool> cancel{true};
+    TSolverOptions cancelled;
+    cancelled.cancel = &cancel;
+    TSolverOptions noMemory;
+    noMemory.maxMemoryBytes = 1;
+    for (const TSolverOptions& options : {cancelled, noMemory}) {
+        const TSolverResult result = SolveLevel(*board, options);
+        EXPECT_EQ(result.result, TSolverResult::UNKNOWN);
+        EXPECT_LE(result.nodes, 1);
+    }
 }
 
 // Every shipped level is solvable and its recorded par is the solver's optimum.

@@ -189,38 +189,11 @@ int Play(const std::vector<std::string>& args) {
     if (!play.Open(args[0], index, error)) {
         return Fail(error);
     }
-    for (size_t n = 2; n < args.size(); ++n) {
-        const std::string name = "move " + std::to_string(n - 1) + " \"" + args[n] + "\"";
-        std::string why;
-        switch (play.Play(args[n], why)) {
-            case TLevelPlay::PLAY_OK:
-                break;
-            case TLevelPlay::PLAY_BAD_MOVE:
-                return Fail(name + ": not a move (X,Y,D or X,Y or X,Y>TX,TY or undo or restart)",
-                            EXIT_REFUSED);
-            case TLevelPlay::PLAY_REFUSED:
-                return Fail(name + " refused: " + why, EXIT_REFUSED);
-            case TLevelPlay::PLAY_NEVER_SETTLES:
-                return Fail(name + " " + why);
-        }
+    if (const int code = PlayMoveList(play, args, 2); code >= 0) {
+        return code;
     }
     std::cout << play.ResultJson() << "\n";
     return 0;
-}
-
-// Reads and parses a source; on failure prints why and gives the exit code in `code`.
-bool ReadSource(const std::string& path, TLevelSource& source, int& code) {
-    std::string text;
-    if (!ReadFile(path, text)) {
-        code = Fail("cannot read " + path);
-        return false;
-    }
-    TLevelSourceError error;
-    if (!ParseLevelSource(text, path, source, error)) {
-        code = Fail(error.Text());
-        return false;
-    }
-    return true;
 }
 
 // Options of level solve: [--json] [--nodes N] [--seconds S] [--max-moves M].
@@ -367,9 +340,44 @@ int Decompile(const std::vector<std::string>& args) {
 }
 }  // namespace
 
+// Reads and parses a source; on failure prints why and gives the exit code in `code`.
+bool ReadSource(const std::string& path, TLevelSource& source, int& code) {
+    std::string text;
+    if (!ReadFile(path, text)) {
+        code = Fail("cannot read " + path);
+        return false;
+    }
+    TLevelSourceError error;
+    if (!ParseLevelSource(text, path, source, error)) {
+        code = Fail(error.Text());
+        return false;
+    }
+    return true;
+}
+
+int PlayMoveList(TLevelPlay& play, const std::vector<std::string>& args, size_t from) {
+    for (size_t n = from; n < args.size(); ++n) {
+        const std::string name = "move " + std::to_string(n - from + 1) + " \"" + args[n] + "\"";
+        std::string why;
+        switch (play.Play(args[n], why)) {
+            case TLevelPlay::PLAY_OK:
+                break;
+            case TLevelPlay::PLAY_BAD_MOVE:
+                return Fail(name + ": not a move (X,Y,D or X,Y or X,Y>TX,TY or undo or restart)",
+                            EXIT_REFUSED);
+            case TLevelPlay::PLAY_REFUSED:
+                return Fail(name + " refused: " + why, EXIT_REFUSED);
+            case TLevelPlay::PLAY_NEVER_SETTLES:
+                return Fail(name + " " + why);
+        }
+    }
+    return -1;
+}
+
 int RunLevelCommand(const std::vector<std::string>& args) {
     if (args.empty()) {
-        return Fail("usage: level info|show|play|solve|compile|decompile|render|generate ...", 2);
+        return Fail(
+            "usage: level info|show|play|hint|solve|pars|compile|decompile|render|generate ...", 2);
     }
     const std::vector<std::string> rest(args.begin() + 1, args.end());
     if (args[0] == "info") {
@@ -389,6 +397,12 @@ int RunLevelCommand(const std::vector<std::string>& args) {
     }
     if (args[0] == "solve") {
         return Solve(rest);
+    }
+    if (args[0] == "pars") {
+        return RunLevelPars(rest);
+    }
+    if (args[0] == "hint") {
+        return RunLevelHint(rest);
     }
     if (args[0] == "compile") {
         return Compile(rest);
