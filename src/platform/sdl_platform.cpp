@@ -245,14 +245,7 @@ bool TSdlPlatform::OpenDisplay(int width, int height, bool fullscreen) {
     clipW = width;
     clipH = height;
     if (headless) {
-        surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-        if (surface == nullptr) {
-            return false;
-        }
-        renderer = SDL_CreateSoftwareRenderer(surface);
-        if (renderer == nullptr) {
-            SDL_FreeSurface(surface);
-            surface = nullptr;
+        if (!OpenSoftwareFrame(width, height)) {
             return false;
         }
         fullscreenOn = fullscreen;
@@ -324,6 +317,10 @@ bool TSdlPlatform::OpenWindowRenderer(int width, int height) {
     // The software frame: drawn like the headless one, then copied into the window's own
     // pixels (not through a texture of a CPU-rasterising driver, SDL's default here).
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    return OpenSoftwareFrame(width, height);
+}
+
+bool TSdlPlatform::OpenSoftwareFrame(int width, int height) {
     surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (surface == nullptr) {
         return false;

@@ -170,6 +170,8 @@ class TSdlPlatform : public TPlatform {
   private:
     void ApplyWindowIcon();
     bool OpenWindowRenderer(int width, int height);
+    // The frame the game's own blenders draw into, with SDL's software renderer over it.
+    bool OpenSoftwareFrame(int width, int height);
     static bool RendersOnCpu(SDL_Renderer* candidate);
     void ChooseDrawTarget();
     SDL_Rect Letterbox(int outW, int outH) const;
