@@ -276,13 +276,34 @@ void GameMetricsAdd(const std::string& kind, const std::string& query) {
     TMetrics::Add(kind, query);
 }
 
+namespace {
+const TGameFont* ChosenFont(int font) {
+    TGameFonts& fonts = TGameFonts::GetInstance();
+    return font == 0 ? fonts.headline.get() : (font == 1 ? fonts.text.get() : fonts.small.get());
+}
+}  // namespace
+
+int GameTextWidth(int font, const std::string& text) {
+    if (!HasPlatform() || !Platform().DisplayOpen() || text.empty()) {
+        return 0;
+    }
+    const TGameFont* chosen = ChosenFont(font);
+    return chosen != nullptr ? chosen->GetWidth(text) : Platform().TextWidth(text);
+}
+
+std::vector<std::string> GameWrapText(int font, const std::string& text, int maxWidth) {
+    if (!HasPlatform() || !Platform().DisplayOpen()) {
+        return {text};
+    }
+    const TGameFont* chosen = ChosenFont(font);
+    return chosen != nullptr ? chosen->Wrap(text, maxWidth) : std::vector<std::string>{text};
+}
+
 void GameDrawTextCentered(int font, const std::string& text, float x, float y) {
     if (!HasPlatform() || !Platform().DisplayOpen() || text.empty()) {
         return;
     }
-    TGameFonts& fonts = TGameFonts::GetInstance();
-    const TGameFont* chosen =
-        font == 0 ? fonts.headline.get() : (font == 1 ? fonts.text.get() : fonts.small.get());
+    const TGameFont* chosen = ChosenFont(font);
     if (chosen != nullptr) {
         chosen->Draw(text, x, y, true);
         return;

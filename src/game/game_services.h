@@ -11,6 +11,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "game/game_event.h"
 #include "platform/platform.h"
@@ -75,6 +76,8 @@ void GamePlayBananaMusic();
 
 // Text output for the panel and messages: font 0 headline, 1 text, 2 small.
 void GameDrawTextCentered(int font, const std::string& text, float x, float y);
+int GameTextWidth(int font, const std::string& text);
+std::vector<std::string> GameWrapText(int font, const std::string& text, int maxWidth);
 
 // Achievement counters, stored in undo snapshots and restored on restart.
 std::string GameAchievementsSerialize();

@@ -425,6 +425,8 @@ void TLevel::ApplySpecialTiles(TTile* tile) {
         RemoveTile(tx, ty, 0.25);
         state = STATE_WAITING_FOR_PLAYERS_NEXT_MOVE;
         Services().PlaySfx("explosion1.ogg");
+        // The stopper may have stood on the last golden field.
+        CheckForLevelCompleted();
     }
 }
 

@@ -26,6 +26,7 @@ TGuiWidgetSoundButton* NewDialogButton(TGuiWidget* owner) {
 
 TGuiWidgetRequester::TGuiWidgetRequester() {
     isModal = true;
+    DropPendingAnswerKeys();
     ok = NewDialogButton(this);
     ok->rect.x = 100;
     ok->rect.w = 100;
@@ -133,10 +134,17 @@ void TGuiWidgetRequester::Update() {
 
 void TGuiWidgetRequester::Show() {
     PlayOpenSound();
-    // Enter or Escape pressed before the dialog opened must not answer it.
-    Platform().KeyHit(KEY_ENTER);
-    Platform().KeyHit(KEY_ESCAPE);
+    DropPendingAnswerKeys();
     TGuiWidget::Show();
+}
+
+void TGuiWidgetRequester::DropPendingAnswerKeys() {
+    // Enter or Escape pressed before the dialog opened (a dialog made in the middle of play
+    // opens visible) was meant for what was there before: it must not answer this one.
+    if (HasPlatform()) {
+        Platform().KeyHit(KEY_ENTER);
+        Platform().KeyHit(KEY_ESCAPE);
+    }
 }
 
 void TGuiWidgetRequester::Hide() {

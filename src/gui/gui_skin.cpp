@@ -108,3 +108,24 @@ void DrawFittedLine(const std::string& text, int x, int y, int w, int h) {
     // Whole pixels, as an unscaled line always was.
     DrawScaled(text, float(x), float(y + int((float(h) - th) / 2)), scale);
 }
+
+void DrawInfoBox(int x, int y, int w, int h) {
+    TPlatform& gfx = Platform();
+    const float fx = float(x), fy = float(y), fw = float(w), fh = float(h);
+    gfx.SetColor(40, 26, 14);
+    gfx.SetAlpha(0.85f);
+    gfx.DrawRect(fx + 2, fy + 2, fw - 4, fh - 4);
+    gfx.SetAlpha(1);
+    // Rim: the dark outline outside, brass inside, corners cut by a pixel.
+    gfx.SetColor(74, 42, 20);
+    gfx.DrawRect(fx + 2, fy, fw - 4, 1);
+    gfx.DrawRect(fx + 2, fy + fh - 1, fw - 4, 1);
+    gfx.DrawRect(fx, fy + 2, 1, fh - 4);
+    gfx.DrawRect(fx + fw - 1, fy + 2, 1, fh - 4);
+    gfx.SetColor(216, 168, 58);
+    gfx.DrawRect(fx + 2, fy + 1, fw - 4, 2);
+    gfx.DrawRect(fx + 2, fy + fh - 3, fw - 4, 2);
+    gfx.DrawRect(fx + 1, fy + 2, 2, fh - 4);
+    gfx.DrawRect(fx + fw - 3, fy + 2, 2, fh - 4);
+    gfx.SetColor(255, 255, 255);
+}

@@ -32,3 +32,7 @@ void DrawFittedLabel(const std::string& text, int x, int y, int w, int h, int d)
 // Draws a line of text from x, centred on the height h; a line wider than w is scaled down
 // to fit instead of running past the right end.
 void DrawFittedLine(const std::string& text, int x, int y, int w, int h);
+
+// The backing of tooltips and info boxes drawn over pictures: dark translucent wood with a
+// brass rim and rounded corners, so the cream lettering reads over anything.
+void DrawInfoBox(int x, int y, int w, int h);

@@ -60,12 +60,15 @@ TCaptainCounsel::TCaptainCounsel(int price, double seconds) : price(price), seco
 
 TCaptainCounsel::~TCaptainCounsel() = default;
 
+const TParWay* TCaptainCounsel::Way() const {
+    return levelId < 0 ? nullptr : TProvenPars::GetInstance().Find(levelSet, levelId);
+}
+
 void TCaptainCounsel::Update(TLevel& level) {
     const std::string& set = TGame::GetInstance().GetCurrentLevelset();
     if (set != levelSet || level.id != levelId) {
         levelSet = set;
         levelId = level.id;
-        way = TProvenPars::GetInstance().Find(levelSet, levelId);
         hintsUsed = 0;
         settledSeen = false;
         warned = false;
@@ -107,6 +110,7 @@ void TCaptainCounsel::NewPosition(const TLevel& level) {
         return;
     }
     TCounsel known;
+    const TParWay* way = Way();
     if (way != nullptr && way->Advise(settled, known)) {
         TakeAnswer(known);
         return;
@@ -134,7 +138,7 @@ void TCaptainCounsel::TakeAnswer(const TCounsel& counsel) {
 }
 
 void TCaptainCounsel::AskForHint(const TLevel& level) {
-    if (way == nullptr || !settledSeen || !level.IsSettled() || shown || hintWanted) {
+    if (Way() == nullptr || !settledSeen || !level.IsSettled() || shown || hintWanted) {
         return;
     }
     const TUserProfile* profile = TUserProfile::GetCurrent();

@@ -30,7 +30,7 @@ class TCaptainCounsel {
     void NewAttempt() { hintsUsed = 0; }
 
     // Hints are offered on levels with a proven way only.
-    bool HintOffered() const { return way != nullptr; }
+    bool HintOffered() const { return Way() != nullptr; }
     // The board is proven lost: the undo button glows.
     bool UndoHighlighted() const { return lost; }
     bool Thinking() const { return hintWanted && !answered; }
@@ -47,6 +47,8 @@ class TCaptainCounsel {
     void RenderUndoGlow(float x, float y, float w, float h) const;
 
   private:
+    // Asked each time, not kept: the editor's saving drops the proven pars read so far.
+    const TParWay* Way() const;
     void NewPosition(const TLevel& level);
     void TakeAnswer(const TCounsel& counsel);
     void Deliver();
@@ -59,7 +61,6 @@ class TCaptainCounsel {
 
     std::string levelSet;
     int levelId = -1;
-    const TParWay* way = nullptr;
     bool settledSeen = false;
     TBoardState settled;  // the last settled position seen
     int serial = 0;       // of the position the answer is for

@@ -9,10 +9,12 @@
 
 #include "app/scene.h"
 #include "game/game_event.h"
+#include "gui/gui_base.h"
 #include "platform/image.h"
 #include "platform/platform.h"
 
 class TCaptainCounsel;
+class TGameFont;
 class TGameFonts;
 class TGuiOptionsWindowIngame;
 class TGuiWidgetImagebutton;
@@ -28,6 +30,13 @@ class TSceneGame : public TScene {
     static constexpr int STATE_GAMEOVER = 1;
     static constexpr float INTERRUPT_ALPHA_SPEED = 0.05f;
     static constexpr float INTERRUPT_MAX_ALPHA = 0.7f;
+    static constexpr int TOOLTIP_GAP = 8;      // between a button and its tooltip
+    static constexpr int TOOLTIP_PADDING = 8;  // inside the tooltip's box
+    static constexpr int TOOLTIP_LINE = 26;    // text font line step in a tooltip
+
+    // Where the tooltip of a button goes, wrapped in `font`: right of the button, inside the
+    // screen.
+    static TRect TooltipBox(const TGameFont& font, const std::string& tip, const TRect& button);
 
     TSceneGame();
     ~TSceneGame() override;
@@ -81,7 +90,7 @@ class TSceneGame : public TScene {
     int captainBilgewindPlays = 0;
     TImagePtr parrotImg;
     TImagePtr hintArrow;
-    // Hints and the lost-board warning; none in the editor's play-test.
+    // Hints and the lost-board warning.
     std::unique_ptr<TCaptainCounsel> counsel;
 
   protected:

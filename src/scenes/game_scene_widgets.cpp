@@ -172,13 +172,31 @@ void TSceneGame::RenderTooltips() {
     } else if (hover != nullptr && hover == spyglass && counsel) {
         tip = GetLocalizedKey("dialogs", "hint").Assign("price", counsel->Price()).str();
     }
-    if (!tip.empty()) {
-        // Beside the pointer, but kept on the screen: the buttons stand near its right edge.
-        TPlatform& platform = Platform();
-        const float x = std::min(platform.MouseX() + 30, float(platform.VirtualWidth() -
-                                                               gameFonts->text->GetWidth(tip) - 6));
-        gameFonts->text->Draw(tip, x, platform.MouseY() + 30);
+    if (tip.empty()) {
+        return;
     }
+    const TRect box = TooltipBox(*gameFonts->text, tip, hover->rect);
+    DrawInfoBox(box.x, box.y, box.w, box.h);
+    const std::vector<std::string> lines = gameFonts->text->Wrap(tip, box.w - 2 * TOOLTIP_PADDING);
+    for (size_t n = 0; n < lines.size(); ++n) {
+        gameFonts->text->Draw(lines[n], float(box.x + TOOLTIP_PADDING),
+                              float(box.y + TOOLTIP_PADDING + int(n) * TOOLTIP_LINE));
+    }
+}
+
+TRect TSceneGame::TooltipBox(const TGameFont& font, const std::string& tip, const TRect& button) {
+    // Right of the button it explains, never over the other buttons: the room left to the
+    // screen's edge is the widest the box gets, a longer tip wraps onto a second line.
+    const int x = button.x + button.w + TOOLTIP_GAP;
+    const int room = std::max(80, Platform().VirtualWidth() - TOOLTIP_GAP - x);
+    const std::vector<std::string> lines = font.Wrap(tip, room - 2 * TOOLTIP_PADDING);
+    int widest = 0;
+    for (const std::string& line : lines) {
+        widest = std::max(widest, font.GetWidth(line));
+    }
+    const int w = std::min(room, widest + 2 * TOOLTIP_PADDING);
+    const int h = int(lines.size()) * TOOLTIP_LINE + 2 * TOOLTIP_PADDING;
+    return TRect(x, button.y + button.h / 2 - h / 2, w, h);
 }
 
 void TSceneGame::RenderWidgets() {

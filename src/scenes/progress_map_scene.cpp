@@ -18,6 +18,7 @@
 #include "player/level_data.h"
 #include "player/user_profile.h"
 #include "scenes/gui_unlock_level.h"
+#include "scenes/scene_helpers.h"
 #include "text/game_fonts.h"
 
 namespace {
@@ -49,30 +50,6 @@ constexpr int PAR_MARK_DY = -9;
 constexpr int GUIDE_TEXT_X = 30;
 constexpr int GUIDE_TEXT_Y = 549;
 constexpr int GUIDE_TEXT_WIDTH = 575;
-
-// Greedy word wrap; the lines joined with single spaces give the text back.
-std::vector<std::string> WrapWords(const TGameFont& font, const std::string& text, int maxWidth) {
-    std::vector<std::string> lines;
-    std::string line;
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find(' ', start);
-        if (end == std::string::npos) {
-            end = text.size();
-        }
-        const std::string word = text.substr(start, end - start);
-        const std::string joined = line.empty() ? word : line + " " + word;
-        if (!line.empty() && font.GetWidth(joined) > maxWidth) {
-            lines.push_back(line);
-            line = word;
-        } else {
-            line = joined;
-        }
-        start = end + 1;
-    }
-    lines.push_back(line);
-    return lines;
-}
 
 // Text over the painted map gets a soft shadow so it reads on any part of the picture.
 void DrawShadowedText(const TGameFont& font, const std::string& text, float x, float y,
@@ -337,6 +314,7 @@ int TsceneProgressMap::Update() {
         if (playBtn->IsClicked()) {
             StartSelectedLevel();
         }
+        EscapePressesBack(quitBtn);
         if (quitBtn->IsClicked()) {
             TApplication::GetInstance().SetNextScene("mainMenu");
             TBilgewindSoundManager::GetInstance().PlaySfx(SFX_VLAUGHTER, 1.0f, 0, 0);
@@ -430,7 +408,7 @@ int TsceneProgressMap::Render() {
 void TsceneProgressMap::LayoutGuideText() {
     const TGameFonts& fonts = TGameFonts::GetInstance();
     zuzedivaSmall = fonts.text->GetWidth(zuzedivaText) > GUIDE_TEXT_WIDTH;
-    zuzedivaLines = zuzedivaSmall ? WrapWords(*fonts.small, zuzedivaText, GUIDE_TEXT_WIDTH)
+    zuzedivaLines = zuzedivaSmall ? fonts.small->Wrap(zuzedivaText, GUIDE_TEXT_WIDTH)
                                   : std::vector<std::string>{zuzedivaText};
 }
 

@@ -121,7 +121,10 @@ int TSceneMainMenu::OnEnter() {
 
     TBilgewindSoundManager& sound = TBilgewindSoundManager::GetInstance();
     sound.PlayMainMenuMusic();
-    sound.PlaySfx(SFX_VTITLE, 1.0f, 0);
+    if (!titleVoiceSpoken) {
+        sound.PlaySfx(SFX_VTITLE, 1.0f, 0);
+        titleVoiceSpoken = true;
+    }
     logo = std::make_unique<TLogo>();
     return 0;
 }

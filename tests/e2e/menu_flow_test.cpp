@@ -79,4 +79,24 @@ TEST(MenuFlow, FirstStartThroughEveryMenuScreenToQuit) {
     }
 }
 
+// From the map, the achievements and the highscores Escape goes back to the menu, where it
+// asks about quitting; Enter answers "yes". Every step must work for the run to end early.
+TEST(MenuFlow, EscapeGoesBackFromEveryScreenWithAWayBack) {
+    const std::string dir = MakeTempDir("escape-back");
+    const std::string script = dir + "/escape.script";
+    ASSERT_TRUE(WriteFileAtomic(script,
+                                "100 key escape\n"
+                                "250 move 400 270\n260 click left\n"
+                                "400 key escape\n"
+                                "550 move 400 320\n560 click left\n"
+                                "700 key escape\n"
+                                "850 key escape\n"
+                                "900 key enter\n"));
+    const std::string never = dir + "/never.png";
+    const TRun run = RunGame("--headless --seed 7 --frames 1200 --script \"" + script +
+                             "\" --shot 1199:\"" + never + "\" --map");
+    EXPECT_EQ(run.code, 0) << run.out;
+    EXPECT_FALSE(std::filesystem::exists(never));
+}
+
 }  // namespace

@@ -3,8 +3,10 @@
 
 #include <atomic>
 #include <filesystem>
+#include <random>
 #include <thread>
 
+#include "game/game_services.h"
 #include "game/level.h"
 #include "game/level_play.h"
 #include "game/level_solver.h"
@@ -127,6 +129,20 @@ const TCase kCases[] = {
     ..........  ..........
     ..........  ..........)",
      1, 2},
+    // After the match the stopper still stands on the last golden field; the block that
+    // slides into it blasts both, and the game must see that the level is complete.
+    {"stopper blast takes the last field", R"(    game        floor
+    ..........  ..........
+    ..........  ..........
+    ..........  ..........
+    .+...S....  .....g....
+    ..........  ..........
+    ..........  ..........
+    ..........  ..........
+    .a......a.  ..........
+    ..........  ..........
+    ..........  ..........)",
+     2, 2},
     // The pieces never meet as equals, but a slide into the arrow ring never comes to rest:
     // what would follow it is not known, so neither is the answer.
     {"never settles", R"(    game        floor
@@ -250,6 +266,105 @@ TEST_F(LevelSolverTest, SolvesFromAPositionInPlayOnAWorkerAndStopsWhenAsked) {
         EXPECT_EQ(result.result, TSolverResult::UNKNOWN);
         EXPECT_LE(result.nodes, 1);
     }
+}
+
+// The real search (lower bound, pruned item drops) against plain uniform-cost search over
+// every action, on small random rooms with items, blasts and floor features: the same
+// verdict and the same fewest moves, and every answer replays to the game's own completion.
+TEST_F(LevelSolverTest, BoundAndPruningKeepTheOptimumOfPlainSearch) {
+    std::mt19937 random(2026);
+    auto pick = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(random); };
+    const int game[] = {TTile::STOPPER, TTile::HAMMER, TTile::SKULL,      TTile::DYNAMITE,
+                        TTile::BRUSH,   TTile::WALL,   TTile::MONKEY_TILE};
+    const int floor[] = {TTile::RIGHT_ARROW,  TTile::DOWN_ARROW, TTile::TELEPORTER, TTile::ICE,
+                         TTile::GOLDEN_FIELD, TTile::PAINT_POT,  TTile::SPIKE_BASE};
+    int compared = 0, solved = 0;
+    for (int board = 0; board < 300; ++board) {
+        // A room of 4 x 4 cells walled in; one to three kinds, each two or three times.
+        TBoardState start;
+        start.ids.fill(-1);
+        auto cell = [](int layer, int x, int y) { return size_t(TBoardState::Cell(layer, x, y)); };
+        for (int x = 0; x < TLevel::WIDTH; ++x) {
+            for (int y = 0; y < TLevel::HEIGHT; ++y) {
+                if (x < 2 || x > 5 || y < 2 || y > 5) {
+                    start.ids[cell(TLevel::LAYER_GAME, x, y)] = TTile::WALL;
+                }
+            }
+        }
+        auto freeCell = [&](int layer) {
+            for (;;) {
+                const int x = pick(2, 5), y = pick(2, 5);
+                if (start.ids[cell(TLevel::LAYER_GAME, x, y)] < 0 &&
+                    start.ids[cell(layer, x, y)] < 0) {
+                    return cell(layer, x, y);
+                }
+            }
+        };
+        for (int kind = 0, kinds = pick(1, 3); kind < kinds; ++kind) {
+            const int id = pick(0, 5);
+            for (int n = 0, count = pick(2, 3); n < count; ++n) {
+                start.ids[freeCell(TLevel::LAYER_GAME)] = int8_t(id);
+            }
+        }
+        for (int n = 0, features = pick(1, 3); n < features; ++n) {
+            if (pick(0, 1) == 0) {
+                start.ids[freeCell(TLevel::LAYER_GAME)] = int8_t(game[pick(0, 6)]);
+            } else {
+                const int id = floor[pick(0, 6)];
+                start.ids[freeCell(TLevel::LAYER_SPECIALS)] = int8_t(id);
+                if (id == TTile::TELEPORTER) {
+                    start.ids[freeCell(TLevel::LAYER_SPECIALS)] = int8_t(id);
+                }
+            }
+        }
+        start.parrot = pick(0, 7) == 0;
+        for (int x = 0; x < TLevel::WIDTH; ++x) {
+            for (int y = 0; y < TLevel::HEIGHT; ++y) {
+                start.goldenFieldsCount +=
+                    start.ids[cell(TLevel::LAYER_SPECIALS, x, y)] == TTile::GOLDEN_FIELD;
+            }
+        }
+        TSolverOptions options;
+        options.maxNodes = 600;
+        options.maxMoves = 60;
+        options.threads = 1;
+        const TSolverResult fast = SolveLevel(start, options);
+        options.plain = true;
+        const TSolverResult plain = SolveLevel(start, options);
+        if (fast.result == TSolverResult::UNKNOWN || plain.result == TSolverResult::UNKNOWN) {
+            continue;
+        }
+        compared += 1;
+        ASSERT_EQ(fast.result, plain.result) << "board " << board;
+        if (plain.result != TSolverResult::SOLVED) {
+            continue;
+        }
+        solved += 1;
+        auto describe = [&] {
+            std::string text = "board " + std::to_string(board) + ": plain " + plain.Json() +
+                               ", fast " + fast.Json() + ", cells";
+            for (int c = 0; c < TBoardState::CELLS; ++c) {
+                if (start.ids[size_t(c)] >= 0 && start.ids[size_t(c)] != TTile::WALL) {
+                    text += " " + std::to_string(c) + ":" + std::to_string(start.ids[size_t(c)]);
+                }
+            }
+            return text + (start.parrot ? " parrot" : "");
+        };
+        ASSERT_EQ(fast.moves, plain.moves) << describe();
+        TSilentServices services;
+        TLevel level(services, false);
+        level.RestoreState(start);
+        for (const std::string& text : fast.solution) {
+            TMove move;
+            ASSERT_TRUE(TMove::Parse(text, move));
+            ASSERT_EQ(level.StartMove(move), TLevel::MOVE_STARTED) << "board " << board << text;
+            ASSERT_TRUE(level.RunUntilSettled());
+        }
+        EXPECT_TRUE(level.levelCompleted) << describe();
+    }
+    // Many boards are decided within the budget, and a good share of them solved.
+    EXPECT_GE(compared, 90);
+    EXPECT_GE(solved, 50);
 }
 
 // Every shipped level is solvable and its recorded par is the solver's optimum.
