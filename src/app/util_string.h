@@ -1,4 +1,4 @@
-// Splitting text at a separator, and reading whole numbers typed by people.
+// Splitting text at a separator, trimming it, and reading whole numbers typed by people.
 #pragma once
 
 #include <string>
@@ -12,4 +12,6 @@ class TUtilString {
     // The whole text as a number of at most nine characters (so it cannot overflow); false
     // for anything else, leaving value untouched.
     static bool ParseInt(const std::string& text, int& value);
+    // The text without the white space at its two ends.
+    static std::string Trim(const std::string& text);
 };

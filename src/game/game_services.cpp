@@ -189,6 +189,10 @@ void GameProfileSave() {
     }
 }
 
+bool GameCalmMotion() {
+    return TUserProfile::Comfort().calmMotion;
+}
+
 bool GameWantsExplosionSprites() {
     return TUserProfile::GetCurrent() != nullptr && TUserProfile::Settings().highQuality == 0;
 }

@@ -49,6 +49,8 @@ void GameProfileAddLevelScore(const std::string& island, int level, int score, i
 // Explosion sprites stand in for particle effects: only with a profile loaded whose
 // high-quality option is off.
 bool GameWantsExplosionSprites();
+// The player asked for calm motion: no flashes, no swinging, fewer particles.
+bool GameCalmMotion();
 void GameProfileSave();
 // Back to the state of a fresh profile (tools and tests).
 void GameResetProfileState();

@@ -36,32 +36,32 @@ bool TLevel::PickUpItem(int x, int y) {
 }
 
 bool TLevel::CanDropSpecialItem(int x, int y) {
-    hoverSpecialItem = false;
-    const TTile* item = hoveredTile;
-    if (item == nullptr || !IsPositionAvailable(x, y)) {
+    hoverSpecialItem = hoveredTile != nullptr &&
+                       ItemMayDrop(hoveredTile->id, hoveredTile->posX, hoveredTile->posY, x, y);
+    return hoverSpecialItem;
+}
+
+bool TLevel::ItemMayDrop(int itemId, int homeX, int homeY, int x, int y) const {
+    if (!IsPositionAvailable(x, y)) {
         return false;
     }
-    const TTile* g = GetTile(LAYER_GAME, x, y);
+    const bool home = x == homeX && y == homeY;
+    // The item's own cell counts as empty: carried, the item is no longer in it.
+    const TTile* g = home ? nullptr : GetTile(LAYER_GAME, x, y);
     const TTile* s = GetTile(LAYER_SPECIALS, x, y);
-    switch (item->id) {
+    switch (itemId) {
         case TTile::HAMMER:
-            hoverSpecialItem = (g == nullptr || g->id != TTile::HINT_TILE) &&
-                               (s == nullptr || s->id != TTile::TELEPORTER) &&
-                               (g != nullptr || (x == item->posX && y == item->posY));
-            break;
+            return (g == nullptr || g->id != TTile::HINT_TILE) &&
+                   (s == nullptr || s->id != TTile::TELEPORTER) && (g != nullptr || home);
         case TTile::STOPPER:
-            hoverSpecialItem = g == nullptr;
-            break;
+            return g == nullptr;
         case TTile::BRUSH:
-            hoverSpecialItem = g != nullptr && g->IsInkable();
-            break;
+            return g != nullptr && g->IsInkable();
         case TTile::ROTATOR:
-            hoverSpecialItem = s != nullptr && TTile::IsArrow(s->id);
-            break;
+            return s != nullptr && TTile::IsArrow(s->id);
         default:
-            break;
+            return false;
     }
-    return hoverSpecialItem;
 }
 
 void TLevel::DropSpecialItem(int x, int y) {

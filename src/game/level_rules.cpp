@@ -81,6 +81,9 @@ void TLevel::Update() {
     }
     TCoin::UpdateAll(*world);
     TBanana::UpdateAll(*world);
+    if (world->sweepFrames > 0) {
+        --world->sweepFrames;
+    }
     monkey.Update();
     teleporterFrame += 0.5f;
     if (teleporterFrame >= 32) {

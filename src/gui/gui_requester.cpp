@@ -58,7 +58,8 @@ void TGuiWidgetRequester::AutoResize() {
     TPlatform& gfx = Platform();
     TGuiSkin::SelectFont(TGuiSkin::RequesterFont());
     rect.x = gfx.VirtualWidth() / 2 - rect.w / 2;
-    rect.h = TUtilFont::GetHeight(text, rect.w - 2 * PADDING, 1.5f) + 100;
+    rect.h =
+        TUtilFont::GetHeight(text, rect.w - 2 * PADDING, 1.5f, TGuiSkin::DialogTextScale()) + 100;
     rect.y = gfx.VirtualHeight() / 2 - rect.h / 2;
     AutoPosOkButton();
 }
@@ -115,7 +116,8 @@ void TGuiWidgetRequester::Render() {
                       float(rect.y - icon->Height() / 2));
     }
     TGuiSkin::SelectFont(TGuiSkin::RequesterFont());
-    TUtilFont::Draw(text, rect.x + PADDING, rect.y + PADDING, rect.w - 2 * PADDING, 1.5f);
+    TUtilFont::Draw(text, rect.x + PADDING, rect.y + PADDING, rect.w - 2 * PADDING, 1.5f,
+                    TGuiSkin::DialogTextScale());
 }
 
 void TGuiWidgetRequester::Update() {

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "gui/gui_base.h"
+#include "player/user_profile.h"
 #include "text/game_fonts.h"
 
 namespace {
@@ -107,6 +108,34 @@ void DrawFittedLine(const std::string& text, int x, int y, int w, int h) {
     const float th = float(gfx.TextHeight(text)) * scale;
     // Whole pixels, as an unscaled line always was.
     DrawScaled(text, float(x), float(y + int((float(h) - th) / 2)), scale);
+}
+
+namespace {
+// A hollow box of the given thickness, drawn as four bars.
+void DrawBox(TPlatform& gfx, float x, float y, float w, float h, float t) {
+    gfx.DrawRect(x, y, w, t);
+    gfx.DrawRect(x, y + h - t, w, t);
+    gfx.DrawRect(x, y + t, t, h - 2 * t);
+    gfx.DrawRect(x + w - t, y + t, t, h - 2 * t);
+}
+}  // namespace
+
+float TGuiSkin::DialogTextScale() {
+    return TUserProfile::Comfort().TextScale();
+}
+
+void DrawFocusFrame(int x, int y, int w, int h) {
+    TPlatform& gfx = Platform();
+    int r = 255, g = 255, b = 255;
+    gfx.GetColor(r, g, b);
+    const float alpha = gfx.GetAlpha();
+    gfx.SetAlpha(1);
+    gfx.SetColor(72, 42, 20);
+    DrawBox(gfx, float(x - 5), float(y - 5), float(w + 10), float(h + 10), 5);
+    gfx.SetColor(255, 200, 64);
+    DrawBox(gfx, float(x - 4), float(y - 4), float(w + 8), float(h + 8), 3);
+    gfx.SetColor(r, g, b);
+    gfx.SetAlpha(alpha);
 }
 
 void DrawInfoBox(int x, int y, int w, int h) {

@@ -16,6 +16,7 @@
 std::vector<std::unique_ptr<TUserProfile>> TUserProfile::profiles;
 TUserProfile* TUserProfile::current = nullptr;
 TProfileSettings TUserProfile::settings;
+TComfortSettings TUserProfile::comfort;
 std::function<std::string()> TUserProfile::defaultName;
 std::function<bool()> TUserProfile::customPointerFlag;
 std::function<void(bool)> TUserProfile::applyCustomPointer;
@@ -100,6 +101,10 @@ std::string TUserProfile::GetFilename() {
     return TSystemFullaccess::GetPath() + FILE_NAME;
 }
 
+std::string TUserProfile::GetComfortFilename() {
+    return TSystemFullaccess::GetPath() + TComfortSettings::FILE_NAME;
+}
+
 void TUserProfile::Init() {
     settings.musicVolume = 80;
     settings.sfxVolume = 100;
@@ -109,6 +114,13 @@ void TUserProfile::Init() {
 }
 
 void TUserProfile::Load() {
+    // The comfort file is read whatever became of the profile file: a few lines of text
+    // that are either understood or left at their defaults.
+    std::string comfortText;
+    constexpr int64_t kComfortMaxBytes = 64 << 10;
+    comfort = ReadRegularFile(GetComfortFilename(), comfortText, kComfortMaxBytes) == READ_OK
+                  ? TComfortSettings::Parse(comfortText)
+                  : TComfortSettings();
     const std::string path = GetFilename();
     std::string bytes;
     // A link, a folder or an absurdly large file at the name is never read: it is kept
@@ -166,6 +178,7 @@ bool TUserProfile::Save() {
         return false;
     }
     RemoveLeftoverTemporaries(path);
+    RemoveLeftoverTemporaries(GetComfortFilename());
     std::string kept;
     if (state.keepOldFile && PathTaken(path)) {
         // Kept under a second name before the new file takes its place, so the name always
@@ -184,9 +197,12 @@ bool TUserProfile::Save() {
     TReplaceOptions options;
     options.mode = mode;
     options.beforeReplace = beforeReplace;
-    const bool saved = WriteFileAtomic(path, bytes, options);
+    bool saved = WriteFileAtomic(path, bytes, options);
     if (saved) {
         state.keepOldFile = false;
+        TReplaceOptions comfortOptions;
+        comfortOptions.mode = mode;
+        saved = WriteFileAtomic(GetComfortFilename(), comfort.ToText(), comfortOptions);
     }
     if (!kept.empty() && !state.toldKept) {
         state.toldKept = true;
@@ -206,6 +222,7 @@ void TUserProfile::Reset() {
     profiles.clear();
     current = nullptr;
     settings = TProfileSettings();
+    comfort = TComfortSettings();
     FileState() = TFileState();
 }
 

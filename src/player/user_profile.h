@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "player/achievement.h"
+#include "player/comfort_settings.h"
 #include "player/level_data.h"
 #include "player/saved_game.h"
 
@@ -71,6 +72,10 @@ class TUserProfile : public TSavedGame {
     static void SetCurrent(TUserProfile* profile) { current = profile; }
     static const std::vector<std::unique_ptr<TUserProfile>>& GetProfiles() { return profiles; }
     static TProfileSettings& Settings() { return settings; }
+    // The comfort options, kept in their own file beside the profile file (Load reads it,
+    // Save writes it with the profile file).
+    static TComfortSettings& Comfort() { return comfort; }
+    static std::string GetComfortFilename();
     // Back to the state before anything was loaded: no profiles, settings 0 (tests, tools).
     static void Reset();
 
@@ -121,4 +126,5 @@ class TUserProfile : public TSavedGame {
     static std::vector<std::unique_ptr<TUserProfile>> profiles;
     static TUserProfile* current;
     static TProfileSettings settings;
+    static TComfortSettings comfort;
 };

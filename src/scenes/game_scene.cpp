@@ -158,6 +158,8 @@ int TSceneGame::OnEnter() {
     captainBilgewindFrame = 0;
     captainBilgewindPlays = 0;
     pointer = &TPointer::GetInstance();
+    cursorLevel = -1;
+    UpdateCursorLevel();
 
     std::string missing;
     for (const std::string& file : missingArtwork) {
@@ -206,7 +208,7 @@ void TSceneGame::DropArtwork() {
 
 int TSceneGame::Update() {
     TPlatform& platform = Platform();
-    if (EscapeForScene() && platform.KeyHit(KEY_ESCAPE) != 0) {
+    if (EscapeForScene() && platform.KeyHit(KEY_ESCAPE) != 0 && !CursorTakesEscape()) {
         OnEscape();
     }
     HandleShortcuts();
@@ -259,12 +261,7 @@ bool TSceneGame::UndoAllowed() const {
 
 void TSceneGame::HandleShortcuts() {
     TPlatform& platform = Platform();
-    // Ctrl+Z does what the undo button does, whenever the button could be clicked.
-    if (platform.KeyHit(KEY_A + ('Z' - 'A')) != 0 && platform.KeyDown(KEY_CONTROL) &&
-        UndoAllowed()) {
-        GamePlaySfx("click1.ogg");
-        level->Undo();
-    }
+    HandleBoardKeys();
     // A player who switches to another window has stepped away: pause as Escape does, so
     // the level timer stops.
     if (platform.FocusLost() && msgBox == nullptr && !OptionsWindowVisible() &&
@@ -376,7 +373,8 @@ void TSceneGame::FlashPlayfield() {
 }
 
 void TSceneGame::RenderFlashedPlayfield() {
-    if (flashPlayfieldValue <= 0) {
+    // Calm motion leaves out the white flash; the pause it makes still runs its course.
+    if (flashPlayfieldValue <= 0 || GameCalmMotion()) {
         return;
     }
     TPlatform& platform = Platform();
@@ -414,7 +412,8 @@ int TSceneGame::Render() {
     }
     if (captainBilgewind) {
         const int t = platform.Millisecs() / 10;
-        const float bob = -1.0f + 1.5f * std::sin(float(t) * kPi / 180.0f);
+        const float bob =
+            GameCalmMotion() ? -1.0f : -1.0f + 1.5f * std::sin(float(t) * kPi / 180.0f);
         platform.DrawImage(*captainBilgewind, 190, bob, int(captainBilgewindFrame));
     }
 
@@ -423,6 +422,7 @@ int TSceneGame::Render() {
     if (counsel) {
         counsel->RenderHint();
     }
+    RenderBoardCursor();
 
     const TGame& game = TGame::GetInstance();
     const TGameFont& font = *gameFonts->text;

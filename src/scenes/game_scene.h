@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/scene.h"
+#include "game/board_cursor.h"
 #include "game/game_event.h"
 #include "gui/gui_base.h"
 #include "platform/image.h"
@@ -90,6 +91,8 @@ class TSceneGame : public TScene {
     int captainBilgewindPlays = 0;
     TImagePtr parrotImg;
     TImagePtr hintArrow;
+    TBoardCursor cursor;
+    int cursorLevel = -1;  // the board's id the cursor was placed on
     // Hints and the lost-board warning.
     std::unique_ptr<TCaptainCounsel> counsel;
 
@@ -100,10 +103,17 @@ class TSceneGame : public TScene {
                           int cellHeight = 0);
     // Whether a message that pauses play is on screen.
     static bool MessageInterrupts();
-    // Keyboard and window shortcuts players expect: Ctrl+Z, and pausing when the window
-    // loses the focus.
+    // Keyboard and window shortcuts players expect: the board keys, and pausing when the
+    // window loses the focus.
     void HandleShortcuts();
     bool UndoAllowed() const;
+    // Keyboard play (game_scene_keys.cpp): whether the board may take a key now, the cursor
+    // onto a new level, Escape for a pick, the keys of a frame, and the cursor's drawing.
+    bool BoardTakesKeys() const;
+    void UpdateCursorLevel();
+    bool CursorTakesEscape();
+    void HandleBoardKeys();
+    void RenderBoardCursor();
     void DropArtwork();
 
     // The widgets: buttons, requesters and the options window.

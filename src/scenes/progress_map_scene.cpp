@@ -270,6 +270,47 @@ void TsceneProgressMap::ClickMarker(int path, int level) {
     }
 }
 
+bool TsceneProgressMap::IsReached(int path, int level) const {
+    int x = 0, y = 0;
+    return level >= 0 && level <= completedLevels[size_t(path)] &&
+           GetMarkerPosition(path, level, x, y);
+}
+
+void TsceneProgressMap::HandleKeys() {
+    TPlatform& gfx = Platform();
+    const int level = TGame::GetInstance().GetCurrentLevel();
+    int toPath = currentPath, toLevel = level;
+    if (gfx.KeyHit(KEY_RIGHT) != 0) {
+        ++toLevel;
+    }
+    if (gfx.KeyHit(KEY_LEFT) != 0) {
+        --toLevel;
+    }
+    if (gfx.KeyHit(KEY_UP) + gfx.KeyHit(KEY_DOWN) != 0) {
+        // Onto the other path where its way goes on: the furthest marker reached there.
+        toPath = 1 - currentPath;
+        toLevel = std::min(completedLevels[size_t(toPath)], levelCount[size_t(toPath)] - 1);
+    }
+    if ((toPath != currentPath || toLevel != level) && IsReached(toPath, toLevel)) {
+        SelectLevel(toPath, toLevel);
+        TBilgewindSoundManager::GetInstance().PlaySfx(SFX_HOVER, 1.0f);
+    }
+    // A focused button has taken its Enter already.
+    if (gfx.KeyHit(KEY_ENTER) + gfx.KeyHit(KEY_SPACE) != 0) {
+        OpenSelectedLevel();
+    }
+}
+
+void TsceneProgressMap::OpenSelectedLevel() {
+    const int level = TGame::GetInstance().GetCurrentLevel();
+    if (currentPath == NELL_PATH &&
+        CurrentProfile().IsLevelLocked(islandName[NELL_PATH], level) != 0) {
+        ClickMarker(currentPath, level);  // the shop, as a click on the marker opens it
+        return;
+    }
+    StartSelectedLevel();
+}
+
 void TsceneProgressMap::StartSelectedLevel() {
     if (levelCount[size_t(currentPath)] <= 0) {
         return;  // nothing to play on a path without a level set
@@ -311,6 +352,7 @@ int TsceneProgressMap::Update() {
                 ClickMarker(path, level);
             }
         }
+        HandleKeys();
         if (playBtn->IsClicked()) {
             StartSelectedLevel();
         }
@@ -379,7 +421,8 @@ int TsceneProgressMap::Render() {
     DrawShadowedText(font, std::to_string(currentCoins), 84, 30);
     DrawShadowedText(font, std::to_string(currentBananas), 197, 30);
 
-    const double bob = 6.0 * std::sin(double(now / 20) * M_PI / 180.0);
+    const double bob =
+        TUserProfile::Comfort().calmMotion ? 0.0 : 6.0 * std::sin(double(now / 20) * M_PI / 180.0);
     DrawIfLoaded(zuzediva, 40, float(445.0 + bob));
     RenderGuideText();
 

@@ -79,6 +79,11 @@ class TsceneProgressMap : public TScene {
 
   private:
     void SelectLevel(int path, int level);
+    // Keyboard: Left/Right walk the reached markers of a path, Up/Down change to the other
+    // path, Enter or Space opens the selected level (or its shop while it is for sale).
+    void HandleKeys();
+    bool IsReached(int path, int level) const;
+    void OpenSelectedLevel();
     void ClickMarker(int path, int level);
     void StartSelectedLevel();
     void BuySelectedLevel();

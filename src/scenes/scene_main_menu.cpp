@@ -162,7 +162,9 @@ int TSceneMainMenu::Update() {
     logo->Update();
     credits.Update();
 
-    rotation = 3.0f * float(std::sin(double(gfx.Millisecs() / 40) * M_PI / 180.0));
+    rotation = TUserProfile::Comfort().calmMotion
+                   ? 0.0f
+                   : 3.0f * float(std::sin(double(gfx.Millisecs() / 40) * M_PI / 180.0));
 
     TGuiSystem::ProcessMessages();
     TParticleSystem::GetInstance().Update();

@@ -32,7 +32,7 @@ const char* const kScript =
     "870 move 400 571\n880 click left\n"
     "# the options window, closed with its OK button\n"
     "1060 move 400 220\n1070 click left\n"
-    "1120 move 400 451\n1130 click left\n"
+    "1120 move 400 541\n1130 click left\n"
     "# Escape asks; no stays, yes leaves\n"
     "1200 key escape\n"
     "1240 move 520 350\n1250 click left\n"

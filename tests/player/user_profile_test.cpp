@@ -365,7 +365,8 @@ TEST_F(UserProfileTest, ASaveCutShortLeavesTheOldFileWhole) {
     }
     EXPECT_EQ(FileBytes(), before);
     EXPECT_EQ(notices.size(), 1u);
-    EXPECT_EQ(FolderEntries(), (std::set<std::string>{"users.cfg", "users.cfg.lock"}));
+    EXPECT_EQ(FolderEntries(),
+              (std::set<std::string>{"comfort.ini", "users.cfg", "users.cfg.lock"}));
     EXPECT_TRUE(TUserProfile::Save());
     TUserProfile::Reset();
     TUserProfile::Load();
@@ -474,7 +475,8 @@ TEST_F(UserProfileTest, TwoGamesSavingAtOnceAlwaysLeaveAWholeFile) {
     expectWholeFile();
     // The next save clears what the killed games left.
     ASSERT_TRUE(TUserProfile::Save());
-    EXPECT_EQ(FolderEntries(), (std::set<std::string>{"users.cfg", "users.cfg.lock"}));
+    EXPECT_EQ(FolderEntries(),
+              (std::set<std::string>{"comfort.ini", "users.cfg", "users.cfg.lock"}));
 }
 
 TEST_F(UserProfileTest, ASaveWaitsForAnotherGameAndKeepsTheDataWhenItCannot) {
