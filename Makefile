@@ -5,7 +5,8 @@ BUILD_TYPE ?= Release
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build game run test bench fuzz clean install package
+.PHONY: all deps configure build game run test bench fuzz clean install package prove-levels \
+	levels-table
 
 all: build
 
@@ -33,6 +34,17 @@ test: build
 	failed=$$(grep -cE '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .*(\*\*\*|Failed|Not Run|Timeout|Exception)' ctest.log || true); \
 	echo "$$passed passed, $$failed failed"; \
 	exit $$status
+
+# Proves every level's par, the deep ones included (run it whenever a level changes).
+prove-levels: build
+	@for source in content/levels/*.txt; do \
+		./$(BUILD_DIR)/bilgewind-tool level prove $$source --all || exit 1; \
+	done
+
+# docs/levels.md: the figures of every level of both islands, from level stats --json.
+levels-table: build
+	@./scripts/levels-table.sh $(BUILD_DIR)/bilgewind-tool > docs/levels.md.tmp
+	@mv docs/levels.md.tmp docs/levels.md
 
 # Installs under PREFIX (DESTDIR=DIR stages the installation in DIR).
 PREFIX ?= /usr/local
