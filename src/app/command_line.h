@@ -27,6 +27,8 @@ struct TCommandLine {
     bool startMap = false;     // --map: start on the campaign map
     std::string language;      // --language english|deutsch: instead of the profile's
     bool texts = false;        // --texts: each shot also lists the texts drawn in its frame
+    bool frameStats = false;   // --frame-stats: print frame rate and CPU per scene at the end
+    std::string renderer;      // --renderer NAME: the window's drawing back end ("" = fastest)
 };
 
 // Throws std::runtime_error with a message for the player on a bad command line.

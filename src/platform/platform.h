@@ -190,6 +190,10 @@ class TPlatform {
     // The box the texts drawn next belong to (a button, a sign, a dialog): a layout check
     // finds text that leaves it. w = 0 ends it.
     virtual void SetTextBox(int x, int y, int w, int h) { (void)x, (void)y, (void)w, (void)h; }
+    // CPU time the whole process (every thread, the graphics driver's too) has used, ms.
+    virtual double ProcessCpuMs() const;
+    // Real time since an arbitrary start, ms, also when the game clock is virtual.
+    virtual double WallMs() const;
 };
 
 // The platform the game runs on. main() installs one; tests install a headless one.
