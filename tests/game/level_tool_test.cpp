@@ -356,6 +356,8 @@ TEST_F(LevelToolTest, StatsDescribeEachLevel) {
         {pair, "shapes", 1},
         {pair, "firstMoves", 8},
         {pair, "firstMovesKeepingPar", 2},
+        {pair, "firstSlides", 8},
+        {pair, "firstSlidesKeepingPar", 2},
         {pair, "optimalSolutions", 2},
         {pair, "playouts", 1000},
         {arrow, "level", 1},
