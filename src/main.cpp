@@ -41,7 +41,9 @@ constexpr bool EDITOR_BUILD = BILGEWIND_EDITOR != 0;
 
 int RunGame(const TCommandLine& options) {
     TSdlPlatform& platform = InstallSdlPlatform(options.headless);
+    const double started = platform.WallMs();
     platform.SetFrameLimit(options.frames);
+    platform.SetRendererChoice(options.renderer);
     for (const auto& [frame, file] : options.shots) {
         platform.AddShot(frame, file);
     }
@@ -105,7 +107,14 @@ int RunGame(const TCommandLine& options) {
 
     app.AddFader(std::make_unique<TFaderBrightness>());
     RegisterScenes(options);
+    app.CollectFrameStats(options.frameStats, started);
     app.Run();
+    if (app.FrameStats() != nullptr) {
+        for (const std::string& line : app.FrameStats()->Report()) {
+            std::cout << line << "\n";
+        }
+        std::cout << "renderer: " << platform.DriverName() << std::endl;
+    }
     TBilgewindSoundManager::Shutdown();
     platform.CloseDisplay();
     return 0;

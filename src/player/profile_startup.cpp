@@ -19,6 +19,15 @@ void StartUserProfiles() {
     TUserProfile::Load();
 }
 
+void StopUserProfiles() {
+    TUserProfile::Reset();
+    TUserProfile::defaultName = nullptr;
+    TUserProfile::customPointerFlag = nullptr;
+    TUserProfile::applyCustomPointer = nullptr;
+    TUserProfile::notifyPlayer = nullptr;
+    TUserProfile::beforeReplace = nullptr;
+}
+
 const char* ProfileLanguageFile(int lanId) {
     return lanId == TUserProfile::LAN_GERMAN ? TLocalization::GERMAN_FILE
                                              : TLocalization::ENGLISH_FILE;
