@@ -14,6 +14,7 @@
 #include "app/command_line.h"
 #include "app/fader.h"
 #include "app/game_root.h"
+#include "app/ini_reader.h"
 #include "app/localization.h"
 #include "app/profiler.h"
 #include "app/system_desktop.h"
@@ -95,6 +96,7 @@ int RunGame(const TCommandLine& options) {
     TMetrics::Add("START_APP", "plattform=Linux&gfxDriver=" + platform.DriverName());
     TApplication& app = TApplication::GetInstance();
     platform.HideMouse();
+    TellEarlyProfileNotices();
 
     // Volumes from the settings (a fresh installation has music 80, effects 100); the title
     // music starts at full volume without a fade.
@@ -105,7 +107,10 @@ int RunGame(const TCommandLine& options) {
 
     app.AddFader(std::make_unique<TFaderBrightness>());
     RegisterScenes(options);
+    app.everyFrame = TUserProfile::SavePending;
     app.Run();
+    // A save that waited for another copy is not lost at the end.
+    TUserProfile::FinishPendingSave();
     TBilgewindSoundManager::Shutdown();
     platform.CloseDisplay();
     return 0;
@@ -144,6 +149,7 @@ void ReportFatal(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    FailWritesPastFileSizeLimit();
     TCommandLine options;
     try {
         options = Absolutize(
@@ -179,6 +185,10 @@ int main(int argc, char** argv) {
     }
     try {
         return RunGame(options);
+    } catch (const TUtilIniSyntaxError& error) {
+        // The fixed text alone does not say which file to mend, nor where.
+        ReportFatal(error.Located());
+        return 1;
     } catch (const std::exception& error) {
         ReportFatal(error.what());
         return 1;

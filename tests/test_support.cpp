@@ -134,4 +134,5 @@ void ResetUserProfiles() {
     TUserProfile::applyCustomPointer = nullptr;
     TUserProfile::notifyPlayer = nullptr;
     TUserProfile::beforeReplace = nullptr;
+    TUserProfile::localText = nullptr;
 }

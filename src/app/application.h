@@ -2,6 +2,7 @@
 // main loop at 60 updates a second.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,6 +62,9 @@ class TApplication {
     int hertz = 0;
     int flags = 0;
     bool exitApp = false;
+    // Work of the subsystems that goes on frame by frame whatever the scene (a save waiting
+    // for another copy of the game).
+    std::function<void()> everyFrame;
 
   private:
     TApplication() = default;

@@ -4,5 +4,7 @@
 
 // The start action of SYS_USER_PROFILES.
 void StartUserProfiles();
+// Shows what the profiles had to say before the window was open (call once it is).
+void TellEarlyProfileNotices();
 // The file of the current profile's language: LAN_GERMAN picks German, anything else English.
 const char* ProfileLanguageFile(int lanId);
