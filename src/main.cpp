@@ -31,6 +31,7 @@
 #include "scenes/play_start.h"
 #include "scenes/scene_registry.h"
 #include "scenes/start_actions.h"
+#include "text/game_fonts.h"
 
 #ifndef BILGEWIND_EDITOR
 #define BILGEWIND_EDITOR 0
@@ -111,6 +112,9 @@ int RunGame(const TCommandLine& options) {
     app.Run();
     // A save that waited for another copy is not lost at the end.
     TUserProfile::FinishPendingSave();
+    // The screen open at the end never left: its widgets and the fonts go with the game.
+    TGuiSystem::ClearWidgets();
+    TGameFonts::Shutdown();
     TBilgewindSoundManager::Shutdown();
     platform.CloseDisplay();
     return 0;

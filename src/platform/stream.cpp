@@ -12,14 +12,15 @@
 #include <cstring>
 
 TFileType FileType(const std::string& path) {
-    struct stat st {};
-    if (path.empty() || stat(path.c_str(), &st) != 0) {
-        return FILETYPE_NONE;
+    switch (PathState(path)) {
+        case PATH_FOLDER:
+            return FILETYPE_DIR;
+        case PATH_READABLE:
+        case PATH_UNREADABLE:
+            return FILETYPE_FILE;
+        default:
+            return FILETYPE_NONE;
     }
-    if (S_ISDIR(st.st_mode)) {
-        return FILETYPE_DIR;
-    }
-    return S_ISREG(st.st_mode) ? FILETYPE_FILE : FILETYPE_NONE;
 }
 
 void FailWritesPastFileSizeLimit() {

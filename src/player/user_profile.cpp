@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "app/application.h"
+#include "app/util_string.h"
 #include "platform/file_lock.h"
 #include "platform/platform.h"
 #include "platform/stream.h"
@@ -86,15 +87,7 @@ std::string Text(const std::string& key, const TTextValues& values) {
     if (TUserProfile::localText) {
         return TUserProfile::localText(key, values);
     }
-    std::string text = EnglishText(key);
-    for (const auto& [name, value] : values) {
-        const std::string mark = "{" + name + "}";
-        for (size_t at = text.find(mark); at != std::string::npos;
-             at = text.find(mark, at + value.size())) {
-            text.replace(at, mark.size(), value);
-        }
-    }
-    return text;
+    return TUtilString::FillPlaceholders(EnglishText(key), values);
 }
 
 // Why the system refused, in the player's words.
