@@ -5,6 +5,7 @@
 // 16.67 ms budget.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -19,9 +20,11 @@
 #include "bench_clock.h"
 #include "bench_temp.h"
 #include "busy_board.h"
+#include "game/counsel_worker.h"
 #include "game/game.h"
 #include "game/game_event.h"
 #include "game/level.h"
+#include "game/level_counsel.h"
 #include "game/level_set_file.h"
 #include "game/message_system.h"
 #include "game/particle_system.h"
@@ -153,5 +156,48 @@ void BM_GameSceneFrame(benchmark::State& state) {
     state.counters["requester_open"] = bench.scene->msgBox != nullptr ? 1 : 0;
 }
 BENCHMARK(BM_GameSceneFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The same frame while the captain thinks: a search from the busy board is kept running on a
+// counsel worker the whole time (an answered one is asked again), besides the scene's own
+// counsel checking each settled position. The frame only polls for answers, so its cost and
+// its worst case stay those of the plain frame, up to what the second core's work costs it.
+void BM_GameSceneFrameWithHintSearch(benchmark::State& state) {
+    TSceneFrameBench bench;
+    TCounselWorker worker;
+    const TBoardState position = CounselPosition(*bench.scene->level);
+    int serial = 0, answered = 0, searching = 0;
+    worker.Ask(++serial, position, 600);
+    double totalMs = 0, cpuMs = 0, worstMs = 0, worstCpuMs = 0;
+    for (auto _ : state) {
+        int from = 0;
+        TCounsel answer;
+        if (worker.Poll(from, answer)) {
+            answered += 1;
+            worker.Ask(++serial, position, 600);
+        }
+        searching += worker.Busy() ? 1 : 0;
+        const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = ThreadCpuMs();
+        bench.Frame();
+        const double cpu = ThreadCpuMs() - cpuStart;
+        cpuMs += cpu;
+        worstCpuMs = std::max(worstCpuMs, cpu);
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count();
+        totalMs += ms;
+        worstMs = std::max(worstMs, ms);
+    }
+    const double frames = double(std::max<int64_t>(1, state.iterations()));
+    state.counters["ms_per_frame"] = totalMs / frames;
+    state.counters["worst_ms"] = worstMs;
+    // On a shared machine the wall clock says more about the neighbours than the frame.
+    state.counters["worst_cpu_ms"] = worstCpuMs;
+    state.counters["cpu_ms_per_frame"] = cpuMs / frames;
+    state.counters["budget_pct"] = 100.0 * totalMs / frames / (1000.0 / 60.0);
+    state.counters["searching_pct"] = 100.0 * searching / frames;
+    state.counters["searches_answered"] = answered;
+}
+BENCHMARK(BM_GameSceneFrameWithHintSearch)->Unit(benchmark::kMillisecond);
 
 }  // namespace

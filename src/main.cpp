@@ -181,6 +181,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (!options.playLevelSet.empty()) {
+        options.playLevelSet = FindLevelSetInGameFolder(options.playLevelSet);
         const std::string why = CheckPlayRequest(options.playLevelSet, options.playLevel);
         if (!why.empty()) {
             std::cerr << "captain-bilgewind: " << why << "\n";

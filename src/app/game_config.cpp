@@ -3,8 +3,10 @@
 #include <cctype>
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <stdexcept>
 
+#include "app/util_string.h"
 #include "platform/text_encoding.h"
 
 namespace {
@@ -89,6 +91,21 @@ std::string TGameConfig::Value(const std::string& section, const std::string& ke
 bool TGameConfig::Flag(const std::string& section, const std::string& key) const {
     // Kept as a byte, like every stored flag: only the low eight bits count.
     return static_cast<uint8_t>(TextToInt(Value(section, key))) != 0;
+}
+
+int TGameConfig::GetHintPrice() const {
+    const std::string text = ini ? ini->GetValue("Hints", "price") : "";
+    int price = 0;
+    return TUtilString::ParseInt(text, price) && price >= 0 && price <= 100000 ? price
+                                                                               : DEFAULT_HINT_PRICE;
+}
+
+double TGameConfig::GetHintSeconds() const {
+    const std::string text = ini ? ini->GetValue("Hints", "seconds") : "";
+    char* end = nullptr;
+    const double seconds = std::strtod(text.c_str(), &end);
+    return !text.empty() && *end == '\0' && seconds > 0 && seconds <= 600 ? seconds
+                                                                          : DEFAULT_HINT_SECONDS;
 }
 
 std::vector<const TUtilIniKey*> TGameConfig::GetSplashScreenKeys() const {

@@ -32,6 +32,13 @@ class TGameConfig {
                                     const std::string& description,
                                     const std::string& message) const;
 
+    // The captain's counsel, [Hints]: coins a hint costs, and how long a search may take.
+    // A missing or unreadable value keeps the default.
+    static constexpr int DEFAULT_HINT_PRICE = 5;
+    static constexpr double DEFAULT_HINT_SECONDS = 2.0;
+    int GetHintPrice() const;
+    double GetHintSeconds() const;
+
     std::unique_ptr<TUtilIniReader> ini;  // null when the file could not be opened
 
   private:

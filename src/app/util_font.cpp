@@ -18,18 +18,27 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 // The walk both operations share; returns the y below the last line.
-int Walk(const std::string& text, int x, int y, int maxWidth, float lineSpacing, bool draw) {
+int Walk(const std::string& text, int x, int y, int maxWidth, float lineSpacing, float scale,
+         bool draw) {
     TPlatform& platform = Platform();
+    const auto width = [&platform, scale](const std::string& piece) {
+        return int(float(platform.TextWidth(piece)) * scale);
+    };
+    float oldX = 1, oldY = 1;
+    platform.GetScale(oldX, oldY);
+    if (draw) {
+        platform.SetScale(scale, scale);
+    }
     for (const std::string& line : Lines(text)) {
-        const int lineStep = int(float(platform.TextHeight(line)) * lineSpacing);
-        if (platform.TextWidth(line) <= maxWidth) {
+        const int lineStep = int(float(platform.TextHeight(line)) * lineSpacing * scale);
+        if (width(line) <= maxWidth) {
             if (draw) {
                 platform.DrawText(line, float(x), float(y));
             }
         } else {
             int penX = x;
             for (const std::string& word : TUtilString::Split(line, " ")) {
-                if (penX + platform.TextWidth(word) > x + maxWidth) {
+                if (penX + width(word) > x + maxWidth) {
                     y += lineStep;
                     penX = x;
                 }
@@ -37,21 +46,23 @@ int Walk(const std::string& text, int x, int y, int maxWidth, float lineSpacing,
                 if (draw) {
                     platform.DrawText(spaced, float(penX), float(y));
                 }
-                penX += platform.TextWidth(spaced);
+                penX += width(spaced);
             }
         }
         y += lineStep;
     }
+    platform.SetScale(oldX, oldY);
     return y;
 }
 
 }  // namespace
 
-int TUtilFont::Draw(const std::string& text, int x, int y, int maxWidth, float lineSpacing) {
-    Walk(text, x, y, maxWidth, lineSpacing, true);
+int TUtilFont::Draw(const std::string& text, int x, int y, int maxWidth, float lineSpacing,
+                    float scale) {
+    Walk(text, x, y, maxWidth, lineSpacing, scale, true);
     return 0;
 }
 
-int TUtilFont::GetHeight(const std::string& text, int maxWidth, float lineSpacing) {
-    return Walk(text, 0, 0, maxWidth, lineSpacing, false);
+int TUtilFont::GetHeight(const std::string& text, int maxWidth, float lineSpacing, float scale) {
+    return Walk(text, 0, 0, maxWidth, lineSpacing, scale, false);
 }

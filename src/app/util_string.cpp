@@ -1,5 +1,6 @@
 #include "app/util_string.h"
 
+#include <cctype>
 #include <stdexcept>
 
 std::vector<std::string> TUtilString::Split(const std::string& text, const std::string& separator) {
@@ -38,4 +39,15 @@ bool TUtilString::ParseInt(const std::string& text, int& value) {
     }
     value = parsed;
     return true;
+}
+
+std::string TUtilString::Trim(const std::string& text) {
+    size_t a = 0, b = text.size();
+    while (a < b && std::isspace(static_cast<unsigned char>(text[a]))) {
+        ++a;
+    }
+    while (b > a && std::isspace(static_cast<unsigned char>(text[b - 1]))) {
+        --b;
+    }
+    return text.substr(a, b - a);
 }

@@ -1,5 +1,5 @@
-// Splitting text at a separator, reading whole numbers typed by people, and filling in named
-// placeholders.
+// Splitting text at a separator, trimming it, reading whole numbers typed by people, and
+// filling in named placeholders.
 #pragma once
 
 #include <string>
@@ -25,4 +25,6 @@ class TUtilString {
         }
         return text;
     }
+    // The text without the white space at its two ends.
+    static std::string Trim(const std::string& text);
 };

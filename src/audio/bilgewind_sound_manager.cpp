@@ -166,19 +166,30 @@ int TBilgewindSoundManager::PlaySfx(const std::string& path, float volume, float
     return TSoundManager::PlaySfx(path, v, pan);
 }
 
+// A screen pauses the other screens' tunes rather than stopping them, so each tune goes on
+// where it was when its screen comes back: levels take seconds to a minute, and a tune
+// started afresh at every level would only ever play its first bars. The monkey's beat
+// belongs to one monkey and starts afresh with the next.
+void TBilgewindSoundManager::PauseOtherTunes() {
+    PauseMusic();
+    if (TMusicChannel* beat = MusicChannel(MUSIC_MONKEYBEAT)) {
+        beat->FadeOut(false);
+    }
+}
+
 void TBilgewindSoundManager::PlayMainMenuMusic() {
-    StopMusic();
+    PauseOtherTunes();
     LoadAndPlayMusic(MUSIC_TITLE, 1.0f);
     LoadAndPlayMusic(ATMO_ONTHESHIP, 0.5f);
 }
 
 void TBilgewindSoundManager::PlayMapMusic() {
-    StopMusic();
+    PauseOtherTunes();
     LoadAndPlayMusic(MUSIC_MAP, 1.0f);
 }
 
 void TBilgewindSoundManager::PlayIngameMusic() {
-    StopMusic();
+    PauseOtherTunes();
     LoadAndPlayMusic(MUSIC_INGAME, 1.0f);
 }
 

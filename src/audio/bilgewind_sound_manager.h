@@ -1,6 +1,7 @@
 // The game's sound manager: every sound file the game plays, the start-up preload, the music
-// for each screen (cross-fading) and the rules for effects: random variants of a family,
-// volume per family, a random place near the centre, and one spoken line at a time.
+// for each screen (cross-fading; a screen's tune goes on where it was when the screen comes
+// back) and the rules for effects: random variants of a family, volume per family, a random
+// place near the centre, and one spoken line at a time.
 #pragma once
 
 #include <string>
@@ -93,4 +94,7 @@ class TBilgewindSoundManager : public TSoundManager {
     void PlayAchievementsScreenMusic();
 
     int voiceChannel = 0;
+
+  private:
+    void PauseOtherTunes();
 };

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <sstream>
 #include <vector>
 
 #include "app/application.h"
 #include "app/byte_stream.h"
+#include "app/game_config.h"
 #include "app/game_event.h"
 #include "app/input_controller_mouse.h"
 #include "app/level_set_header.h"
@@ -16,10 +18,12 @@
 #include "editor/gui_level_props.h"
 #include "editor/gui_tile_selector.h"
 #include "editor/gui_widget_bilgewind_button.h"
+#include "game/counsel_worker.h"
 #include "game/game.h"
 #include "game/level.h"
 #include "game/level_set_file.h"
 #include "game/message_system.h"
+#include "game/proven_pars.h"
 #include "game/tile.h"
 #include "gui/gui_button.h"
 #include "gui/gui_checkbox.h"
@@ -254,6 +258,7 @@ bool TSceneLevelEditor::SaveLevels(const std::string& file) {
         return false;
     }
     currentFilename = file;
+    TProvenPars::GetInstance().Forget();  // the levels changed under their proven pars
     return true;
 }
 
@@ -296,6 +301,8 @@ int TSceneLevelEditor::OnEnter() {
     if (skull != nullptr) {
         skull->Hide();
     }
+    statusWorker = std::make_unique<TCounselWorker>();
+    statusAsked = false;
 
     btnBar = new TGuiWidget();
     btnBar->rect = TRect(0, BAR_Y, 800, BAR_H);
@@ -340,6 +347,7 @@ int TSceneLevelEditor::OnEnter() {
 }
 
 int TSceneLevelEditor::OnLeave() {
+    statusWorker.reset();  // withdraws the question under way
     TMetrics::SetEnabled(metricsWereOn);
     Park();
     allLevels.clear();
@@ -366,7 +374,8 @@ void TSceneLevelEditor::ShowEditWidgets(bool editing) {
         }
     }
     // The game's own buttons only mean something while a level is played.
-    for (TGuiWidget* widget : {static_cast<TGuiWidget*>(undo), static_cast<TGuiWidget*>(restart)}) {
+    for (TGuiWidget* widget : {static_cast<TGuiWidget*>(undo), static_cast<TGuiWidget*>(restart),
+                               static_cast<TGuiWidget*>(spyglass)}) {
         if (widget != nullptr) {
             editing ? widget->Hide() : widget->Show();
         }
@@ -480,6 +489,8 @@ int TSceneLevelEditor::Update() {
         hoverTileX = -1;
     }
 
+    UpdateLevelStatus();
+
     if (btnPlay->IsClicked()) {
         PlayLevel();
     } else if (btnClear->IsClicked()) {
@@ -496,6 +507,45 @@ int TSceneLevelEditor::Update() {
         TBilgewindSoundManager::GetInstance().Update();
     }
     return 0;
+}
+
+void TSceneLevelEditor::UpdateLevelStatus() {
+    if (!statusWorker || !level || levelProps == nullptr) {
+        return;
+    }
+    const TBoardState position = CounselPosition(*level);
+    if (!statusAsked || position.ids != statusPosition.ids ||
+        position.parrot != statusPosition.parrot) {
+        statusPosition = position;
+        statusAsked = true;
+        statusWorker->Ask(++statusSerial, position, TGameConfig::GetInstance().GetHintSeconds());
+        levelProps->SetStatus(Text("statusThinking"));
+    }
+    int serial = 0;
+    TCounsel answer;
+    if (!statusWorker->Poll(serial, answer) || serial != statusSerial) {
+        return;
+    }
+    switch (answer.kind) {
+        case TCounsel::HINT:
+        case TCounsel::COMPLETE:
+            levelProps->SetStatus(
+                GetLocalizedKey("levelEditor", "statusSolvable")
+                    .Assign("par", answer.kind == TCounsel::HINT ? answer.remaining : 0)
+                    .str());
+            break;
+        case TCounsel::LOST:
+            levelProps->SetStatus(Text("statusUnsolvable"));
+            break;
+        case TCounsel::UNKNOWN: {
+            std::ostringstream seconds;
+            seconds << TGameConfig::GetInstance().GetHintSeconds();
+            levelProps->SetStatus(GetLocalizedKey("levelEditor", "statusUnknown")
+                                      .Assign("seconds", seconds.str())
+                                      .str());
+            break;
+        }
+    }
 }
 
 void TSceneLevelEditor::PaintCell(int kind, int x, int y) {

@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "game/board_state.h"
 #include "scenes/game_scene.h"
 
+class TCounselWorker;
 class TGuiLevelProps;
 class TGuiTileSelector;
 class TGuiWidget;
@@ -82,6 +84,9 @@ class TSceneLevelEditor : public TSceneGame {
     void UpdateLevelButtons();
     void ShowEditWidgets(bool editing);
     void RestoreSystemPointer();
+    // The properties panel's status: whether the board shown can be cleared, and in how few
+    // moves, worked out off the frame after every edit.
+    void UpdateLevelStatus();
 
     std::string levelSetFile;
     // A file that is there but was refused by the last load of it: never written over.
@@ -92,4 +97,8 @@ class TSceneLevelEditor : public TSceneGame {
     bool metricsWereOn = false;
     std::string previousLevelSet;
     int previousLevel = 0;
+    std::unique_ptr<TCounselWorker> statusWorker;
+    TBoardState statusPosition;  // the board the status is about
+    int statusSerial = 0;
+    bool statusAsked = false;
 };

@@ -70,7 +70,8 @@ bool TBanana::Update(TBoardWorld& world) {
         dy = -dy * 0.95f;
     }
     x += dx;
-    if (st > 3 && zoom > 0.8f && world.readsInput && TouchesPointer(world)) {
+    if (st > 3 && zoom > 0.8f && world.readsInput &&
+        (world.sweepFrames > 0 || TouchesPointer(world))) {
         world.services.PushEvent(TGameEventBananaCollected::Create(int(x), int(y)));
         world.services.PushEvent(TGameEventAddScore::Create(5));
         world.bananasCaught += 1;

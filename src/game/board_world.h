@@ -46,6 +46,9 @@ class TBoardWorld {
     std::vector<std::unique_ptr<TCoin>> coins;
     std::vector<std::unique_ptr<TBanana>> bananas;
     int bananasCaught = 0;  // during the current monkey run
+    // Frames left of a keyboard sweep: while above 0, every banana and coin that the
+    // pointer could catch is caught where it flies.
+    int sweepFrames = 0;
     std::vector<std::unique_ptr<TLQExplosion>> explosions;
     std::vector<std::unique_ptr<THintArrow>> hintArrows;
 };

@@ -48,8 +48,8 @@ bool TCoin::Update(TBoardWorld& world) {
     if (zoom >= 1 && world.readsInput) {
         const int mx = int(world.services.MouseX());
         const int my = int(world.services.MouseY());
-        if (std::fabs(float(mx) - x) < float(TOLLERANCE) &&
-            std::fabs(float(my) - y) < float(TOLLERANCE)) {
+        if (world.sweepFrames > 0 || (std::fabs(float(mx) - x) < float(TOLLERANCE) &&
+                                      std::fabs(float(my) - y) < float(TOLLERANCE))) {
             world.services.PushEvent(TGameEventCoinCollected::Create(int(x), int(y)));
             world.services.PushEvent(TGameEventAddScore::Create(30));
             return false;

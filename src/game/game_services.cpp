@@ -12,6 +12,7 @@
 #include "game/game.h"
 #include "game/message_system.h"
 #include "game/particle_system.h"
+#include "game/proven_pars.h"
 #include "metrics/metrics.h"
 #include "platform/platform.h"
 #include "player/achievement_mgr.h"
@@ -181,6 +182,10 @@ void GameProfileSave() {
     }
 }
 
+bool GameCalmMotion() {
+    return TUserProfile::Comfort().calmMotion;
+}
+
 bool GameWantsExplosionSprites() {
     return TUserProfile::GetCurrent() != nullptr && TUserProfile::Settings().highQuality == 0;
 }
@@ -268,13 +273,34 @@ void GameMetricsAdd(const std::string& kind, const std::string& query) {
     TMetrics::Add(kind, query);
 }
 
+namespace {
+const TGameFont* ChosenFont(int font) {
+    TGameFonts& fonts = TGameFonts::GetInstance();
+    return font == 0 ? fonts.headline.get() : (font == 1 ? fonts.text.get() : fonts.small.get());
+}
+}  // namespace
+
+int GameTextWidth(int font, const std::string& text) {
+    if (!HasPlatform() || !Platform().DisplayOpen() || text.empty()) {
+        return 0;
+    }
+    const TGameFont* chosen = ChosenFont(font);
+    return chosen != nullptr ? chosen->GetWidth(text) : Platform().TextWidth(text);
+}
+
+std::vector<std::string> GameWrapText(int font, const std::string& text, int maxWidth) {
+    if (!HasPlatform() || !Platform().DisplayOpen()) {
+        return {text};
+    }
+    const TGameFont* chosen = ChosenFont(font);
+    return chosen != nullptr ? chosen->Wrap(text, maxWidth) : std::vector<std::string>{text};
+}
+
 void GameDrawTextCentered(int font, const std::string& text, float x, float y) {
     if (!HasPlatform() || !Platform().DisplayOpen() || text.empty()) {
         return;
     }
-    TGameFonts& fonts = TGameFonts::GetInstance();
-    const TGameFont* chosen =
-        font == 0 ? fonts.headline.get() : (font == 1 ? fonts.text.get() : fonts.small.get());
+    const TGameFont* chosen = ChosenFont(font);
     if (chosen != nullptr) {
         chosen->Draw(text, x, y, true);
         return;
@@ -357,7 +383,9 @@ int TGameServices::ProfileGameScore(const std::string& island, int level) {
     return GameProfileGameScore(island, level);
 }
 int TGameServices::LevelBestMoves(const std::string& island, int level) {
-    return GameLevelBestMoves(island, level);
+    // A par the solver proved beats the best any profile here has managed.
+    const int proven = TProvenPars::GetInstance().Par(Game().GetCurrentLevelset(), level);
+    return proven >= 0 ? proven : GameLevelBestMoves(island, level);
 }
 void TGameServices::ProfileAddLevelScore(const std::string& island, int level, int score, int time,
                                          int moves, int coins, int bananas) {

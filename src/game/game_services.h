@@ -11,6 +11,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "game/game_event.h"
 #include "platform/platform.h"
@@ -48,6 +49,8 @@ void GameProfileAddLevelScore(const std::string& island, int level, int score, i
 // Explosion sprites stand in for particle effects: only with a profile loaded whose
 // high-quality option is off.
 bool GameWantsExplosionSprites();
+// The player asked for calm motion: no flashes, no swinging, fewer particles.
+bool GameCalmMotion();
 void GameProfileSave();
 // Back to the state of a fresh profile (tools and tests).
 void GameResetProfileState();
@@ -75,6 +78,8 @@ void GamePlayBananaMusic();
 
 // Text output for the panel and messages: font 0 headline, 1 text, 2 small.
 void GameDrawTextCentered(int font, const std::string& text, float x, float y);
+int GameTextWidth(int font, const std::string& text);
+std::vector<std::string> GameWrapText(int font, const std::string& text, int maxWidth);
 
 // Achievement counters, stored in undo snapshots and restored on restart.
 std::string GameAchievementsSerialize();

@@ -177,6 +177,8 @@ class TLevel {
     bool PickUpItem(int x, int y);
     // Whether the carried item may be dropped on (x, y); sets hoverSpecialItem.
     bool CanDropSpecialItem(int x, int y);
+    // Whether an item of that kind, carried from (homeX, homeY), may be dropped on (x, y).
+    bool ItemMayDrop(int itemId, int homeX, int homeY, int x, int y) const;
     // Drops the carried item on (x, y), or sends it home when it may not go there.
     void DropSpecialItem(int x, int y);
     void ClickHintTile(TTile* tile);

@@ -28,38 +28,40 @@ bool TLevel::PickUpItem(int x, int y) {
     }
     SetHoveredTile(item);
     selected = true;
-    RemoveTile(x, y, 0);  // keeps posX/posY as its home cell
+    // Lifting an item leaves the floor under it as it was: only a match or a blast takes a
+    // golden field. The item keeps posX/posY as its home cell.
+    TakeOut(LAYER_GAME, x, y);
     state = STATE_USE_SPECIAL_ITEM;
     return true;
 }
 
 bool TLevel::CanDropSpecialItem(int x, int y) {
-    hoverSpecialItem = false;
-    const TTile* item = hoveredTile;
-    if (item == nullptr || !IsPositionAvailable(x, y)) {
+    hoverSpecialItem = hoveredTile != nullptr &&
+                       ItemMayDrop(hoveredTile->id, hoveredTile->posX, hoveredTile->posY, x, y);
+    return hoverSpecialItem;
+}
+
+bool TLevel::ItemMayDrop(int itemId, int homeX, int homeY, int x, int y) const {
+    if (!IsPositionAvailable(x, y)) {
         return false;
     }
-    const TTile* g = GetTile(LAYER_GAME, x, y);
+    const bool home = x == homeX && y == homeY;
+    // The item's own cell counts as empty: carried, the item is no longer in it.
+    const TTile* g = home ? nullptr : GetTile(LAYER_GAME, x, y);
     const TTile* s = GetTile(LAYER_SPECIALS, x, y);
-    switch (item->id) {
+    switch (itemId) {
         case TTile::HAMMER:
-            hoverSpecialItem = (g == nullptr || g->id != TTile::HINT_TILE) &&
-                               (s == nullptr || s->id != TTile::TELEPORTER) &&
-                               (g != nullptr || (x == item->posX && y == item->posY));
-            break;
+            return (g == nullptr || g->id != TTile::HINT_TILE) &&
+                   (s == nullptr || s->id != TTile::TELEPORTER) && (g != nullptr || home);
         case TTile::STOPPER:
-            hoverSpecialItem = g == nullptr;
-            break;
+            return g == nullptr;
         case TTile::BRUSH:
-            hoverSpecialItem = g != nullptr && g->IsInkable();
-            break;
+            return g != nullptr && g->IsInkable();
         case TTile::ROTATOR:
-            hoverSpecialItem = s != nullptr && TTile::IsArrow(s->id);
-            break;
+            return s != nullptr && TTile::IsArrow(s->id);
         default:
-            break;
+            return false;
     }
-    return hoverSpecialItem;
 }
 
 void TLevel::DropSpecialItem(int x, int y) {
@@ -93,7 +95,6 @@ void TLevel::DropSpecialItem(int x, int y) {
                         RemoveTile(x, y, 0.25f);
                     }
                     SetHoveredTile(nullptr);
-                    CheckForLevelCompleted();
                 }
                 break;
             case TTile::STOPPER:
@@ -118,6 +119,8 @@ void TLevel::DropSpecialItem(int x, int y) {
                 break;
         }
         AddLevelState();
+        // Whatever the item did, the board may have nothing left to do now.
+        CheckForLevelCompleted();
     } else {
         if (item->id == TTile::HAMMER) {
             Services().PlaySfx("hammer.ogg");
@@ -204,6 +207,8 @@ void TLevel::ClickHintTile(TTile* tile) {
     }
     DestroyTile(tile->posX, tile->posY, 0, name);
     Services().PlaySfx("open_hintwindow.ogg");
+    // A hint tile may take the last golden field with it.
+    CheckForLevelCompleted();
 }
 
 void TLevel::ClickSkull(TTile* skull) {

@@ -151,7 +151,7 @@ std::string TLevelPlay::ResultJson() const {
         << ", \"moves\": " << level->GetMoves() << ", \"combo\": " << level->comboCounter
         << ", \"coinsLeft\": " << level->noOfCoins
         << ", \"goldenFields\": " << level->goldenFieldsCount
-        << ", \"completed\": " << (level->IsBoardClear() ? "true" : "false") << ", \"layers\": [";
+        << ", \"completed\": " << (level->levelCompleted ? "true" : "false") << ", \"layers\": [";
     for (int layer = 0; layer < TLevel::LAYERS; ++layer) {
         out << (layer > 0 ? ", " : "") << "[";
         for (int x = 0; x < TLevel::WIDTH; ++x) {

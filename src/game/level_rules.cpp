@@ -81,6 +81,9 @@ void TLevel::Update() {
     }
     TCoin::UpdateAll(*world);
     TBanana::UpdateAll(*world);
+    if (world->sweepFrames > 0) {
+        --world->sweepFrames;
+    }
     monkey.Update();
     teleporterFrame += 0.5f;
     if (teleporterFrame >= 32) {
@@ -451,6 +454,8 @@ void TLevel::ApplySpecialTiles(TTile* tile) {
         RemoveTile(tx, ty, 0.25);
         state = STATE_WAITING_FOR_PLAYERS_NEXT_MOVE;
         Services().PlaySfx("explosion1.ogg");
+        // The stopper may have stood on the last golden field.
+        CheckForLevelCompleted();
     }
 }
 

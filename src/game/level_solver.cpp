@@ -1,196 +1,252 @@
 #include "game/level_solver.h"
 
+#include <algorithm>
+#include <bit>
 #include <chrono>
+#include <cstring>
+#include <memory>
 #include <queue>
 #include <sstream>
-#include <unordered_map>
-
-#include <algorithm>
-#include <memory>
+#include <string_view>
 #include <thread>
 
+#include <unistd.h>
+
 #include "game/board_state.h"
-#include "game/game_services.h"
 #include "game/level.h"
-#include "game/level_states.h"
 #include "game/move.h"
-#include "game/tile.h"
+#include "game/solver_board.h"
 
 namespace {
 using S = TLevelStates;
-constexpr int W = TLevel::WIDTH;
-constexpr int H = TLevel::HEIGHT;
-// Longest a single action may take to settle: a slide round every arrow and teleporter of
-// the board and back, and the longest blast, fit easily; an arrow ring never settles.
-constexpr int MAX_FRAMES_PER_ACTION = 6000;
 // Below this many positions in one step the second worker costs more than it gives.
 constexpr size_t PARALLEL_BATCH = 8;
+// Most positions expanded in one step: workers check the budgets at every position, the
+// merge checks the memory at every new position.
+constexpr size_t MAX_BATCH = 512;
+// The cost of a way: moves first, then actions (clicks and item uses are free moves but
+// still count, so the shortest answer does not wander).
+constexpr int64_t MOVE_COST = int64_t(1) << 24;
 
-// The key of a settled position: its cells. Score, combo and counters do not change what
-// can still be done, so positions that differ only there are one.
-using TKey = std::string;
+// ---------------------------------------------------------------- positions
 
-TKey KeyOf(const TBoardState& state) {
-    TKey key;
-    key.reserve(96);
-    for (int cell = 0; cell < TBoardState::CELLS; ++cell) {
-        if (state.ids[size_t(cell)] >= 0) {
-            key += char(cell >> 8);
-            key += char(cell & 0xff);
-            key += char(state.ids[size_t(cell)]);
-        }
-    }
-    return key;
-}
-
-uint64_t HashOf(const TKey& key) {
+// Positions are keys of the solver's board (what differs from the start), told apart by
+// the whole key, never by a hash alone.
+uint64_t HashOf(std::string_view key) {
     uint64_t h = 0xcbf29ce484222325ull;
     for (const char c : key) {
         h ^= uint8_t(c);
         h *= 0x100000001b3ull;
     }
-    return h ^ (h >> 29);
+    return h ^ (h >> 31);
 }
 
-// A board of its own for each worker, with silent services: the real rules, nothing shared.
-class TSearchBoard {
+// A quarter of the machine's memory: what a search may take when nobody says otherwise.
+int64_t DefaultMemoryBudget() {
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long size = sysconf(_SC_PAGE_SIZE);
+    if (pages <= 0 || size <= 0) {
+        return int64_t(1) << 30;
+    }
+    return int64_t(pages) * int64_t(size) / 4;
+}
+
+// Keys live back to back in large blocks: no allocation and no header per position.
+class TKeyStore {
   public:
-    explicit TSearchBoard(bool parrot) : services(1), level(services, false), parrot(parrot) {
-        level.recordsUndo = false;
-    }
+    static constexpr uint32_t BLOCK_BITS = 20;
+    static constexpr uint32_t BLOCK = uint32_t(1) << BLOCK_BITS;
 
-    void Restore(const TKey& key) {
-        state = TBoardState();
-        state.ids.fill(-1);
-        for (size_t i = 0; i + 2 < key.size(); i += 3) {
-            const int cell = (uint8_t(key[i]) << 8) | uint8_t(key[i + 1]);
-            state.ids[size_t(cell)] = int8_t(key[i + 2]);
+    uint32_t Add(std::string_view key) {
+        if (blocks.empty() || used + key.size() > BLOCK) {
+            blocks.push_back(std::make_unique<char[]>(BLOCK));
+            used = 0;
         }
-        for (int x = 0; x < W; ++x) {
-            for (int y = 0; y < H; ++y) {
-                const int floor =
-                    state.ids[size_t(TBoardState::Cell(TLevel::LAYER_SPECIALS, x, y))];
-                state.goldenFieldsCount += floor == TTile::GOLDEN_FIELD ? 1 : 0;
-                state.noOfCoins +=
-                    state.ids[size_t(TBoardState::Cell(TLevel::LAYER_COINS, x, y))] == TTile::COIN;
-            }
+        std::memcpy(blocks.back().get() + used, key.data(), key.size());
+        const uint32_t ref = uint32_t((blocks.size() - 1) << BLOCK_BITS) | uint32_t(used);
+        used += key.size();
+        return ref;
+    }
+    std::string_view Get(uint32_t ref, uint16_t length) const {
+        if (length == 0) {
+            return {};
         }
-        state.allCoins = state.noOfCoins;
-        state.parrot = parrot;
-        level.RestoreState(state);
+        return {blocks[ref >> BLOCK_BITS].get() + (ref & (BLOCK - 1)), length};
     }
-
-    TKey Key() {
-        level.CaptureState(state);
-        return KeyOf(state);
-    }
-
-    std::vector<TMove> Moves(const TKey& position) {
-        std::vector<TMove> moves;
-        std::vector<std::pair<int, int>> items;
-        for (int x = 0; x < W; ++x) {
-            for (int y = 0; y < H; ++y) {
-                const TTile* tile = level.GetTile(TLevel::LAYER_GAME, x, y);
-                if (tile == nullptr || level.GetId(TLevel::LAYER_SPECIALS, x, y) == TTile::ICE) {
-                    continue;
-                }
-                if (tile->IsMoveable()) {
-                    for (const int d : {S::DIR_LEFT, S::DIR_RIGHT, S::DIR_UP, S::DIR_DOWN}) {
-                        if (level.IsItPossibleToMoveItemTo(x + S::StepX(d), y + S::StepY(d))) {
-                            moves.push_back(TMove::Slide(x, y, d));
-                        }
-                    }
-                } else if (tile->id == TTile::SKULL || tile->id == TTile::HINT_TILE) {
-                    moves.push_back(TMove::Click(x, y));
-                } else if (tile->IsUsable()) {
-                    items.push_back({x, y});
-                }
-            }
-        }
-        // Where an item may go is the board's to say: pick it up and ask for every cell.
-        for (const auto& [x, y] : items) {
-            level.PickUpItem(x, y);
-            for (int tx = 0; tx < W; ++tx) {
-                for (int ty = 0; ty < H; ++ty) {
-                    if ((tx != x || ty != y) && level.CanDropSpecialItem(tx, ty)) {
-                        moves.push_back(TMove::UseItem(x, y, tx, ty));
-                    }
-                }
-            }
-            Restore(position);
-        }
-        return moves;
-    }
-
-    // Plays the move until the board settles; false when the rules refuse it or it never
-    // comes to rest.
-    bool Apply(const TMove& move) {
-        return level.StartMove(move) == TLevel::MOVE_STARTED &&
-               level.RunUntilSettled(MAX_FRAMES_PER_ACTION);
-    }
-
-    bool IsClear() const { return level.IsBoardClear(); }
+    int64_t Bytes() const { return int64_t(blocks.size()) * BLOCK; }
+    // Keys longer than this (a board turned upside down) do not fit the store's blocks.
+    static bool Fits(std::string_view key) { return key.size() < 4096; }
 
   private:
-    TSilentServices services;
-    TLevel level;
-    bool parrot;
-    TBoardState state;
+    std::vector<std::unique_ptr<char[]>> blocks;
+    size_t used = 0;
 };
+
+// A move in four bytes (directions are single bits: their bit number is kept).
+uint32_t Pack(const TMove& move) {
+    const uint32_t direction = uint32_t(std::countr_zero(unsigned(move.direction)));
+    return uint32_t(move.kind) | uint32_t(move.x) << 2 | uint32_t(move.y) << 6 |
+           (direction & 7) << 10 | uint32_t(move.tx) << 13 | uint32_t(move.ty) << 17;
+}
+
+TMove Unpack(uint32_t packed) {
+    TMove move;
+    move.kind = TMove::TKind(packed & 3);
+    move.x = int(packed >> 2 & 15);
+    move.y = int(packed >> 6 & 15);
+    move.direction = move.kind == TMove::SLIDE ? 1 << (packed >> 10 & 7) : S::DIR_NONE;
+    move.tx = int(packed >> 13 & 15);
+    move.ty = int(packed >> 17 & 15);
+    return move;
+}
 
 struct TNode {
-    TKey position;
-    int32_t parent = -1;
-    int moves = 0;
-    int actions = 0;
-    TMove move;
+    uint32_t key = 0;
+    uint32_t parent = UINT32_MAX;
+    uint32_t move = 0;
+    uint16_t keyLength = 0;
+    uint16_t actions = 0;
+    uint8_t moves = 0;
+    uint8_t bound = 0;  // the lower bound of the moves still needed
     bool closed = false;
-    bool clear = false;  // the level is complete here
+    bool complete = false;
+
+    int64_t Cost() const { return int64_t(moves) * MOVE_COST + actions; }
 };
 
-struct TEntry {
-    int moves, actions;
-    int32_t node;
-    bool operator>(const TEntry& o) const {
-        if (moves != o.moves) {
-            return moves > o.moves;
+// Positions by key: open addressing over node numbers with a 32-bit tag of the hash, the
+// keys compared in full on a tag match.
+class TPositionTable {
+  public:
+    TPositionTable() : slots(1 << 12, 0) {}
+
+    // The node holding this key, or UINT32_MAX.
+    uint32_t Find(std::string_view key, uint64_t hash, const std::vector<TNode>& nodes,
+                  const TKeyStore& store) const {
+        const size_t mask = slots.size() - 1;
+        for (size_t at = hash & mask;; at = (at + 1) & mask) {
+            const uint64_t slot = slots[at];
+            if (slot == 0) {
+                return UINT32_MAX;
+            }
+            if (uint32_t(slot >> 32) == uint32_t(hash >> 32)) {
+                const TNode& node = nodes[uint32_t(slot) - 1];
+                if (store.Get(node.key, node.keyLength) == key) {
+                    return uint32_t(slot) - 1;
+                }
+            }
         }
-        if (actions != o.actions) {
-            return actions > o.actions;
-        }
-        return node > o.node;  // first reached first: the search is repeatable
     }
+    void Insert(uint32_t node, uint64_t hash, const std::vector<TNode>& nodes,
+                const TKeyStore& store) {
+        if ((count + 1) * 10 > slots.size() * 7) {
+            Grow(nodes, store);
+        }
+        Place(node, hash);
+        count += 1;
+    }
+    int64_t Bytes() const { return int64_t(slots.capacity() * sizeof(uint64_t)); }
+
+  private:
+    void Place(uint32_t node, uint64_t hash) {
+        const size_t mask = slots.size() - 1;
+        size_t at = hash & mask;
+        while (slots[at] != 0) {
+            at = (at + 1) & mask;
+        }
+        slots[at] = (hash >> 32 << 32) | (uint64_t(node) + 1);
+    }
+    void Grow(const std::vector<TNode>& nodes, const TKeyStore& store) {
+        std::vector<uint64_t> old(slots.size() * 2, 0);
+        old.swap(slots);
+        for (const uint64_t slot : old) {
+            if (slot != 0) {
+                const TNode& node = nodes[uint32_t(slot) - 1];
+                Place(uint32_t(slot) - 1, HashOf(store.Get(node.key, node.keyLength)));
+            }
+        }
+    }
+
+    std::vector<uint64_t> slots;
+    size_t count = 0;
 };
 
 // What one worker found from one position.
 struct TChild {
-    TMove move;
-    TKey position;
-    bool clear = false;
+    uint32_t move = 0;
+    bool slide = false;
+    bool complete = false;
+    uint8_t bound = 0;
+    TSolverBoard::TKey key;
 };
 
 struct TExpansion {
-    int32_t node = -1;
+    uint32_t node = 0;
     std::vector<TChild> children;
     int generated = 0;
+    bool depthCut = false;   // a move beyond maxMoves
+    bool unsettled = false;  // a move that never came to rest
 };
 
-void Expand(TSearchBoard& board, const TNode& node, int maxMoves, TExpansion& out,
-            bool& cutByDepth) {
-    board.Restore(node.position);
-    const std::vector<TMove> moves = board.Moves(node.position);
-    for (const TMove& move : moves) {
-        if (node.moves + (move.kind == TMove::SLIDE ? 1 : 0) > maxMoves) {
-            cutByDepth = true;
-            continue;
-        }
-        board.Restore(node.position);
+// Every action from the position, each played to its end: slides first (their paths tell
+// where a stopper can matter), then clicks and item uses.
+void Expand(TSolverBoard& board, std::string_view position, int moves, int maxMoves, bool plain,
+            TExpansion& out) {
+    auto play = [&](const TMove& move, TSolverBoard::TCells* passed, int movesLeft) {
+        board.Restore(position);
         out.generated += 1;
-        if (board.Apply(move)) {
-            out.children.push_back({move, board.Key(), board.IsClear()});
+        switch (board.Play(move, passed)) {
+            case TSolverBoard::REFUSED:
+                return;
+            case TSolverBoard::NEVER_SETTLES:
+                out.unsettled = true;
+                return;
+            case TSolverBoard::PLAYED:
+                break;
+        }
+        TChild child;
+        child.move = Pack(move);
+        child.slide = move.kind == TMove::SLIDE;
+        child.complete = board.IsComplete();
+        const int bound = child.complete || plain ? 0 : board.LowerBound();
+        if (bound > movesLeft) {
+            out.depthCut = true;  // cannot finish within maxMoves
+            return;
+        }
+        child.bound = uint8_t(bound);
+        board.Key(child.key);
+        out.children.push_back(std::move(child));
+    };
+    board.Restore(position);
+    const std::vector<TMove> slides = board.Slides();
+    TSolverBoard::TCells passed{};
+    if (moves + 1 > maxMoves) {
+        out.depthCut = out.depthCut || !slides.empty();
+    } else {
+        for (const TMove& move : slides) {
+            play(move, &passed, maxMoves - moves - 1);
         }
     }
+    board.Restore(position);
+    for (const TMove& move : board.Others(plain ? nullptr : &passed)) {
+        play(move, nullptr, maxMoves - moves);
+    }
 }
+
+struct TEntry {
+    int64_t f;  // cost so far plus the bound
+    int64_t g;  // cost so far
+    uint32_t node;
+    bool operator>(const TEntry& o) const {
+        if (f != o.f) {
+            return f > o.f;
+        }
+        if (g != o.g) {
+            return g < o.g;  // deeper first: a goal is met sooner among equals
+        }
+        return node > o.node;  // first reached first: the search is repeatable
+    }
+};
 }  // namespace
 
 const char* TSolverResult::ResultName() const {
@@ -219,71 +275,107 @@ std::string TSolverResult::Json() const {
     return out.str();
 }
 
-TSolverResult SolveLevel(const TLevel& start, const TSolverOptions& options) {
+TSolverResult SolveLevel(const TLevel& level, const TSolverOptions& options) {
+    return SolveLevel(level.CaptureState(), options);
+}
+
+TSolverResult SolveLevel(const TBoardState& start, const TSolverOptions& options) {
     const auto began = std::chrono::steady_clock::now();
     auto elapsed = [&] {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     };
+    const int64_t memoryBudget =
+        options.maxMemoryBytes > 0 ? options.maxMemoryBytes : DefaultMemoryBudget();
+    const int maxMoves = std::clamp(options.maxMoves, 0, 250);
     TSolverResult result;
+    std::atomic<bool> stop{false};
+    std::atomic<int64_t> expanded{0};
+    // Every position checks the clock, the node budget and the cancel flag.
+    auto mayExpand = [&] {
+        if (stop.load(std::memory_order_relaxed) ||
+            (options.cancel != nullptr && options.cancel->load(std::memory_order_relaxed)) ||
+            elapsed() > options.maxSeconds ||
+            expanded.fetch_add(1, std::memory_order_relaxed) >= options.maxNodes) {
+            stop = true;
+            return false;
+        }
+        return true;
+    };
+
     const int workers = std::max(1, std::min(options.threads, 8));
-    std::vector<std::unique_ptr<TSearchBoard>> boards;
+    std::vector<std::unique_ptr<TSolverBoard>> boards;
     for (int n = 0; n < workers; ++n) {
-        boards.push_back(std::make_unique<TSearchBoard>(start.parrot));
+        boards.push_back(std::make_unique<TSolverBoard>(start, !options.plain));
     }
+    TKeyStore store;
     std::vector<TNode> nodes;
-    std::unordered_map<uint64_t, int32_t> seen;
+    TPositionTable table;
     std::priority_queue<TEntry, std::vector<TEntry>, std::greater<TEntry>> open;
+    size_t openPeak = 0;
+    auto memory = [&] {
+        return int64_t(nodes.capacity() * sizeof(TNode)) + store.Bytes() + table.Bytes() +
+               int64_t(std::max(openPeak, open.size()) * sizeof(TEntry));
+    };
 
     TNode root;
-    root.position = KeyOf(start.CaptureState());
-    boards[0]->Restore(root.position);
-    root.clear = boards[0]->IsClear();
+    {
+        TSolverBoard::TKey key;
+        boards[0]->Level().RestoreState(start);
+        boards[0]->Key(key);
+        root.complete = start.levelCompleted;
+        root.key = store.Add(key);
+        root.keyLength = uint16_t(key.size());
+    }
     nodes.push_back(root);
-    seen.emplace(HashOf(root.position), 0);
+    table.Insert(0, HashOf(store.Get(root.key, root.keyLength)), nodes, store);
+    int64_t goalCost = INT64_MAX;
+    uint32_t goal = UINT32_MAX;
+    if (root.complete) {
+        goal = 0;
+        goalCost = 0;
+    }
     open.push({0, 0, 0});
-    int32_t goal = -1;
-    bool exhausted = true;
-    std::vector<int32_t> batch;
-    while (!open.empty() && goal < 0) {
-        // Every open position of the cheapest cost at once: their children all cost more,
-        // so the batch can be expanded in any order, by several workers.
+    bool stopped = false;  // a budget or the cancel flag ended the search
+    bool depthCut = false, unsettled = false;
+    bool lost = false;
+    std::vector<uint32_t> batch;
+    std::vector<TExpansion> expansions;
+    while (!open.empty() && open.top().f < goalCost) {
+        // The open positions of the least estimate, expanded together: none of them can be
+        // reached more cheaply by another of the batch unless the bound is loose, and a
+        // position reached more cheaply later is simply opened again.
         batch.clear();
-        const TEntry first = open.top();
-        while (!open.empty() && open.top().moves == first.moves &&
-               open.top().actions == first.actions) {
+        const int64_t f = open.top().f;
+        while (!open.empty() && open.top().f == f && batch.size() < MAX_BATCH) {
             const TEntry entry = open.top();
             open.pop();
-            TNode& node = nodes[size_t(entry.node)];
-            if (node.closed || entry.moves != node.moves || entry.actions != node.actions) {
+            TNode& node = nodes[entry.node];
+            if (node.closed || entry.g != node.Cost()) {
                 continue;  // a stale entry: the position was reached more cheaply since
             }
             node.closed = true;
-            if (node.clear && goal < 0) {
-                goal = entry.node;
-            }
             batch.push_back(entry.node);
         }
-        if (goal >= 0) {
-            break;  // the cheapest open position is complete: nothing beats it
+        if (batch.empty()) {
+            continue;
         }
-        std::sort(batch.begin(), batch.end());
-        if (result.nodes + int64_t(batch.size()) > options.maxNodes ||
-            elapsed() > options.maxSeconds) {
-            exhausted = false;
-            break;
+        if (memory() > memoryBudget) {
+            stop = true;
         }
-        result.nodes += int64_t(batch.size());
-        std::vector<TExpansion> expansions(batch.size());
-        std::vector<char> cut(size_t(workers), 0);
+        expansions.assign(batch.size(), TExpansion{});
+        std::vector<char> done(batch.size(), 0);
         const int used = batch.size() >= PARALLEL_BATCH ? workers : 1;
         auto work = [&](int worker) {
-            bool depth = false;
             for (size_t i = size_t(worker); i < batch.size(); i += size_t(used)) {
+                if (!mayExpand()) {
+                    return;
+                }
+                const TNode& node = nodes[batch[i]];
                 expansions[i].node = batch[i];
-                Expand(*boards[size_t(worker)], nodes[size_t(batch[i])], options.maxMoves,
-                       expansions[i], depth);
+                Expand(*boards[size_t(worker)], store.Get(node.key, node.keyLength), node.moves,
+                       maxMoves, options.plain, expansions[i]);
+                done[i] = 1;
             }
-            cut[size_t(worker)] = depth ? 1 : 0;
         };
         std::vector<std::thread> threads;
         for (int n = 1; n < used; ++n) {
@@ -293,61 +385,99 @@ TSolverResult SolveLevel(const TLevel& start, const TSolverOptions& options) {
         for (std::thread& t : threads) {
             t.join();
         }
-        for (const char c : cut) {
-            exhausted = exhausted && c == 0;
-        }
         // Merge in a fixed order, so the answer does not depend on the workers' timing.
-        for (TExpansion& expansion : expansions) {
+        for (size_t i = 0; i < batch.size(); ++i) {
+            if (!done[i]) {
+                continue;
+            }
+            TExpansion& expansion = expansions[i];
+            result.nodes += 1;
             result.generated += expansion.generated;
-            const TNode& parent = nodes[size_t(expansion.node)];
-            const int moves = parent.moves, actions = parent.actions;
+            depthCut = depthCut || expansion.depthCut;
+            unsettled = unsettled || expansion.unsettled;
+            const TNode parent = nodes[expansion.node];
             int distinct = 0;
             for (TChild& child : expansion.children) {
-                const int childMoves = moves + (child.move.kind == TMove::SLIDE ? 1 : 0);
-                const uint64_t hash = HashOf(child.position);
-                const auto found = seen.find(hash);
-                int32_t index = -1;
-                if (found == seen.end()) {
-                    index = int32_t(nodes.size());
-                    TNode node;
-                    node.position = std::move(child.position);
-                    node.parent = expansion.node;
-                    node.moves = childMoves;
-                    node.actions = actions + 1;
-                    node.move = child.move;
-                    node.clear = child.clear;
-                    nodes.push_back(std::move(node));
-                    seen.emplace(hash, index);
+                TNode next;
+                next.parent = expansion.node;
+                next.move = child.move;
+                next.moves = uint8_t(parent.moves + (child.slide ? 1 : 0));
+                next.actions = uint16_t(std::min(parent.actions + 1, 65535));
+                next.bound = child.bound;
+                next.complete = child.complete;
+                const int64_t cost = next.Cost();
+                if (cost >= goalCost) {
+                    continue;
+                }
+                const uint64_t hash = HashOf(child.key);
+                uint32_t index = table.Find(child.key, hash, nodes, store);
+                if (index == UINT32_MAX) {
+                    if (!TKeyStore::Fits(child.key) || memory() > memoryBudget) {
+                        stop = true;
+                        lost = true;  // children dropped: nothing is proven any more
+                        break;
+                    }
+                    index = uint32_t(nodes.size());
+                    next.key = store.Add(child.key);
+                    next.keyLength = uint16_t(child.key.size());
+                    nodes.push_back(next);
+                    table.Insert(index, hash, nodes, store);
                     distinct += 1;
                 } else {
-                    TNode& known = nodes[size_t(found->second)];
-                    if (known.closed || std::make_pair(known.moves, known.actions) <=
-                                            std::make_pair(childMoves, actions + 1)) {
+                    TNode& known = nodes[index];
+                    if (known.Cost() <= cost) {
                         continue;
                     }
-                    known.parent = expansion.node;
-                    known.moves = childMoves;
-                    known.actions = actions + 1;
-                    known.move = child.move;
-                    index = found->second;
+                    // Reached more cheaply: take the new way, and open it again.
+                    known.parent = next.parent;
+                    known.move = next.move;
+                    known.moves = next.moves;
+                    known.actions = next.actions;
+                    known.closed = false;
                 }
-                open.push({childMoves, actions + 1, index});
+                if (next.complete) {
+                    goal = index;
+                    goalCost = cost;
+                    continue;
+                }
+                open.push({cost + int64_t(next.bound) * MOVE_COST, cost, index});
+                openPeak = std::max(openPeak, open.size());
             }
             if (expansion.node == 0) {
                 result.startBranching = distinct;
             }
         }
+        if (stop) {
+            // What the budget left unexpanded is open still: a goal is proven only if
+            // nothing open could beat it.
+            for (size_t i = 0; i < batch.size(); ++i) {
+                if (!done[i]) {
+                    TNode& node = nodes[batch[i]];
+                    node.closed = false;
+                    open.push(
+                        {node.Cost() + int64_t(node.bound) * MOVE_COST, node.Cost(), batch[i]});
+                }
+            }
+            stopped = true;
+            break;
+        }
     }
     result.seconds = elapsed();
-    if (goal >= 0) {
+    result.bytesPerPosition = nodes.empty() ? 0 : double(memory()) / double(nodes.size());
+    result.positions = int64_t(nodes.size());
+    const bool proven = goal != UINT32_MAX && !lost && (open.empty() || open.top().f >= goalCost);
+    if (proven) {
         result.result = TSolverResult::SOLVED;
-        result.moves = nodes[size_t(goal)].moves;
-        result.actions = nodes[size_t(goal)].actions;
-        for (int32_t n = goal; nodes[size_t(n)].parent >= 0; n = nodes[size_t(n)].parent) {
-            result.solution.insert(result.solution.begin(), nodes[size_t(n)].move.ToString());
+        result.moves = nodes[goal].moves;
+        result.actions = nodes[goal].actions;
+        for (uint32_t n = goal; nodes[n].parent != UINT32_MAX; n = nodes[n].parent) {
+            result.solution.push_back(Unpack(nodes[n].move).ToString());
         }
+        std::reverse(result.solution.begin(), result.solution.end());
     } else {
-        result.result = exhausted ? TSolverResult::UNSOLVABLE : TSolverResult::UNKNOWN;
+        const bool searched = !stopped && goal == UINT32_MAX && open.empty() && !unsettled;
+        result.result = searched && !depthCut ? TSolverResult::UNSOLVABLE : TSolverResult::UNKNOWN;
+        result.noneWithinMaxMoves = searched && depthCut;
     }
     return result;
 }

@@ -95,17 +95,6 @@ std::vector<TWord> Words(const std::string& line) {
     return words;
 }
 
-std::string Trim(const std::string& text) {
-    size_t a = 0, b = text.size();
-    while (a < b && std::isspace(static_cast<unsigned char>(text[a]))) {
-        ++a;
-    }
-    while (b > a && std::isspace(static_cast<unsigned char>(text[b - 1]))) {
-        --b;
-    }
-    return text.substr(a, b - a);
-}
-
 bool IsKey(const std::string& key) {
     if (key.empty() || key.size() > 64) {
         return false;
@@ -180,7 +169,8 @@ class TParser {
                 if (!out.levels.empty()) {
                     return Fail(words[0].column, "the island line must come before the levels");
                 }
-                const std::string name = Trim(line.substr(size_t(words[0].column - 1) + 6));
+                const std::string name =
+                    TUtilString::Trim(line.substr(size_t(words[0].column - 1) + 6));
                 if (name.size() > size_t(LEVEL_SET_MAX_TEXT)) {
                     return Fail(words[0].column, "island name too long");
                 }
@@ -198,8 +188,9 @@ class TParser {
                 out.levels.emplace_back();
                 level = &out.levels.back();
                 level->line = row + 1;
-                level->title = words.size() > 1 ? Trim(line.substr(size_t(words[1].column - 1)))
-                                                : std::string();
+                level->title = words.size() > 1
+                                   ? TUtilString::Trim(line.substr(size_t(words[1].column - 1)))
+                                   : std::string();
                 gridSeen = false;
                 continue;
             }
@@ -516,7 +507,7 @@ void WriteLevelSourceLevel(std::string& out, const TLevelSourceLevel& level) {
         name.resize(size_t(W) + 2, ' ');
         header += name;
     }
-    out += Trim(header).insert(0, "    ") + "\n";
+    out += TUtilString::Trim(header).insert(0, "    ") + "\n";
     for (int y = 0; y < H; ++y) {
         std::string line;
         for (const int layer : layers) {
@@ -526,7 +517,7 @@ void WriteLevelSourceLevel(std::string& out, const TLevelSourceLevel& level) {
             }
             line += "  ";
         }
-        out += "    " + Trim(line) + "\n";
+        out += "    " + TUtilString::Trim(line) + "\n";
     }
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/game_services.h"
+#include "game/tile.h"
 #include "platform/platform.h"
 
 namespace {
@@ -69,15 +70,28 @@ void TGameMessage::Render() const {
     if (state == DESTROYED || !HasPlatform() || !Platform().DisplayOpen()) {
         return;
     }
+    // Messages speak about the board, so they stand on it, not astride its frame: the
+    // headline shrinks to the board's width, the sub-text wraps onto as many lines as it needs.
+    constexpr float CENTER_X = TTile::PLAYFIELD_OFFSET_X + 5 * TTile::CELL_WIDTH;
+    constexpr float CENTER_Y = TTile::PLAYFIELD_OFFSET_Y + 5 * TTile::CELL_HEIGHT;
+    constexpr int ROOM = 10 * TTile::CELL_WIDTH - 2 * TEXT_MARGIN;
     TPlatform& platform = Platform();
+    const int width = GameTextWidth(0, text);
+    const float fit = width > ROOM ? float(ROOM) / float(width) : 1.0f;
+    platform.SetScale(zoom * fit, zoom * fit);
+    GameDrawTextCentered(0, text, CENTER_X, CENTER_Y - 20);
     platform.SetScale(zoom, zoom);
-    GameDrawTextCentered(0, text, 400, 300 - 20);
-    platform.SetColor(0, 0, 0);
-    platform.SetAlpha(0.8f);
-    GameDrawTextCentered(2, subText, 403, 303 + 15);
-    platform.SetAlpha(1);
-    platform.SetColor(255, 255, 255);
-    GameDrawTextCentered(2, subText, 400, 300 + 15);
+    const std::vector<std::string> lines =
+        subText.empty() ? std::vector<std::string>{} : GameWrapText(2, subText, ROOM);
+    for (size_t n = 0; n < lines.size(); ++n) {
+        const float y = CENTER_Y + 15 + float(n) * SUB_LINE_HEIGHT * zoom;
+        platform.SetColor(0, 0, 0);
+        platform.SetAlpha(0.8f);
+        GameDrawTextCentered(2, lines[n], CENTER_X + 3, y + 3);
+        platform.SetAlpha(1);
+        platform.SetColor(255, 255, 255);
+        GameDrawTextCentered(2, lines[n], CENTER_X, y);
+    }
     platform.SetColor(255, 255, 255);
     platform.SetScale(1, 1);
 }

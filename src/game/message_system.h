@@ -15,6 +15,8 @@ class TGameMessage {
     static constexpr int FLY_OUT = 2;
     static constexpr int DESTROYED = 3;
     static constexpr float ZOOM_SPEED = 5.0f;
+    static constexpr int TEXT_MARGIN = 12;        // kept clear at each side of the board
+    static constexpr float SUB_LINE_HEIGHT = 24;  // between wrapped lines of the sub-text
 
     void AutoCalculateDuration();
     void Update();

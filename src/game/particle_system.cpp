@@ -31,6 +31,11 @@ std::function<bool()>& HighQualitySource() {
     return source;
 }
 
+std::function<bool()>& CalmSource() {
+    static std::function<bool()> source;
+    return source;
+}
+
 std::string InRoot(const std::string& path) {
     return RootFolder().empty() ? path : RootFolder() + "/" + path;
 }
@@ -68,6 +73,15 @@ void TParticleSystem::SetHighQualitySource(std::function<bool()> source) {
 bool TParticleSystem::HighQuality() {
     const auto& source = HighQualitySource();
     return source ? source() : HighQualitySetting();
+}
+
+void TParticleSystem::SetCalmSource(std::function<bool()> source) {
+    CalmSource() = std::move(source);
+}
+
+bool TParticleSystem::Calm() {
+    const auto& source = CalmSource();
+    return source && source();
 }
 
 TParticleSystem::TParticleSystem() {
@@ -140,6 +154,9 @@ void TParticleSystem::AddBackgroundEffects(int island) {
         effect->HardKill();
     }
     islandEffects.clear();
+    if (Calm()) {
+        return;
+    }
     for (auto effect : {AddBackgroundEffect(MGR_BACKGROUND, "Night Flies", 630, 250, 1.5f, 0),
                         AddBackgroundEffect(MGR_BACKGROUND, "Shaft of light 2", 515, 0, 1.0f, 5)}) {
         if (effect) {
@@ -175,8 +192,11 @@ void TParticleSystem::Update() {
     if (!EffectsEnabled()) {
         return;
     }
-    for (auto& manager : particleManager) {
-        manager->Update();
+    const bool calm = Calm();
+    for (int i = 0; i < MGR_COUNT; ++i) {
+        TParticleManager& manager = *particleManager[size_t(i)];
+        manager.SetParticleLimit(calm ? kParticleLimits[i] / CALM_DIVISOR : kParticleLimits[i]);
+        manager.Update();
     }
 }
 

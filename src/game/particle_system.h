@@ -43,6 +43,11 @@ class TParticleSystem {
     static void SetHighQuality(bool on);
     static void SetHighQualitySource(std::function<bool()> source);
     static bool HighQuality();
+    // Calm motion, asked every frame: the ambient effects stay away and every manager
+    // lets a quarter of its particles be born.
+    static void SetCalmSource(std::function<bool()> source);
+    static bool Calm();
+    static constexpr int CALM_DIVISOR = 4;
 
     // Effects run only with high quality on and a library that could be read.
     bool EffectsEnabled() const;

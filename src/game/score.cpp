@@ -68,7 +68,8 @@ void TScore::Render() {
     }
     TPlatform& platform = Platform();
     const float t = float(platform.Millisecs() / 17);
-    const float s = 2.0f * std::sin(t * 3.14159265358979f / 180.0f);
+    // The signs hang still for a player who asked for calm motion.
+    const float s = GameCalmMotion() ? 0.0f : 2.0f * std::sin(t * 3.14159265358979f / 180.0f);
     const float rotation = platform.GetRotation();
 
     platform.SetRotation(s);

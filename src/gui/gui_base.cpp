@@ -4,6 +4,7 @@
 
 #include "app/input_controller_mouse.h"
 #include "gui/gui_skin.h"
+#include "platform/keys.h"
 #include "platform/platform.h"
 
 namespace {
@@ -14,6 +15,8 @@ struct TGuiState {
     TGuiWidget* pressed = nullptr;
     TGuiWidget* active = nullptr;
     TGuiWidget* modal = nullptr;
+    TGuiWidget* focus = nullptr;
+    bool focusShown = false;
     TInputControllerMouse* mouse = nullptr;
     std::string imageFolder = "data/gui/default/";
     int idCounter = 0;
@@ -35,6 +38,38 @@ void DestroyAll(std::vector<TGuiWidget*> widgets) {
     }
     for (TGuiWidget* widget : widgets) {
         delete widget;
+    }
+}
+
+// Tab and Shift+Tab walk the focus; the focused widget takes its keys. Runs before the
+// dialog's own Enter and Escape, so a focused button answers Enter rather than OK.
+void HandleFocusKeys(TGuiState& state) {
+    TPlatform& platform = Platform();
+    const std::vector<TGuiWidget*> order = TGuiSystem::FocusOrder();
+    const auto at = std::find(order.begin(), order.end(), state.focus);
+    if (at == order.end()) {
+        state.focus = nullptr;
+        state.focusShown = false;
+    }
+    if (platform.KeyHit(KEY_TAB) != 0 && !order.empty()) {
+        const bool back = platform.KeyDown(KEY_SHIFT);
+        const int count = int(order.size());
+        int index =
+            at == order.end() ? (back ? count - 1 : 0) : int(at - order.begin()) + (back ? -1 : 1);
+        index = (index % count + count) % count;
+        state.focus = order[size_t(index)];
+        state.focusShown = true;
+        // Typing follows the focus: a name box takes the keys once Tab reaches it.
+        state.active = state.focus;
+    }
+    if (state.focus == nullptr || !state.focusShown) {
+        return;
+    }
+    for (int key : {KEY_ENTER, KEY_SPACE, KEY_LEFT, KEY_RIGHT, KEY_UP, KEY_DOWN}) {
+        if (state.focus != nullptr && state.focus->WantsFocusKey(key) &&
+            platform.KeyHit(key) != 0) {
+            state.focus->OnFocusKey(key);
+        }
     }
 }
 
@@ -217,11 +252,15 @@ void TGuiSystem::RenderAll(bool dimBehindModal) {
         }
         widget->Render();
     }
+    if (TGuiWidget* focus = GetFocusWidget(); focus != nullptr && focus->visible) {
+        DrawFocusFrame(focus->rect.x, focus->rect.y, focus->rect.w, focus->rect.h);
+    }
 }
 
 void TGuiSystem::ClearWidgets() {
     TGuiState& state = State();
-    state.hover = state.pressed = state.active = state.modal = nullptr;
+    state.hover = state.pressed = state.active = state.modal = state.focus = nullptr;
+    state.focusShown = false;
     std::vector<TGuiWidget*> all;
     all.swap(state.widgets);
     DestroyAll(std::move(all));
@@ -350,6 +389,11 @@ void TGuiSystem::ProcessMessages() {
         state.active = nullptr;
     }
 
+    if (mouse.GetDX() != 0 || mouse.GetDY() != 0) {
+        state.focusShown = false;  // the mouse is back in charge
+    }
+    HandleFocusKeys(state);
+
     // Keyboard shortcuts go to the dialog in front, after the mouse had its say.
     if (state.modal != nullptr && Contains(state.modal) && state.modal->visible) {
         state.modal->OnShortcutKeys();
@@ -384,6 +428,36 @@ void TGuiSystem::SetActiveWidget(TGuiWidget* widget) {
     State().active = widget;
 }
 
+TGuiWidget* TGuiSystem::GetFocusWidget() {
+    const TGuiState& state = State();
+    return state.focusShown ? state.focus : nullptr;
+}
+
+void TGuiSystem::SetFocusWidget(TGuiWidget* widget) {
+    TGuiState& state = State();
+    state.focus = widget;
+    state.focusShown = widget != nullptr;
+}
+
+void TGuiSystem::HideFocus() {
+    State().focusShown = false;
+}
+
+std::vector<TGuiWidget*> TGuiSystem::FocusOrder() {
+    const TGuiWidget* modal = GetModalElement();
+    std::vector<TGuiWidget*> order;
+    for (TGuiWidget* widget : State().widgets) {
+        if (widget->visible && widget->AcceptsFocus() && widget != modal &&
+            widget->IsChildOf(modal)) {
+            order.push_back(widget);
+        }
+    }
+    std::stable_sort(order.begin(), order.end(), [](const TGuiWidget* a, const TGuiWidget* b) {
+        return a->rect.y != b->rect.y ? a->rect.y < b->rect.y : a->rect.x < b->rect.x;
+    });
+    return order;
+}
+
 TInputControllerMouse& TGuiSystem::Mouse() {
     TGuiState& state = State();
     if (state.mouse == nullptr) {
@@ -407,7 +481,8 @@ void TGuiSystem::Unregister(TGuiWidget* widget) {
     if (it != state.widgets.end()) {
         state.widgets.erase(it);
     }
-    for (TGuiWidget** ref : {&state.hover, &state.pressed, &state.active, &state.modal}) {
+    for (TGuiWidget** ref :
+         {&state.hover, &state.pressed, &state.active, &state.modal, &state.focus}) {
         if (*ref == widget) {
             *ref = nullptr;
         }

@@ -127,6 +127,11 @@ class TGuiWidget : public TGuiBase {
     // Enter and Escape while this widget is the modal element (requesters press their
     // buttons); called at the end of ProcessMessages.
     virtual void OnShortcutKeys() {}
+    // Keyboard focus: whether Tab stops here, whether a key is this widget's while it has
+    // the focus (Enter, Space, arrows), and what the key does.
+    virtual bool AcceptsFocus() const { return false; }
+    virtual bool WantsFocusKey(int) const { return false; }
+    virtual void OnFocusKey(int) {}
 
     int widgetState = NOTHING;
     int id = 0;
@@ -157,6 +162,13 @@ class TGuiSystem {
     static TGuiWidget* GetPressedWidget();
     static TGuiWidget* GetActiveWidget();
     static void SetActiveWidget(TGuiWidget* widget);
+    // The widget with the keyboard focus while its frame shows (after Tab), else null.
+    static TGuiWidget* GetFocusWidget();
+    static void SetFocusWidget(TGuiWidget* widget);
+    static void HideFocus();
+    // The widgets Tab walks now, in reading order (top to bottom, then left to right): the
+    // visible ones that take the focus, inside the dialog in front when there is one.
+    static std::vector<TGuiWidget*> FocusOrder();
     static TInputControllerMouse& Mouse();
     static bool Contains(const TGuiWidget* widget);
 

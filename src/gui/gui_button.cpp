@@ -27,6 +27,22 @@ void TGuiWidgetButton::Press() {
     clicked = true;
 }
 
+bool TGuiWidgetButton::WantsFocusKey(int key) const {
+    return key == KEY_ENTER || key == KEY_SPACE;
+}
+
+void TGuiWidgetButton::OnFocusKey(int) {
+    Press();
+}
+
+bool TGuiWidgetImagebutton::WantsFocusKey(int key) const {
+    return key == KEY_ENTER || key == KEY_SPACE;
+}
+
+void TGuiWidgetImagebutton::OnFocusKey(int) {
+    clicked = true;
+}
+
 void TGuiWidgetButton::Render() {
     TPlatform& gfx = Platform();
     const float x = float(rect.x), y = float(rect.y), w = float(rect.w), h = float(rect.h);
@@ -95,6 +111,11 @@ void TGuiWidgetButtonImage::Render() {
 void TGuiWidgetSoundButton::OnMouseHit() {
     TGuiWidgetButtonImage::OnMouseHit();
     TBilgewindSoundManager::GetInstance().PlaySfx(SFX_CLICK1, 1.0f);
+}
+
+void TGuiWidgetSoundButton::OnFocusKey(int key) {
+    TBilgewindSoundManager::GetInstance().PlaySfx(SFX_CLICK1, 1.0f);
+    TGuiWidgetButtonImage::OnFocusKey(key);
 }
 
 void TGuiWidgetSoundButton::OnMouseOver() {

@@ -19,6 +19,9 @@ class TGuiWidgetButton : public TGuiWidget {
     // Makes the button clicked for this frame, as a click with the mouse would (Enter and
     // Escape in dialogs).
     void Press();
+    bool AcceptsFocus() const override { return true; }
+    bool WantsFocusKey(int key) const override;
+    void OnFocusKey(int key) override;
 
     std::string text;
     TImageFontPtr font;  // null: the current font
@@ -40,6 +43,7 @@ class TGuiWidgetSoundButton : public TGuiWidgetButtonImage {
   public:
     void OnMouseHit() override;
     void OnMouseOver() override;
+    void OnFocusKey(int key) override;
 };
 
 class TGuiWidgetImagebutton : public TGuiWidget {
@@ -48,7 +52,13 @@ class TGuiWidgetImagebutton : public TGuiWidget {
     // "Image <file> couldn't be loaded!".
     static TGuiWidgetImagebutton* Create(const std::string& file, int x, int y, bool noDownImage);
     void Render() override;
+    bool AcceptsFocus() const override { return focusable; }
+    bool WantsFocusKey(int key) const override;
+    void OnFocusKey(int key) override;
 
     TImagePtr img;
     bool noDownImage = false;
+    // Off for buttons that are part of a bigger widget the keys already work (a list's
+    // scroll arrows).
+    bool focusable = true;
 };

@@ -46,6 +46,20 @@ void TGuiWidgetCheckbox::OnMouseUp() {
     }
 }
 
+bool TGuiWidgetCheckbox::WantsFocusKey(int key) const {
+    return key == KEY_ENTER || key == KEY_SPACE;
+}
+
+void TGuiWidgetCheckbox::OnFocusKey(int) {
+    checked = !checked;
+    clicked = true;
+}
+
+void TGuiWidgetSoundCheckbox::OnFocusKey(int key) {
+    TBilgewindSoundManager::GetInstance().PlaySfx(SFX_CHECKBOX, 1.0f);
+    TGuiWidgetCheckbox::OnFocusKey(key);
+}
+
 void TGuiWidgetSoundCheckbox::OnMouseHit() {
     TGuiWidgetCheckbox::OnMouseHit();
     TBilgewindSoundManager::GetInstance().PlaySfx(SFX_CHECKBOX, 1.0f);

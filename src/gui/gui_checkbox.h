@@ -14,6 +14,10 @@ class TGuiWidgetCheckbox : public TGuiWidget {
     void Update() override { TGuiWidget::Update(); }
     void Render() override;
     void OnMouseUp() override;
+    bool AcceptsFocus() const override { return true; }
+    bool WantsFocusKey(int key) const override;
+    // Enter or Space toggles it, as a click does.
+    void OnFocusKey(int key) override;
 
     bool checked = false;
     TImagePtr checkboxImage;  // 3 cells: box, box lit, tick
@@ -23,4 +27,5 @@ class TGuiWidgetSoundCheckbox : public TGuiWidgetCheckbox {
   public:
     void OnMouseHit() override;
     void OnMouseOver() override;
+    void OnFocusKey(int key) override;
 };

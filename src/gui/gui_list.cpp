@@ -32,6 +32,7 @@ TGuiScrollbarVertical::TGuiScrollbarVertical() {
     upBtn = TGuiWidgetImagebutton::Create(folder + "btn_up.png", rect.x, rect.y, false);
     AddChild(upBtn);
     downBtn = TGuiWidgetImagebutton::Create(folder + "btn_down.png", rect.x, rect.y, false);
+    upBtn->focusable = downBtn->focusable = false;  // the list walks its lines by itself
     AddChild(downBtn);
 }
 
@@ -292,4 +293,17 @@ void TGuiWidgetList::Render() {
     }
     gfx.SetAlpha(1.0f);
     gfx.SetViewport(0, 0, gfx.VirtualWidth(), gfx.VirtualHeight());
+}
+
+bool TGuiWidgetList::WantsFocusKey(int key) const {
+    return key == KEY_UP || key == KEY_DOWN;
+}
+
+void TGuiWidgetList::OnFocusKey(int key) {
+    if (entries.empty()) {
+        return;
+    }
+    const int last = int(entries.size()) - 1;
+    selected = key == KEY_UP ? std::max(0, selected - 1) : std::min(last, selected + 1);
+    clicked = true;
 }

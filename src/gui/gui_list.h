@@ -67,6 +67,10 @@ class TGuiWidgetList : public TGuiWidget {
     void OnMouseMove(int dx, int dy) override;
     void OnMouseClick() override;
     void OnMouseOut() override;
+    bool AcceptsFocus() const override { return true; }
+    bool WantsFocusKey(int key) const override;
+    // Up and Down select the line above or below, as a click on it would.
+    void OnFocusKey(int key) override;
 
     int entryHeight = 0;
     int hovered = -1;   // index of the entry under the mouse, -1 for none

@@ -35,19 +35,22 @@ void DrawDialogLabel(const std::string& text, int x, const TGuiWidget& lineOf) {
 TGuiOptionsWindow::TGuiOptionsWindow() {
     rect.w = 520;
     AutoResize();
-    rect.y = 70;
-    rect.h = 430;
+    // Three lines taller than the five settings alone needed, for the comfort options; it
+    // reaches nearly from the top of the screen to the bottom.
+    rect.y = 10;
+    rect.h = 580;
     AutoPosOkButton();
     const int x = rect.x, y = rect.y;
     for (int i = 0; i < SLIDER_COUNT; ++i) {
         sliders[size_t(i)] = new TGuiWidgetSliderHorizontal();
-        sliders[size_t(i)]->rect.SetXY(x + 210, y + 100 + 50 * i);
+        sliders[size_t(i)]->rect.SetXY(x + 210, y + FIRST_LINE + LINE_STEP * i);
         AddChild(sliders[size_t(i)]);
     }
-    TGuiWidgetSoundCheckbox** boxes[] = {&gfx, &fullscreen, &customPointer};
-    for (int i = 0; i < 3; ++i) {
+    TGuiWidgetSoundCheckbox** boxes[] = {&gfx,        &fullscreen, &customPointer,
+                                         &calmMotion, &largeText,  &keyboardCursor};
+    for (int i = 0; i < 6; ++i) {
         *boxes[i] = new TGuiWidgetSoundCheckbox();
-        (*boxes[i])->rect.SetXY(x + 330, y + 200 + 50 * i);
+        (*boxes[i])->rect.SetXY(x + 330, y + FIRST_LINE + LINE_STEP * (SLIDER_COUNT + i));
         AddChild(*boxes[i]);
     }
     ReadInData();
@@ -60,6 +63,10 @@ void TGuiOptionsWindow::ReadInData() {
     gfx->checked = settings.highQuality != 0;
     fullscreen->checked = TApplication::GetInstance().depth != 0;
     customPointer->checked = settings.customPointer != 0;
+    const TComfortSettings& comfort = TUserProfile::Comfort();
+    calmMotion->checked = comfort.calmMotion;
+    largeText->checked = comfort.largeText;
+    keyboardCursor->checked = comfort.cursorAlwaysVisible;
 }
 
 void TGuiOptionsWindow::Update() {
@@ -84,6 +91,10 @@ void TGuiOptionsWindow::Update() {
     settings.musicVolume = int(sliders[MUSIC]->GetPositionInPercent());
     settings.sfxVolume = int(sliders[SFX]->GetPositionInPercent());
     settings.highQuality = gfx->checked ? 1 : 0;
+    TComfortSettings& comfort = TUserProfile::Comfort();
+    comfort.calmMotion = calmMotion->checked;
+    comfort.largeText = largeText->checked;
+    comfort.cursorAlwaysVisible = keyboardCursor->checked;
     TBilgewindSoundManager& sound = TBilgewindSoundManager::GetInstance();
     ++slideTimer;
     if (sliders[SFX]->startSlide && slideTimer > 60) {
@@ -100,9 +111,11 @@ void TGuiOptionsWindow::Render() {
     const int x = rect.x, y = rect.y;
     DrawDialogHeadline(GetLocalizedKey("dialogs", "options").str(), x + rect.w / 2, y + 40,
                        rect.w - 2 * PADDING);
-    const char* keys[] = {"music", "sfx", "highQualityGfx", "fullscreen", "customPointer"};
-    const TGuiWidget* lines[] = {sliders[MUSIC], sliders[SFX], gfx, fullscreen, customPointer};
-    for (int i = 0; i < 5; ++i) {
+    const char* keys[] = {"music",         "sfx",        "highQualityGfx", "fullscreen",
+                          "customPointer", "calmMotion", "largeText",      "keyboardCursor"};
+    const TGuiWidget* lines[] = {sliders[MUSIC], sliders[SFX], gfx,       fullscreen,
+                                 customPointer,  calmMotion,   largeText, keyboardCursor};
+    for (int i = 0; i < 8; ++i) {
         DrawDialogLabel(GetLocalizedKey("dialogs", keys[i]).str(), x + 50, *lines[i]);
     }
 }

@@ -1,5 +1,6 @@
-// The options window: music and effects volume, graphics quality, full screen and the pirate
-// pointer. Every change takes effect at once; OK saves the profile file.
+// The options window: music and effects volume, graphics quality, full screen, the pirate
+// pointer and the comfort options (calm motion, larger text, a keyboard cursor that stays).
+// Every change takes effect at once; OK saves the profile file.
 #pragma once
 
 #include <array>
@@ -14,6 +15,9 @@ class TGuiOptionsWindow : public TGuiWidgetRequester {
     static constexpr int MUSIC = 0;
     static constexpr int SFX = 1;
     static constexpr int SLIDER_COUNT = 2;
+    // Eight lines from the first slider down, this far apart.
+    static constexpr int FIRST_LINE = 100;
+    static constexpr int LINE_STEP = 50;
 
     TGuiOptionsWindow();
     // Shows the stored settings and the display's mode.
@@ -26,6 +30,9 @@ class TGuiOptionsWindow : public TGuiWidgetRequester {
     TGuiWidgetSoundCheckbox* gfx = nullptr;
     TGuiWidgetSoundCheckbox* fullscreen = nullptr;
     TGuiWidgetSoundCheckbox* customPointer = nullptr;
+    TGuiWidgetSoundCheckbox* calmMotion = nullptr;
+    TGuiWidgetSoundCheckbox* largeText = nullptr;
+    TGuiWidgetSoundCheckbox* keyboardCursor = nullptr;
     int slideTimer = 0;
 };
 

@@ -79,7 +79,25 @@ void TGuiLanguageSelector::OnMouseHit() {
     if (hoverFlag < 0) {
         OnMouseMove(0, 0);
     }
-    selectedFlag = hoverFlag;
+    SelectFlag(hoverFlag);
+}
+
+bool TGuiLanguageSelector::WantsFocusKey(int key) const {
+    return key == KEY_LEFT || key == KEY_RIGHT;
+}
+
+void TGuiLanguageSelector::OnFocusKey(int key) {
+    // Only the two languages of the game have flags to choose.
+    const int flag =
+        std::clamp(selectedFlag + (key == KEY_LEFT ? -1 : 1), 0, std::min(2, frames) - 1);
+    if (flag != selectedFlag) {
+        TBilgewindSoundManager::GetInstance().PlaySfx(SFX_CLICK1, 1.0f);
+        SelectFlag(flag);
+    }
+}
+
+void TGuiLanguageSelector::SelectFlag(int flag) {
+    selectedFlag = flag;
     TUserProfile* profile = TUserProfile::GetCurrent();
     if (profile != nullptr) {
         profile->lanId = selectedFlag;

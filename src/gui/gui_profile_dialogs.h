@@ -20,6 +20,12 @@ class TGuiLanguageSelector : public TGuiWidget {
     void OnMouseOver() override;
     void OnMouseMove(int dx, int dy) override;
     void OnMouseOut() override;
+    // Left and Right choose the flag beside the chosen one, as a click on it would.
+    bool AcceptsFocus() const override { return true; }
+    bool WantsFocusKey(int key) const override;
+    void OnFocusKey(int key) override;
+    // Makes the flag's language the profile's and the game's.
+    void SelectFlag(int flag);
 
     TImagePtr flags;  // cell i: flag of language id i; cell `frames`: the highlight
     int frames = 4;

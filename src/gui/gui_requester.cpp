@@ -26,6 +26,7 @@ TGuiWidgetSoundButton* NewDialogButton(TGuiWidget* owner) {
 
 TGuiWidgetRequester::TGuiWidgetRequester() {
     isModal = true;
+    DropPendingAnswerKeys();
     ok = NewDialogButton(this);
     ok->rect.x = 100;
     ok->rect.w = 100;
@@ -57,7 +58,8 @@ void TGuiWidgetRequester::AutoResize() {
     TPlatform& gfx = Platform();
     TGuiSkin::SelectFont(TGuiSkin::RequesterFont());
     rect.x = gfx.VirtualWidth() / 2 - rect.w / 2;
-    rect.h = TUtilFont::GetHeight(text, rect.w - 2 * PADDING, 1.5f) + 100;
+    rect.h =
+        TUtilFont::GetHeight(text, rect.w - 2 * PADDING, 1.5f, TGuiSkin::DialogTextScale()) + 100;
     rect.y = gfx.VirtualHeight() / 2 - rect.h / 2;
     AutoPosOkButton();
 }
@@ -114,7 +116,8 @@ void TGuiWidgetRequester::Render() {
                       float(rect.y - icon->Height() / 2));
     }
     TGuiSkin::SelectFont(TGuiSkin::RequesterFont());
-    TUtilFont::Draw(text, rect.x + PADDING, rect.y + PADDING, rect.w - 2 * PADDING, 1.5f);
+    TUtilFont::Draw(text, rect.x + PADDING, rect.y + PADDING, rect.w - 2 * PADDING, 1.5f,
+                    TGuiSkin::DialogTextScale());
 }
 
 void TGuiWidgetRequester::Update() {
@@ -133,10 +136,17 @@ void TGuiWidgetRequester::Update() {
 
 void TGuiWidgetRequester::Show() {
     PlayOpenSound();
-    // Enter or Escape pressed before the dialog opened must not answer it.
-    Platform().KeyHit(KEY_ENTER);
-    Platform().KeyHit(KEY_ESCAPE);
+    DropPendingAnswerKeys();
     TGuiWidget::Show();
+}
+
+void TGuiWidgetRequester::DropPendingAnswerKeys() {
+    // Enter or Escape pressed before the dialog opened (a dialog made in the middle of play
+    // opens visible) was meant for what was there before: it must not answer this one.
+    if (HasPlatform()) {
+        Platform().KeyHit(KEY_ENTER);
+        Platform().KeyHit(KEY_ESCAPE);
+    }
 }
 
 void TGuiWidgetRequester::Hide() {

@@ -37,6 +37,8 @@ class TGuiWidgetRequester : public TGuiWidget {
     void Render() override;
     void Update() override;
     void Show() override;
+    // Forgets an Enter or Escape not yet read, so it cannot answer a dialog just opened.
+    static void DropPendingAnswerKeys();
     void Hide() override;
     void OnShortcutKeys() override;
     // The button Escape presses: cancel where there is one, else OK.

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "gui/gui_base.h"
+#include "player/user_profile.h"
 #include "text/game_fonts.h"
 
 namespace {
@@ -107,4 +108,53 @@ void DrawFittedLine(const std::string& text, int x, int y, int w, int h) {
     const float th = float(gfx.TextHeight(text)) * scale;
     // Whole pixels, as an unscaled line always was.
     DrawScaled(text, float(x), float(y + int((float(h) - th) / 2)), scale);
+}
+
+namespace {
+// A hollow box of the given thickness, drawn as four bars.
+void DrawBox(TPlatform& gfx, float x, float y, float w, float h, float t) {
+    gfx.DrawRect(x, y, w, t);
+    gfx.DrawRect(x, y + h - t, w, t);
+    gfx.DrawRect(x, y + t, t, h - 2 * t);
+    gfx.DrawRect(x + w - t, y + t, t, h - 2 * t);
+}
+}  // namespace
+
+float TGuiSkin::DialogTextScale() {
+    return TUserProfile::Comfort().TextScale();
+}
+
+void DrawFocusFrame(int x, int y, int w, int h) {
+    TPlatform& gfx = Platform();
+    int r = 255, g = 255, b = 255;
+    gfx.GetColor(r, g, b);
+    const float alpha = gfx.GetAlpha();
+    gfx.SetAlpha(1);
+    gfx.SetColor(72, 42, 20);
+    DrawBox(gfx, float(x - 5), float(y - 5), float(w + 10), float(h + 10), 5);
+    gfx.SetColor(255, 200, 64);
+    DrawBox(gfx, float(x - 4), float(y - 4), float(w + 8), float(h + 8), 3);
+    gfx.SetColor(r, g, b);
+    gfx.SetAlpha(alpha);
+}
+
+void DrawInfoBox(int x, int y, int w, int h) {
+    TPlatform& gfx = Platform();
+    const float fx = float(x), fy = float(y), fw = float(w), fh = float(h);
+    gfx.SetColor(40, 26, 14);
+    gfx.SetAlpha(0.85f);
+    gfx.DrawRect(fx + 2, fy + 2, fw - 4, fh - 4);
+    gfx.SetAlpha(1);
+    // Rim: the dark outline outside, brass inside, corners cut by a pixel.
+    gfx.SetColor(74, 42, 20);
+    gfx.DrawRect(fx + 2, fy, fw - 4, 1);
+    gfx.DrawRect(fx + 2, fy + fh - 1, fw - 4, 1);
+    gfx.DrawRect(fx, fy + 2, 1, fh - 4);
+    gfx.DrawRect(fx + fw - 1, fy + 2, 1, fh - 4);
+    gfx.SetColor(216, 168, 58);
+    gfx.DrawRect(fx + 2, fy + 1, fw - 4, 2);
+    gfx.DrawRect(fx + 2, fy + fh - 3, fw - 4, 2);
+    gfx.DrawRect(fx + 1, fy + 2, 2, fh - 4);
+    gfx.DrawRect(fx + fw - 3, fy + 2, 2, fh - 4);
+    gfx.SetColor(255, 255, 255);
 }

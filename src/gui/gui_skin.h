@@ -23,7 +23,14 @@ class TGuiSkin {
     static TImageFontPtr RequesterFont();
     // Selects `font`, or leaves the current font when it is null.
     static void SelectFont(const TImageFontPtr& font);
+
+    // How much larger dialogs and results draw their text: the player's comfort option.
+    static float DialogTextScale();
 };
+
+// The keyboard's focus frame around (x, y, w, h): a band of treasure gold in a dark brown
+// outline, drawn just outside the box so it never covers what it frames.
+void DrawFocusFrame(int x, int y, int w, int h);
 
 // Draws a button label centred in (x, y, w, h) moved by d; a label wider than w is scaled
 // down to fit instead of running over the button's ends.
@@ -32,3 +39,7 @@ void DrawFittedLabel(const std::string& text, int x, int y, int w, int h, int d)
 // Draws a line of text from x, centred on the height h; a line wider than w is scaled down
 // to fit instead of running past the right end.
 void DrawFittedLine(const std::string& text, int x, int y, int w, int h);
+
+// The backing of tooltips and info boxes drawn over pictures: dark translucent wood with a
+// brass rim and rounded corners, so the cream lettering reads over anything.
+void DrawInfoBox(int x, int y, int w, int h);

@@ -64,3 +64,12 @@ void TGuiWidgetSliderHorizontal::Render() {
     gfx.DrawRect(float(rect.x) + sliderPosX - 2, float(rect.y - 2), 4, float(rect.h + 4));
     gfx.SetColor(255, 255, 255);
 }
+
+bool TGuiWidgetSliderHorizontal::WantsFocusKey(int key) const {
+    return key == KEY_LEFT || key == KEY_RIGHT;
+}
+
+void TGuiWidgetSliderHorizontal::OnFocusKey(int key) {
+    const float step = key == KEY_LEFT ? -KEY_STEP_PERCENT : KEY_STEP_PERCENT;
+    SetPositionInPercent(std::clamp(GetPositionInPercent() + step, 0.0f, 100.0f));
+}

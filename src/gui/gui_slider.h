@@ -21,6 +21,11 @@ class TGuiWidgetSliderHorizontal : public TGuiWidget {
     void Render() override;
     void OnMouseDown() override;
     void OnMouseUp() override;
+    bool AcceptsFocus() const override { return true; }
+    bool WantsFocusKey(int key) const override;
+    // Left and Right move the knob a step.
+    void OnFocusKey(int key) override;
+    static constexpr float KEY_STEP_PERCENT = 5;
 
     float sliderPosX = 0;  // knob offset from the left edge, 0 to rect.w
     bool startSlide = false;

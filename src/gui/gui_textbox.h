@@ -26,6 +26,8 @@ class TGuiWidgetTextbox : public TGuiWidgetFrame {
     void Update() override;
     void OnActivate() override;
     void OnMouseHit() override;
+    // Tab stops here; the box types what the keys say while it has the focus.
+    bool AcceptsFocus() const override { return true; }
 
     int PADDING = 2;
     TImageFontPtr font;

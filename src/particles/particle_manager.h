@@ -52,6 +52,8 @@ class TParticleManager {
     // What the last DrawParticles cost, in the budget's microseconds.
     double DrawCostLastTime() const { return drawCostLastTime; }
     int ParticleLimit() const { return particleLimit; }
+    // A new limit for particles born from now on; those alive live out their time.
+    void SetParticleLimit(int limit) { particleLimit = limit < 0 ? 0 : limit; }
     // Running effects (one killed since the last update no longer counts).
     int EffectCount() const;
     const std::vector<TParticleEffectPtr>& Effects() const { return effects; }

@@ -147,7 +147,7 @@ class TPlatform {
     virtual bool ImagesCollide(const TDrawnImage& a, const TDrawnImage& b) const = 0;
 
     // --- keyboard (virtual key codes, see keys.h) ---
-    virtual int KeyHit(int key) = 0;  // presses since the last query, then reset
+    virtual int KeyHit(int key) = 0;  // presses in the last frame, then reset
     virtual bool KeyDown(int key) const = 0;
     virtual int GetChar() = 0;  // next typed character (ISO 8859-1), 0 when none
     virtual void FlushKeys() = 0;

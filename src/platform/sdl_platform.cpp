@@ -1269,6 +1269,9 @@ void TSdlPlatform::ApplyScriptFor(int64_t frame) {
 }
 
 void TSdlPlatform::PollEvents() {
+    // A key press belongs to the frame after it: one nobody asked about then is stale, and
+    // must not answer a dialog that opens later (Enter during play pressing "Next Level").
+    std::fill(std::begin(keyHits), std::end(keyHits), 0);
     if (videoStarted) {
         SDL_Event event;
         while (SDL_PollEvent(&event) != 0) {

@@ -612,6 +612,10 @@ std::string TPersist::ToXml(const TUserProfile& profile) {
 
     writer.IntField(object, "lanId", profile.lanId);
     writer.ByteField(object, "tutorialSmashHint", profile.tutorialSmashHint);
+    // Only once hints were bought: older files stay byte for byte what they were.
+    if (profile.hintCoins != 0) {
+        writer.IntField(object, "hintCoins", profile.hintCoins);
+    }
 
     xmlNodePtr achievements = writer.Field(object, "achievements");
     for (const TAchievement& achievement : profile.achievements) {
@@ -642,6 +646,8 @@ void TPersist::FromGraph(const TXmlObject& object, TUserProfile& profile) {
             profile.lanId = IntOf(field, object);
         } else if (field.name == "tutorialSmashHint") {
             profile.tutorialSmashHint = ByteOf(field, object);
+        } else if (field.name == "hintCoins") {
+            profile.hintCoins = IntOf(field, object);
         } else if (field.name == "achievements" && !field.vals.empty()) {
             std::vector<TAchievement> achievements;
             for (size_t i = 0; i < field.vals.size(); ++i) {

@@ -20,6 +20,7 @@
 std::vector<std::unique_ptr<TUserProfile>> TUserProfile::profiles;
 TUserProfile* TUserProfile::current = nullptr;
 TProfileSettings TUserProfile::settings;
+TComfortSettings TUserProfile::comfort;
 std::function<std::string()> TUserProfile::defaultName;
 std::function<bool()> TUserProfile::customPointerFlag;
 std::function<void(bool)> TUserProfile::applyCustomPointer;
@@ -180,6 +181,10 @@ std::string TUserProfile::GetFilename() {
     return TSystemFullaccess::GetPath() + FILE_NAME;
 }
 
+std::string TUserProfile::GetComfortFilename() {
+    return TSystemFullaccess::GetPath() + TComfortSettings::FILE_NAME;
+}
+
 void TUserProfile::Init() {
     settings.musicVolume = 80;
     settings.sfxVolume = 100;
@@ -189,6 +194,13 @@ void TUserProfile::Init() {
 }
 
 void TUserProfile::Load() {
+    // The comfort file is read whatever became of the profile file: a few lines of text
+    // that are either understood or left at their defaults.
+    std::string comfortText;
+    constexpr int64_t kComfortMaxBytes = 64 << 10;
+    comfort = ReadRegularFile(GetComfortFilename(), comfortText, kComfortMaxBytes) == READ_OK
+                  ? TComfortSettings::Parse(comfortText)
+                  : TComfortSettings();
     const std::string path = GetFilename();
     TFileState& state = FileState();
     state.base.clear();
@@ -282,6 +294,7 @@ bool TUserProfile::SaveWaiting(int waitMs) {
     }
     state.pending = false;
     RemoveLeftoverTemporaries(path);
+    RemoveLeftoverTemporaries(GetComfortFilename());
 
     // Another copy may have saved since this one read the file: what it saved stays.
     std::string bytes;
@@ -322,10 +335,14 @@ bool TUserProfile::SaveWaiting(int waitMs) {
     options.mode = mode;
     options.beforeReplace = beforeReplace;
     options.error = &error;
-    const bool saved = WriteFileAtomic(
+    bool saved = WriteFileAtomic(
         path, WriteProfileFile(current != nullptr ? current->id : 0, profiles, settings), options);
     if (saved) {
         RememberBase();
+        TReplaceOptions comfortOptions;
+        comfortOptions.mode = mode;
+        comfortOptions.error = &error;
+        saved = WriteFileAtomic(GetComfortFilename(), comfort.ToText(), comfortOptions);
     }
     if (!kept.empty() && !state.toldKept) {
         state.toldKept = true;
@@ -446,6 +463,7 @@ void TUserProfile::Reset() {
     profiles.clear();
     current = nullptr;
     settings = TProfileSettings();
+    comfort = TComfortSettings();
     FileState() = TFileState();
 }
 
@@ -642,7 +660,7 @@ int32_t TUserProfile::GetCoins() const {
             sum = Plus(sum, Minus(record.coins, record.payedCoins));
         }
     }
-    return sum;
+    return Minus(sum, hintCoins);
 }
 
 int32_t TUserProfile::GetBananas() const {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "player/achievement.h"
+#include "player/comfort_settings.h"
 #include "player/level_data.h"
 #include "player/saved_game.h"
 
@@ -80,6 +81,10 @@ class TUserProfile : public TSavedGame {
     static void SetCurrent(TUserProfile* profile) { current = profile; }
     static const std::vector<std::unique_ptr<TUserProfile>>& GetProfiles() { return profiles; }
     static TProfileSettings& Settings() { return settings; }
+    // The comfort options, kept in their own file beside the profile file (Load reads it,
+    // Save writes it with the profile file).
+    static TComfortSettings& Comfort() { return comfort; }
+    static std::string GetComfortFilename();
     // Back to the state before anything was loaded: no profiles, settings 0 (tests, tools).
     static void Reset();
 
@@ -114,6 +119,7 @@ class TUserProfile : public TSavedGame {
     int32_t GetLevelSetScore(const std::string& island) const;
     int32_t GetGameScore(const std::string& island, int32_t level) const;
     int32_t GetScore() const;
+    // Coins collected, less those paid for levels and for hints.
     int32_t GetCoins() const;
     int32_t GetBananas() const;
     int32_t GetUnlockedAchievements() const;
@@ -125,6 +131,7 @@ class TUserProfile : public TSavedGame {
     TLevelsetMap levelsets;
     int32_t lanId = LAN_ENGLISH;
     uint8_t tutorialSmashHint = 1;
+    int32_t hintCoins = 0;  // coins paid for the captain's hints
     std::vector<TAchievement> achievements;
 
   private:
@@ -139,4 +146,5 @@ class TUserProfile : public TSavedGame {
     static std::vector<std::unique_ptr<TUserProfile>> profiles;
     static TUserProfile* current;
     static TProfileSettings settings;
+    static TComfortSettings comfort;
 };

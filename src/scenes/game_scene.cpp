@@ -6,6 +6,7 @@
 #include <set>
 
 #include "app/application.h"
+#include "app/game_config.h"
 #include "app/localization.h"
 #include "app/pointer.h"
 #include "app/util_application.h"
@@ -22,6 +23,7 @@
 #include "metrics/metrics.h"
 #include "platform/platform.h"
 #include "player/user_profile.h"
+#include "scenes/captain_counsel.h"
 #include "scenes/play_start.h"
 #include "text/game_fonts.h"
 
@@ -139,6 +141,8 @@ int TSceneGame::OnEnter() {
     // Whoever sent us here set the level set and level; its size is read here.
     ReadLevelSetInfo();
     level->InitAndLoad(TGame::GetInstance().GetCurrentLevel(), true, true);
+    const TGameConfig& config = TGameConfig::GetInstance();
+    counsel = std::make_unique<TCaptainCounsel>(config.GetHintPrice(), config.GetHintSeconds());
 
     state = STATE_RUNNING;
     CreateOptionsWindow();
@@ -154,6 +158,8 @@ int TSceneGame::OnEnter() {
     captainBilgewindFrame = 0;
     captainBilgewindPlays = 0;
     pointer = &TPointer::GetInstance();
+    cursorLevel = -1;
+    UpdateCursorLevel();
 
     std::string missing;
     for (const std::string& file : missingArtwork) {
@@ -183,6 +189,7 @@ std::unique_ptr<TLevel> TSceneGame::CreateLevel() {
 }
 
 int TSceneGame::OnLeave() {
+    counsel.reset();  // withdraws its question; the search thread ends with it
     DestroyWidgets();
     level.reset();  // its world (actors, sprites, hint arrows) goes with it
     score.reset();
@@ -201,7 +208,7 @@ void TSceneGame::DropArtwork() {
 
 int TSceneGame::Update() {
     TPlatform& platform = Platform();
-    if (EscapeForScene() && platform.KeyHit(KEY_ESCAPE) != 0) {
+    if (EscapeForScene() && platform.KeyHit(KEY_ESCAPE) != 0 && !CursorTakesEscape()) {
         OnEscape();
     }
     HandleShortcuts();
@@ -214,6 +221,9 @@ int TSceneGame::Update() {
         }
     } else {
         UpdateRequester();
+    }
+    if (counsel) {
+        counsel->Update(*level);
     }
 
     score->Update();
@@ -251,12 +261,7 @@ bool TSceneGame::UndoAllowed() const {
 
 void TSceneGame::HandleShortcuts() {
     TPlatform& platform = Platform();
-    // Ctrl+Z does what the undo button does, whenever the button could be clicked.
-    if (platform.KeyHit(KEY_A + ('Z' - 'A')) != 0 && platform.KeyDown(KEY_CONTROL) &&
-        UndoAllowed()) {
-        GamePlaySfx("click1.ogg");
-        level->Undo();
-    }
+    HandleBoardKeys();
     // A player who switches to another window has stepped away: pause as Escape does, so
     // the level timer stops.
     if (platform.FocusLost() && msgBox == nullptr && !OptionsWindowVisible() &&
@@ -301,6 +306,9 @@ void TSceneGame::ProcessEvents() {
                 level->Restart(true);
                 FlashPlayfield();
                 captainBilgewindPlays += 1;
+                if (counsel) {
+                    counsel->NewAttempt();
+                }
                 return true;
             case TGameEvent::GO_TO_MAP:
                 OnGoToMap(event);
@@ -365,7 +373,8 @@ void TSceneGame::FlashPlayfield() {
 }
 
 void TSceneGame::RenderFlashedPlayfield() {
-    if (flashPlayfieldValue <= 0) {
+    // Calm motion leaves out the white flash; the pause it makes still runs its course.
+    if (flashPlayfieldValue <= 0 || GameCalmMotion()) {
         return;
     }
     TPlatform& platform = Platform();
@@ -403,12 +412,17 @@ int TSceneGame::Render() {
     }
     if (captainBilgewind) {
         const int t = platform.Millisecs() / 10;
-        const float bob = -1.0f + 1.5f * std::sin(float(t) * kPi / 180.0f);
+        const float bob =
+            GameCalmMotion() ? -1.0f : -1.0f + 1.5f * std::sin(float(t) * kPi / 180.0f);
         platform.DrawImage(*captainBilgewind, 190, bob, int(captainBilgewindFrame));
     }
 
     // The board draws its explosion sprites with it.
     level->Render();
+    if (counsel) {
+        counsel->RenderHint();
+    }
+    RenderBoardCursor();
 
     const TGame& game = TGame::GetInstance();
     const TGameFont& font = *gameFonts->text;
@@ -421,6 +435,9 @@ int TSceneGame::Render() {
     RenderButtons();
     level->RenderBananas();
     THintArrow::RenderAll(level->World());
+    if (counsel) {
+        counsel->RenderThinking(*gameFonts->small);
+    }
     RenderTooltips();
 
     const bool interrupted = MessageInterrupts();

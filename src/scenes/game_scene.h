@@ -8,10 +8,14 @@
 #include <vector>
 
 #include "app/scene.h"
+#include "game/board_cursor.h"
 #include "game/game_event.h"
+#include "gui/gui_base.h"
 #include "platform/image.h"
 #include "platform/platform.h"
 
+class TCaptainCounsel;
+class TGameFont;
 class TGameFonts;
 class TGuiOptionsWindowIngame;
 class TGuiWidgetImagebutton;
@@ -27,6 +31,13 @@ class TSceneGame : public TScene {
     static constexpr int STATE_GAMEOVER = 1;
     static constexpr float INTERRUPT_ALPHA_SPEED = 0.05f;
     static constexpr float INTERRUPT_MAX_ALPHA = 0.7f;
+    static constexpr int TOOLTIP_GAP = 8;      // between a button and its tooltip
+    static constexpr int TOOLTIP_PADDING = 8;  // inside the tooltip's box
+    static constexpr int TOOLTIP_LINE = 26;    // text font line step in a tooltip
+
+    // Where the tooltip of a button goes, wrapped in `font`: right of the button, inside the
+    // screen.
+    static TRect TooltipBox(const TGameFont& font, const std::string& tip, const TRect& button);
 
     TSceneGame();
     ~TSceneGame() override;
@@ -68,6 +79,7 @@ class TSceneGame : public TScene {
     TGuiWidgetImagebutton* skull = nullptr;  // owned by the GUI's widget list
     TGuiWidgetImagebutton* undo = nullptr;
     TGuiWidgetImagebutton* restart = nullptr;
+    TGuiWidgetImagebutton* spyglass = nullptr;  // the captain's hint
     TGameFonts* gameFonts = nullptr;
     std::unique_ptr<TLevel> level;
     int state = STATE_RUNNING;
@@ -79,6 +91,10 @@ class TSceneGame : public TScene {
     int captainBilgewindPlays = 0;
     TImagePtr parrotImg;
     TImagePtr hintArrow;
+    TBoardCursor cursor;
+    int cursorLevel = -1;  // the board's id the cursor was placed on
+    // Hints and the lost-board warning.
+    std::unique_ptr<TCaptainCounsel> counsel;
 
   protected:
     // Plain alpha drawing at full colour, upright and unscaled: where every frame starts.
@@ -87,10 +103,17 @@ class TSceneGame : public TScene {
                           int cellHeight = 0);
     // Whether a message that pauses play is on screen.
     static bool MessageInterrupts();
-    // Keyboard and window shortcuts players expect: Ctrl+Z, and pausing when the window
-    // loses the focus.
+    // Keyboard and window shortcuts players expect: the board keys, and pausing when the
+    // window loses the focus.
     void HandleShortcuts();
     bool UndoAllowed() const;
+    // Keyboard play (game_scene_keys.cpp): whether the board may take a key now, the cursor
+    // onto a new level, Escape for a pick, the keys of a frame, and the cursor's drawing.
+    bool BoardTakesKeys() const;
+    void UpdateCursorLevel();
+    bool CursorTakesEscape();
+    void HandleBoardKeys();
+    void RenderBoardCursor();
     void DropArtwork();
 
     // The widgets: buttons, requesters and the options window.

@@ -8,6 +8,7 @@
 #include "game/game_services.h"
 #include "game/level.h"
 #include "game/message_system.h"
+#include "game/proven_pars.h"
 #include "game/score.h"
 #include "gui/gui_base.h"
 #include "gui/gui_button.h"
@@ -16,6 +17,7 @@
 #include "metrics/metrics.h"
 #include "platform/platform.h"
 #include "player/user_profile.h"
+#include "scenes/captain_counsel.h"
 #include "scenes/game_scene.h"
 #include "scenes/level_complete_requester.h"
 #include "scenes/options_window_ingame.h"
@@ -42,6 +44,9 @@ void TSceneGame::CreateButtons() {
     undo = ImageButton(LoadArtwork("gfx/ingame/undo.png"), "gfx/ingame/undo.png", 460, 335);
     restart =
         ImageButton(LoadArtwork("gfx/ingame/restart.png"), "gfx/ingame/restart.png", 460, 394);
+    // Laid over the spyglass painted on the deck.
+    spyglass =
+        ImageButton(LoadArtwork("gfx/ingame/spyglass.png"), "gfx/ingame/spyglass.png", 312, 28);
 }
 
 void TSceneGame::CreateOptionsWindow() {
@@ -51,7 +56,7 @@ void TSceneGame::CreateOptionsWindow() {
 
 void TSceneGame::DestroyWidgets() {
     TGuiSystem::ClearWidgets();
-    skull = undo = restart = nullptr;
+    skull = undo = restart = spyglass = nullptr;
     msgBox = nullptr;
     optionsWindow = nullptr;
 }
@@ -93,6 +98,7 @@ void TSceneGame::UpdateWidgets() {
         }
         hidden.push_back(undo);
         hidden.push_back(restart);
+        hidden.push_back(spyglass);
         for (TGuiWidgetImagebutton* button : hidden) {
             if (button != nullptr) {
                 button->Hide();
@@ -121,6 +127,16 @@ void TSceneGame::UpdateWidgets() {
     if (Clicked(restart) && !MessageInterrupts()) {
         level->Restart(false);
     }
+    if (spyglass != nullptr && counsel) {
+        // No proven way, no hint.
+        if (counsel->HintOffered() != spyglass->visible) {
+            counsel->HintOffered() ? spyglass->Show() : spyglass->Hide();
+        }
+        if (spyglass->IsClicked() && !MessageInterrupts()) {
+            GamePlaySfx("click1.ogg");
+            counsel->AskForHint(*level);
+        }
+    }
 }
 
 void TSceneGame::ShowOptionsWindow() {
@@ -135,7 +151,11 @@ void TSceneGame::ShowOptionsWindow() {
 }
 
 void TSceneGame::RenderButtons() {
-    for (TGuiWidgetImagebutton* button : {undo, restart, skull}) {
+    if (counsel && undo != nullptr && undo->visible) {
+        counsel->RenderUndoGlow(float(undo->rect.x), float(undo->rect.y), float(undo->rect.w),
+                                float(undo->rect.h));
+    }
+    for (TGuiWidgetImagebutton* button : {undo, restart, skull, spyglass}) {
         if (button != nullptr && button->visible) {
             button->Render();
         }
@@ -149,14 +169,34 @@ void TSceneGame::RenderTooltips() {
         tip = GetLocalizedKey("dialogs", "undo").str();
     } else if (hover != nullptr && hover == restart) {
         tip = GetLocalizedKey("dialogs", "restartLevel").str();
+    } else if (hover != nullptr && hover == spyglass && counsel) {
+        tip = GetLocalizedKey("dialogs", "hint").Assign("price", counsel->Price()).str();
     }
-    if (!tip.empty()) {
-        // Beside the pointer, but kept on the screen: the buttons stand near its right edge.
-        TPlatform& platform = Platform();
-        const float x = std::min(platform.MouseX() + 30, float(platform.VirtualWidth() -
-                                                               gameFonts->text->GetWidth(tip) - 6));
-        gameFonts->text->Draw(tip, x, platform.MouseY() + 30);
+    if (tip.empty()) {
+        return;
     }
+    const TRect box = TooltipBox(*gameFonts->text, tip, hover->rect);
+    DrawInfoBox(box.x, box.y, box.w, box.h);
+    const std::vector<std::string> lines = gameFonts->text->Wrap(tip, box.w - 2 * TOOLTIP_PADDING);
+    for (size_t n = 0; n < lines.size(); ++n) {
+        gameFonts->text->Draw(lines[n], float(box.x + TOOLTIP_PADDING),
+                              float(box.y + TOOLTIP_PADDING + int(n) * TOOLTIP_LINE));
+    }
+}
+
+TRect TSceneGame::TooltipBox(const TGameFont& font, const std::string& tip, const TRect& button) {
+    // Right of the button it explains, never over the other buttons: the room left to the
+    // screen's edge is the widest the box gets, a longer tip wraps onto a second line.
+    const int x = button.x + button.w + TOOLTIP_GAP;
+    const int room = std::max(80, Platform().VirtualWidth() - TOOLTIP_GAP - x);
+    const std::vector<std::string> lines = font.Wrap(tip, room - 2 * TOOLTIP_PADDING);
+    int widest = 0;
+    for (const std::string& line : lines) {
+        widest = std::max(widest, font.GetWidth(line));
+    }
+    const int w = std::min(room, widest + 2 * TOOLTIP_PADDING);
+    const int h = int(lines.size()) * TOOLTIP_LINE + 2 * TOOLTIP_PADDING;
+    return TRect(x, button.y + button.h / 2 - h / 2, w, h);
 }
 
 void TSceneGame::RenderWidgets() {
@@ -223,6 +263,9 @@ void TSceneGame::OnLevelCompleted(TGameEvent&) {
                         profile != nullptr ? profile->GetLevelScore(island, id) : 0,
                         TUserProfile::GetLevelHighScore(island, id), level->globalscore,
                         level->globalscore + level->levelscore);
+    requester->SetVerdict(
+        moves, TProvenPars::GetInstance().Par(TGame::GetInstance().GetCurrentLevelset(), id),
+        counsel ? counsel->HintsUsed() : 0);
     msgBox = requester;
     TMetrics::Add("LEVEL_COMPLETED",
                   "level=" + std::to_string(id) + "&moves=" + std::to_string(moves) +

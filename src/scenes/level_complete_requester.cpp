@@ -33,6 +33,8 @@ int FontHeight(const TGameFont& font) {
 constexpr int kMaxTitleStep = 60;
 constexpr int kMaxBoxHeadStep = 30;
 constexpr int kMaxBoxLineStep = 26;
+// The par verdict's line, below the new total and above the buttons.
+constexpr int VERDICT_DY = 37;
 
 int Step(const TGameFont& font, int cap) {
     return std::min(cap, int(float(FontHeight(font)) * TGuiLevelCompleteRequester::LINE_HEIGHT));
@@ -191,6 +193,22 @@ void TGuiLevelCompleteRequester::SetScore(int levelScore, int best, int high, in
     newScore.currValue = float(startTotal);
 }
 
+void TGuiLevelCompleteRequester::SetVerdict(int moves, int provenPar, int hintsUsed) {
+    verdict.clear();
+    if (provenPar >= 0) {
+        const int over = moves - provenPar;
+        const char* key =
+            over <= 0 ? "parVerdictAtPar" : (over == 1 ? "parVerdictOverOne" : "parVerdictOver");
+        verdict =
+            GetLocalizedKey("dialogs", key).Assign("par", provenPar).Assign("over", over).str();
+    }
+    if (hintsUsed > 0) {
+        const std::string hints =
+            GetLocalizedKey("dialogs", "hintsUsed").Assign("hints", hintsUsed).str();
+        verdict += verdict.empty() ? hints : "  " + hints;
+    }
+}
+
 std::string TGuiLevelCompleteRequester::FormatTime(int ms) const {
     const TUtilTimeFormatter t = TUtilTimeFormatter::Create(ms);
     TUtilIniKey& format = GetLocalizedKey("dialogs", "timeFormat");
@@ -202,7 +220,9 @@ std::string TGuiLevelCompleteRequester::FormatTime(int ms) const {
 void TGuiLevelCompleteRequester::DrawTextLine(const std::string& text, int x, int y,
                                               bool headline) {
     const TGameFonts& fonts = TGameFonts::GetInstance();
-    (headline ? fonts.text : fonts.small)->Draw(text, float(x), float(y));
+    // Larger text draws the lines in the text font too.
+    const bool large = TGuiSkin::DialogTextScale() > 1;
+    (headline || large ? fonts.text : fonts.small)->Draw(text, float(x), float(y));
 }
 
 void TGuiLevelCompleteRequester::DrawTextBox(const std::string& headline,
@@ -211,19 +231,20 @@ void TGuiLevelCompleteRequester::DrawTextBox(const std::string& headline,
     TPlatform& platform = Platform();
     DrawTextLine(headline, x, y, true);
     y += Step(*fonts.text, kMaxBoxHeadStep);
+    const TGameFont& lineFont = TGuiSkin::DialogTextScale() > 1 ? *fonts.text : *fonts.small;
     int labelWidth = 120;
     for (size_t i = 0; i + 2 < lines.size(); i += 3) {
-        labelWidth = std::max(labelWidth, fonts.small->GetWidth(lines[i]) + 10);
+        labelWidth = std::max(labelWidth, lineFont.GetWidth(lines[i]) + 10);
     }
-    const int lineStep = Step(*fonts.small, kMaxBoxLineStep);
+    const int lineStep = Step(lineFont, kMaxBoxLineStep);
     for (size_t i = 0; i + 2 < lines.size(); i += 3) {
         if (lines[i + 2] == "1") {
             platform.SetColor(255, 255, 255);
         } else {
             platform.SetColor(200, 200, 200);
         }
-        fonts.small->Draw(lines[i], float(x), float(y));
-        fonts.small->Draw(lines[i + 1], float(x + labelWidth), float(y));
+        lineFont.Draw(lines[i], float(x), float(y));
+        lineFont.Draw(lines[i + 1], float(x + labelWidth), float(y));
         y += lineStep;
     }
     platform.SetColor(255, 255, 255);
@@ -274,6 +295,9 @@ void TGuiLevelCompleteRequester::Render() {
     DrawTextLine(label, x0 + 40, y, true);
     fonts.headline->Draw(std::to_string(int(newScore.currValue)),
                          float(x0 + 60 + fonts.text->GetWidth(label)), float(y - 12));
+    if (!verdict.empty()) {
+        fonts.small->Draw(verdict, float(centerX), float(y + VERDICT_DY), true, 0, 0);
+    }
 
     if (TUtilApplication::IsStarted(TUtilApplication::SYS_PARTICLE_SYSTEM)) {
         TParticleSystem::GetInstance().Render(TParticleSystem::MGR_LVLCOMPLETE);

@@ -55,6 +55,9 @@ class TGuiLevelCompleteRequester : public TGuiWidgetRequester {
     virtual void SetTime(int time, int bestTime, int recordTime);
     virtual void SetBananas(int allBananas, int collected);
     virtual void SetScore(int score, int bestScore, int highScore, int startTotal, int newTotal);
+    // The line under the total: the moves against the level's proven par (none below 0) and
+    // the hints taken.
+    void SetVerdict(int moves, int provenPar, int hintsUsed);
 
     // The event the next-level button sends on this island.
     static TGameEventPtr NextLevelEvent();
@@ -75,6 +78,7 @@ class TGuiLevelCompleteRequester : public TGuiWidgetRequester {
     int bestScore = 0;
     int highScore = 0;
     TStatValue newScore;
+    std::string verdict;                      // empty: nothing to say
     TGuiWidgetSoundButton* replay = nullptr;  // children: the GUI's widget list owns them
     TGuiWidgetSoundButton* map = nullptr;
 

@@ -1,5 +1,6 @@
 #include "scenes/play_start.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "game/byte_stream.h"
@@ -14,6 +15,34 @@ std::string ResolvePlayLevelSet(const std::string& given) {
         return std::filesystem::absolute(given, error).string();
     }
     return given;
+}
+
+namespace {
+constexpr const char* kLevelSetExtension = ".cbl";
+}  // namespace
+
+std::string FindLevelSetInGameFolder(const std::string& given) {
+    std::error_code error;
+    const std::filesystem::path path(given);
+    if (given.empty() || std::filesystem::is_regular_file(path, error) || path.has_extension()) {
+        return given;
+    }
+    const std::string withExtension = given + kLevelSetExtension;
+    return std::filesystem::is_regular_file(withExtension, error) ? withExtension : given;
+}
+
+std::vector<std::string> LevelSetsInGameFolder() {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(".", error)) {
+        const std::filesystem::path& path = entry.path();
+        std::error_code fileError;
+        if (path.extension() == kLevelSetExtension && entry.is_regular_file(fileError)) {
+            names.push_back(path.stem().string());
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 namespace {
@@ -46,7 +75,15 @@ TSetSummary Summarize(const std::string& path) {
 std::string CheckPlayRequest(const std::string& path, int level) {
     const TSetSummary set = Summarize(path);
     if (!set.readable) {
-        return "cannot read the level set \"" + path + "\"";
+        std::string why = "cannot read the level set \"" + path + "\"";
+        const std::vector<std::string> sets = LevelSetsInGameFolder();
+        if (!sets.empty()) {
+            why += "; the game folder has:";
+            for (const std::string& name : sets) {
+                why += " " + name;
+            }
+        }
+        return why;
     }
     if (!set.headerOk) {
         return "\"" + path + "\" is not a level set (its header is damaged)";

@@ -11,12 +11,14 @@
 #include "app/util_application.h"
 #include "audio/bilgewind_sound_manager.h"
 #include "game/game.h"
+#include "game/proven_pars.h"
 #include "gui/gui_base.h"
 #include "gui/gui_button.h"
 #include "platform/platform.h"
 #include "player/level_data.h"
 #include "player/user_profile.h"
 #include "scenes/gui_unlock_level.h"
+#include "scenes/scene_helpers.h"
 #include "text/game_fonts.h"
 
 namespace {
@@ -40,35 +42,14 @@ const std::vector<int> NELL_PATH_COORDS = {582, 436, 604, 417, 623, 395, 652, 38
 // The hit box reaches further down and right than up and left.
 constexpr int HIT_NEAR = 12;
 constexpr int HIT_FAR = 20;
+// The par mark sits on the marker's upper right rim, inside the trail's spacing.
+constexpr int PAR_MARK_DX = 9;
+constexpr int PAR_MARK_DY = -9;
 
 // The guide speaks on the parchment band between the screen's left edge and the buttons.
 constexpr int GUIDE_TEXT_X = 30;
 constexpr int GUIDE_TEXT_Y = 549;
 constexpr int GUIDE_TEXT_WIDTH = 575;
-
-// Greedy word wrap; the lines joined with single spaces give the text back.
-std::vector<std::string> WrapWords(const TGameFont& font, const std::string& text, int maxWidth) {
-    std::vector<std::string> lines;
-    std::string line;
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find(' ', start);
-        if (end == std::string::npos) {
-            end = text.size();
-        }
-        const std::string word = text.substr(start, end - start);
-        const std::string joined = line.empty() ? word : line + " " + word;
-        if (!line.empty() && font.GetWidth(joined) > maxWidth) {
-            lines.push_back(line);
-            line = word;
-        } else {
-            line = joined;
-        }
-        start = end + 1;
-    }
-    lines.push_back(line);
-    return lines;
-}
 
 // Text over the painted map gets a soft shadow so it reads on any part of the picture.
 void DrawShadowedText(const TGameFont& font, const std::string& text, float x, float y,
@@ -142,6 +123,16 @@ int TsceneProgressMap::GetMarkerState(int path, int level) const {
     return (record == 0 || best <= record) ? GOLD : SILVER;
 }
 
+int TsceneProgressMap::ProvenPar(int path, int level) const {
+    return TProvenPars::GetInstance().Par(levelsetName[size_t(path)], level);
+}
+
+bool TsceneProgressMap::FinishedInPar(int path, int level) const {
+    const int best = CurrentProfile().GetBestMoves(islandName[size_t(path)], level);
+    const int par = ProvenPar(path, level);
+    return best > 0 && par >= 0 && best <= par;
+}
+
 bool TsceneProgressMap::FindMarkerAt(int mx, int my, int& path, int& level) const {
     bool found = false;
     for (int p = 0; p < NUM_PATHS; ++p) {
@@ -187,6 +178,7 @@ int TsceneProgressMap::OnEnter() {
     for (int i = 0; i < MARKER_COUNT; ++i) {
         markers[size_t(i)] = LoadMapImage(MARKER_FILES[i]);
     }
+    parMark = LoadMapImage("gfx/map/marker_par.png");
     treasure = LoadMapImage("gfx/map/treasure.png");
     nell = LoadMapImage("gfx/map/nell.png");
     gfx.AutoMidHandle(false);
@@ -242,6 +234,7 @@ int TsceneProgressMap::OnLeave() {
     treasure = nullptr;
     nell = nullptr;
     markers = {};
+    parMark = nullptr;
     playBtn = nullptr;
     quitBtn = nullptr;
     unlockLevelReq = nullptr;
@@ -275,6 +268,47 @@ void TsceneProgressMap::ClickMarker(int path, int level) {
     if (TPointer::GetInstance().IsDoubleMouseHit(0) != 0 && !unlockLevelReq->visible) {
         StartSelectedLevel();
     }
+}
+
+bool TsceneProgressMap::IsReached(int path, int level) const {
+    int x = 0, y = 0;
+    return level >= 0 && level <= completedLevels[size_t(path)] &&
+           GetMarkerPosition(path, level, x, y);
+}
+
+void TsceneProgressMap::HandleKeys() {
+    TPlatform& gfx = Platform();
+    const int level = TGame::GetInstance().GetCurrentLevel();
+    int toPath = currentPath, toLevel = level;
+    if (gfx.KeyHit(KEY_RIGHT) != 0) {
+        ++toLevel;
+    }
+    if (gfx.KeyHit(KEY_LEFT) != 0) {
+        --toLevel;
+    }
+    if (gfx.KeyHit(KEY_UP) + gfx.KeyHit(KEY_DOWN) != 0) {
+        // Onto the other path where its way goes on: the furthest marker reached there.
+        toPath = 1 - currentPath;
+        toLevel = std::min(completedLevels[size_t(toPath)], levelCount[size_t(toPath)] - 1);
+    }
+    if ((toPath != currentPath || toLevel != level) && IsReached(toPath, toLevel)) {
+        SelectLevel(toPath, toLevel);
+        TBilgewindSoundManager::GetInstance().PlaySfx(SFX_HOVER, 1.0f);
+    }
+    // A focused button has taken its Enter already.
+    if (gfx.KeyHit(KEY_ENTER) + gfx.KeyHit(KEY_SPACE) != 0) {
+        OpenSelectedLevel();
+    }
+}
+
+void TsceneProgressMap::OpenSelectedLevel() {
+    const int level = TGame::GetInstance().GetCurrentLevel();
+    if (currentPath == NELL_PATH &&
+        CurrentProfile().IsLevelLocked(islandName[NELL_PATH], level) != 0) {
+        ClickMarker(currentPath, level);  // the shop, as a click on the marker opens it
+        return;
+    }
+    StartSelectedLevel();
 }
 
 void TsceneProgressMap::StartSelectedLevel() {
@@ -318,9 +352,11 @@ int TsceneProgressMap::Update() {
                 ClickMarker(path, level);
             }
         }
+        HandleKeys();
         if (playBtn->IsClicked()) {
             StartSelectedLevel();
         }
+        EscapePressesBack(quitBtn);
         if (quitBtn->IsClicked()) {
             TApplication::GetInstance().SetNextScene("mainMenu");
             TBilgewindSoundManager::GetInstance().PlaySfx(SFX_VLAUGHTER, 1.0f, 0, 0);
@@ -363,6 +399,9 @@ int TsceneProgressMap::Render() {
                 continue;
             }
             DrawIfLoaded(markers[size_t(state)], float(x), float(y));
+            if (FinishedInPar(p, k)) {
+                DrawIfLoaded(parMark, float(x + PAR_MARK_DX), float(y + PAR_MARK_DY));
+            }
             if (k == game.currentLevel && game.GetIslandName() == islandName[size_t(p)] &&
                 (now / 700) % 2 == 0) {
                 DrawIfLoaded(markers[SELECTED], float(x), float(y));
@@ -382,7 +421,8 @@ int TsceneProgressMap::Render() {
     DrawShadowedText(font, std::to_string(currentCoins), 84, 30);
     DrawShadowedText(font, std::to_string(currentBananas), 197, 30);
 
-    const double bob = 6.0 * std::sin(double(now / 20) * M_PI / 180.0);
+    const double bob =
+        TUserProfile::Comfort().calmMotion ? 0.0 : 6.0 * std::sin(double(now / 20) * M_PI / 180.0);
     DrawIfLoaded(zuzediva, 40, float(445.0 + bob));
     RenderGuideText();
 
@@ -411,7 +451,7 @@ int TsceneProgressMap::Render() {
 void TsceneProgressMap::LayoutGuideText() {
     const TGameFonts& fonts = TGameFonts::GetInstance();
     zuzedivaSmall = fonts.text->GetWidth(zuzedivaText) > GUIDE_TEXT_WIDTH;
-    zuzedivaLines = zuzedivaSmall ? WrapWords(*fonts.small, zuzedivaText, GUIDE_TEXT_WIDTH)
+    zuzedivaLines = zuzedivaSmall ? fonts.small->Wrap(zuzedivaText, GUIDE_TEXT_WIDTH)
                                   : std::vector<std::string>{zuzedivaText};
 }
 
@@ -446,11 +486,17 @@ void TsceneProgressMap::RenderHoverInfo() const {
     lines.push_back(
         GetLocalizedKey("progressMap", "hoverLevel").Assign("level", hoverLevel + 1).str());
     const int moves = profile.GetBestMoves(island, hoverLevel);
+    const int par = ProvenPar(hoverPath, hoverLevel);
     if (moves > 0) {
         lines.push_back(GetLocalizedKey("progressMap", "hoverBest")
                             .Assign("moves", moves)
                             .Assign("score", profile.GetLevelScore(island, hoverLevel))
                             .str());
+        if (par >= 0) {
+            lines.push_back(GetLocalizedKey("progressMap", moves <= par ? "hoverInPar" : "hoverPar")
+                                .Assign("par", par)
+                                .str());
+        }
     } else if (GetMarkerState(hoverPath, hoverLevel) == PAY) {
         lines.push_back(GetLocalizedKey("progressMap", "hoverForSale")
                             .Assign("coins", TLevelData::GetCoinCostsForLevel(hoverLevel))
@@ -458,6 +504,9 @@ void TsceneProgressMap::RenderHoverInfo() const {
                             .str());
     } else {
         lines.push_back(GetLocalizedKey("progressMap", "hoverNotPlayed").str());
+        if (par >= 0) {
+            lines.push_back(GetLocalizedKey("progressMap", "hoverPar").Assign("par", par).str());
+        }
     }
 
     TPlatform& gfx = Platform();

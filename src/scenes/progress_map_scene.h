@@ -44,6 +44,10 @@ class TsceneProgressMap : public TScene {
     // The reached level whose hit box holds the point, the last one in path order when boxes
     // overlap; false when there is none.
     bool FindMarkerAt(int mx, int my, int& path, int& level) const;
+    // The level's proven par, -1 when its set carries none.
+    int ProvenPar(int path, int level) const;
+    // Finished by the current profile in no more moves than the proven par.
+    bool FinishedInPar(int path, int level) const;
 
     TImagePtr bg;
     TImagePtr zuzediva;
@@ -51,6 +55,7 @@ class TsceneProgressMap : public TScene {
     TImagePtr treasure;
     TImagePtr nell;
     std::array<TImagePtr, MARKER_COUNT> markers;
+    TImagePtr parMark;  // pinned to a marker finished in its proven par
     TGuiWidgetSoundButton* playBtn = nullptr;
     TGuiWidgetSoundButton* quitBtn = nullptr;
     std::string zuzedivaText;
@@ -74,6 +79,11 @@ class TsceneProgressMap : public TScene {
 
   private:
     void SelectLevel(int path, int level);
+    // Keyboard: Left/Right walk the reached markers of a path, Up/Down change to the other
+    // path, Enter or Space opens the selected level (or its shop while it is for sale).
+    void HandleKeys();
+    bool IsReached(int path, int level) const;
+    void OpenSelectedLevel();
     void ClickMarker(int path, int level);
     void StartSelectedLevel();
     void BuySelectedLevel();

@@ -82,6 +82,7 @@ int TSceneAchievements::Update() {
     }
     TGuiSystem::ProcessMessages();
     TBilgewindSoundManager::GetInstance().Update();
+    EscapePressesBack(okBtn);
     if (okBtn != nullptr && okBtn->IsClicked()) {
         TApplication::GetInstance().SetNextScene("mainMenu");
     }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/application.h"
+#include "gui/gui_base.h"
 #include "gui/gui_button.h"
 #include "platform/platform.h"
 #include "text/game_fonts.h"
@@ -32,4 +33,13 @@ void SwitchToSceneIfPresent(const std::string& sceneName) {
         return;
     }
     app.SetNextScene(sceneName);
+}
+
+void EscapePressesBack(TGuiWidgetButton* back) {
+    if (back == nullptr || !back->visible || TGuiSystem::GetModalElement() != nullptr) {
+        return;
+    }
+    if (Platform().KeyHit(KEY_ESCAPE) != 0) {
+        back->Press();
+    }
 }

@@ -3,6 +3,7 @@
 
 #include <string>
 
+class TGuiWidgetButton;
 class TGuiWidgetSoundButton;
 
 struct TRotatedPoint {
@@ -19,3 +20,7 @@ TGuiWidgetSoundButton* CreateSoundButton(const std::string& text, int x, int y, 
 // Switches to a scene this build may not have yet: a missing one is reported to the player
 // and the current screen stays, instead of ending the game.
 void SwitchToSceneIfPresent(const std::string& sceneName);
+
+// Escape goes back the way `back` does on a screen with a way back, unless a dialog is in
+// front (it answers Escape itself). Call after the widgets' update, before asking the button.
+void EscapePressesBack(TGuiWidgetButton* back);

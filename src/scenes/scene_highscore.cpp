@@ -89,9 +89,12 @@ int TSceneHighscore::OnEnter() {
 }
 
 int TSceneHighscore::Update() {
-    rotation = 3.0f * float(std::sin(double(Platform().Millisecs() / 80) * M_PI / 180.0));
+    rotation = TUserProfile::Comfort().calmMotion
+                   ? 0.0f
+                   : 3.0f * float(std::sin(double(Platform().Millisecs() / 80) * M_PI / 180.0));
     TGuiSystem::ProcessMessages();
     TParticleSystem::GetInstance().Update();
+    EscapePressesBack(okBtn);
     if (okBtn != nullptr && okBtn->IsClicked()) {
         TApplication::GetInstance().SetNextScene("mainMenu");
     }

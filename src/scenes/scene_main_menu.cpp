@@ -121,7 +121,10 @@ int TSceneMainMenu::OnEnter() {
 
     TBilgewindSoundManager& sound = TBilgewindSoundManager::GetInstance();
     sound.PlayMainMenuMusic();
-    sound.PlaySfx(SFX_VTITLE, 1.0f, 0);
+    if (!titleVoiceSpoken) {
+        sound.PlaySfx(SFX_VTITLE, 1.0f, 0);
+        titleVoiceSpoken = true;
+    }
     logo = std::make_unique<TLogo>();
     return 0;
 }
@@ -159,7 +162,9 @@ int TSceneMainMenu::Update() {
     logo->Update();
     credits.Update();
 
-    rotation = 3.0f * float(std::sin(double(gfx.Millisecs() / 40) * M_PI / 180.0));
+    rotation = TUserProfile::Comfort().calmMotion
+                   ? 0.0f
+                   : 3.0f * float(std::sin(double(gfx.Millisecs() / 40) * M_PI / 180.0));
 
     TGuiSystem::ProcessMessages();
     TParticleSystem::GetInstance().Update();

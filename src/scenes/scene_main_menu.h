@@ -60,4 +60,6 @@ class TSceneMainMenu : public TScene {
     std::array<TGuiWidgetSoundButton*, BUTTON_COUNT> buttons{};
     std::array<TSimpleTween, BUTTON_COUNT> buttonTween{};
     CreditsRenderer credits;
+    // The captain names himself when the game starts, not at every return to the menu.
+    bool titleVoiceSpoken = false;
 };

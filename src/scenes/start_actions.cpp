@@ -5,8 +5,8 @@
 #include "audio/bilgewind_sound_manager.h"
 #include "game/game_event.h"
 #include "game/message_system.h"
-#include "game/tile.h"
 #include "game/particle_system.h"
+#include "game/tile.h"
 #include "gui/gui_base.h"
 #include "metrics/metrics.h"
 #include "player/profile_startup.h"
@@ -29,6 +29,7 @@ void RegisterStartActions() {
             return TUserProfile::GetCurrent() == nullptr ||
                    TUserProfile::Settings().highQuality != 0;
         });
+        TParticleSystem::SetCalmSource([] { return TUserProfile::Comfort().calmMotion; });
         StartParticleSystem();
     });
 }

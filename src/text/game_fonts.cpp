@@ -24,6 +24,29 @@ int TGameFont::GetWidth(const std::string& text) const {
     return gfx.TextWidth(text);
 }
 
+std::vector<std::string> TGameFont::Wrap(const std::string& text, int maxWidth) const {
+    std::vector<std::string> lines;
+    std::string line;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find(' ', start);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        const std::string word = text.substr(start, end - start);
+        const std::string joined = line.empty() ? word : line + " " + word;
+        if (!line.empty() && GetWidth(joined) > maxWidth) {
+            lines.push_back(line);
+            line = word;
+        } else {
+            line = joined;
+        }
+        start = end + 1;
+    }
+    lines.push_back(line);
+    return lines;
+}
+
 int TGameFont::Draw(const std::string& text, float x, float y, bool centered, float offsetX,
                     float offsetY) const {
     TPlatform& gfx = Platform();

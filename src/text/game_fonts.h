@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -12,6 +13,9 @@ class TGameFont {
 
     static std::unique_ptr<TGameFont> Create(const std::string& source);
     int GetWidth(const std::string& text) const;
+    // Greedy word wrap at spaces; the lines joined with single spaces give the text back. A
+    // word wider than maxWidth stands alone on its line.
+    std::vector<std::string> Wrap(const std::string& text, int maxWidth) const;
     // Without centered the text's top-left is (x, y). With it, the text's box moved by the
     // offsets is centred on (x, y) and turns about that point with the current rotation.
     int Draw(const std::string& text, float x, float y, bool centered = false, float offsetX = 0,

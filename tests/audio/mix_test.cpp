@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -194,10 +195,200 @@ TEST_F(MixTest, EffectsStandOutOverTheMusicWithoutPumping) {
 
     // With the files of before (effects at -11, music at -22, explosions 1.1 to 1.6 s) this
     // play measured: effects +8.2 dB median, the limiter 8 dB deep and over 1 dB for 380 ms.
+    // Now: effects +9.6 dB median, the limiter 1.4 dB deep and over 1 dB in 3 windows of 673.
     EXPECT_GE(median - Db(musicLoud), 6.0) << "effects sink under the music";
     EXPECT_GE(quietest - Db(musicMedian), 6.0) << "some effect is lost in the music";
     EXPECT_LE(deepest, 5.0) << "the limiter pumps the music";
-    EXPECT_LE(pulled, windows / 30) << "the limiter holds the music down too long";
+    EXPECT_LT(pulled * 100, windows) << "the limiter holds the music down too long";
+}
+
+// The loudest RMS over any `window` frames of a stereo mix (both sides together), sliding
+// by a tenth of the window.
+double LoudestWindow(const std::vector<float>& mix, int window) {
+    const size_t frames = mix.size() / 2;
+    if (frames < size_t(window)) {
+        double sum = 0;
+        for (const float s : mix) {
+            sum += double(s) * s;
+        }
+        return std::sqrt(sum / (2.0 * window));  // a short sound heard over the whole window
+    }
+    const size_t step = size_t(std::max(1, window / 10));
+    double loudest = 0;
+    for (size_t at = 0; at + size_t(window) <= frames; at += step) {
+        double sum = 0;
+        for (size_t i = at * 2; i < (at + size_t(window)) * 2; ++i) {
+            sum += double(mix[i]) * mix[i];
+        }
+        loudest = std::max(loudest, std::sqrt(sum / (2.0 * window)));
+    }
+    return loudest;
+}
+
+// Where each sound is heard: the screen's music, as the screen starts it.
+enum class TScreen { Menu, Map, Game, Banana, Highscore };
+
+const char* ScreenName(TScreen screen) {
+    switch (screen) {
+        case TScreen::Menu:
+            return "menu";
+        case TScreen::Map:
+            return "map";
+        case TScreen::Game:
+            return "in-game";
+        case TScreen::Banana:
+            return "monkey";
+        case TScreen::Highscore:
+            return "highscore";
+    }
+    return "";
+}
+
+class ScreenMixTest : public MixTest {
+  protected:
+    static constexpr int RATE = TMixerAudio::SAMPLE_RATE;
+    static constexpr int SHORT = RATE / 20;    // 50 ms: how loud a click or a thud seems
+    static constexpr int LONG = RATE * 2 / 5;  // 400 ms: how loud a phrase or a tune seems
+
+    void SetUp() override {
+        MixTest::SetUp();
+        TUtilApplication::Reset();
+        TUtilApplication::SetStartAction(TUtilApplication::SYS_SOUNDFX, [] {
+            TBilgewindSoundManager::GetInstance().PreloadAllSFX();
+        });
+        TUtilApplication::Requires(TUtilApplication::SYS_SOUNDFX);
+        sound = &TBilgewindSoundManager::GetInstance();
+        mixer = dynamic_cast<TMixerAudio*>(&platform->Audio());
+    }
+
+    void Pull(std::vector<float>& mix, int frames) {
+        for (int done = 0; done < frames; done += FRAME) {
+            sound->Update();
+            const size_t at = mix.size();
+            mix.resize(at + FRAME * 2);
+            mixer->Pull(mix.data() + at, FRAME);
+        }
+    }
+
+    // The median 400 ms level of a screen's music over `seconds`, at the default volume,
+    // once it has faded in.
+    double MusicMedian(TScreen screen, double seconds) {
+        sound->globalMusicVolume = MUSIC_VOLUME;
+        sound->globalSfxVolume = 0.0f;
+        switch (screen) {
+            case TScreen::Menu:
+                sound->PlayMainMenuMusic();
+                break;
+            case TScreen::Map:
+                sound->PlayMapMusic();
+                break;
+            case TScreen::Game:
+                sound->PlayIngameMusic();
+                break;
+            case TScreen::Banana:
+                sound->PlayIngameMusic();
+                sound->PlayBananaMusic();
+                break;
+            case TScreen::Highscore:
+                sound->PlayHighscoreMusic();
+                break;
+        }
+        std::vector<float> mix;
+        Pull(mix, RATE * 2);
+        mix.clear();
+        Pull(mix, int(seconds * RATE));
+        double loudest = 0, median = 0;
+        Loudness(mix, LONG, loudest, median);
+        sound->StopMusic();
+        Pull(mix, RATE * 2);
+        return Db(median);
+    }
+
+    // An effect played `plays` times through the game's rules (its random variant, volume
+    // and place), alone: the quietest of its loudest `window`s.
+    double EffectLevel(const std::string& path, int window, int plays = 6) {
+        sound->globalMusicVolume = 0.0f;
+        sound->UpdateVolume();
+        sound->globalSfxVolume = SFX_VOLUME;
+        double quietest = 1e9;
+        for (int play = 0; play < plays; ++play) {
+            const int channel = sound->PlaySfx(path);
+            std::vector<float> mix;
+            for (int frames = 0; frames < RATE * 4 && mixer->ChannelPlaying(channel);
+                 frames += FRAME) {
+                Pull(mix, FRAME);
+            }
+            quietest = std::min(quietest, Db(LoudestWindow(mix, window)));
+        }
+        return quietest;
+    }
+
+    TBilgewindSoundManager* sound = nullptr;
+};
+
+// Every effect a player must notice stands clear of the music of the screen it is heard on,
+// measured as the player hears them: at the game's own gains (effects at a random 0.4 to
+// 0.5, explosions 0.65, voices 1.0) and the default volumes, through the game's mixer.
+// An effect's loudness is its loudest 50 ms (a 60 ms click cannot fill a longer window),
+// the music's its median 400 ms. The voices sit with the match explosions they cheer.
+TEST_F(ScreenMixTest, EffectsStandClearOfEachScreensMusicAndVoicesSitWithThem) {
+    struct TRow {
+        std::string sound;
+        TScreen screen;
+        const char* what;
+    };
+    const std::vector<TRow> rows = {
+        {SFX_COLLISION, TScreen::Game, "slide stop"},
+        {SFX_EXPLOSION1, TScreen::Game, "match or blast"},
+        {SFX_COINS, TScreen::Game, "coin caught"},
+        {SFX_COINS2, TScreen::Game, "coin appears"},
+        {SFX_BANANA_COLLECT, TScreen::Banana, "banana caught"},
+        {SFX_HAMMER, TScreen::Game, "item put down"},
+        {SFX_HAMMER_DESTROY, TScreen::Game, "hammer strikes"},
+        {SFX_RECOLOUR_BRUSH, TScreen::Game, "brush"},
+        {SFX_CLICK1, TScreen::Menu, "click"},
+        {SFX_HOVER, TScreen::Menu, "hover"},
+        {SFX_CLICK1, TScreen::Map, "click"},
+        {SFX_HOVER, TScreen::Map, "hover"},
+        {SFX_CLICK1, TScreen::Highscore, "click"},
+        {SFX_HOVER, TScreen::Highscore, "hover"},
+    };
+    std::map<TScreen, double> music;
+    for (const TRow& row : rows) {
+        if (music.count(row.screen) == 0) {
+            music[row.screen] = MusicMedian(row.screen, 24.0);
+        }
+    }
+    std::printf(
+        "screen mix (music %.0f, effects %.0f): effect at game gain, loudest 50 ms and "
+        "400 ms, over the screen music's median 400 ms\n",
+        double(MUSIC_VOLUME * 100), double(SFX_VOLUME * 100));
+    for (const TRow& row : rows) {
+        const double level = EffectLevel(row.sound, SHORT);
+        const double phrase = EffectLevel(row.sound, LONG);
+        const double over = level - music[row.screen];
+        std::printf("  %-28s %-15s %6.1f dB %6.1f dB over %-9s %6.1f dB: %+5.1f dB\n",
+                    row.sound.c_str(), row.what, level, phrase, ScreenName(row.screen),
+                    music[row.screen], over);
+        EXPECT_GE(over, 6.0) << row.sound << " (" << row.what << ") is lost in the "
+                             << ScreenName(row.screen) << " music";
+    }
+
+    // Speech is loud for longer than a bang: both are measured over 400 ms.
+    const double match = EffectLevel(SFX_EXPLOSION1, LONG, 10);
+    std::printf("  voices over 400 ms against the match explosion at %.1f dB:\n", match);
+    std::vector<std::string> voices = {SFX_VLANDAHOY, SFX_VPLANK,    SFX_VJOLLY, SFX_VSHIPAHOY,
+                                       SFX_VMAP,      SFX_VYOHO,     SFX_VARR,   SFX_VHISCORE,
+                                       SFX_VLIFE,     SFX_VTREASURE, SFX_VTITLE, SFX_VREADY};
+    for (const std::string& voice : voices) {
+        const double level = EffectLevel(voice, LONG, 1);
+        std::printf("    %-24s %6.1f dB %+5.1f dB\n", voice.c_str(), level, level - match);
+        EXPECT_NEAR(level, match, 2.0) << voice << " does not sit with the effects";
+    }
+    // Laughter varies between its three takes and its random volume: the quietest of them.
+    const double laugh = EffectLevel(SFX_VLAUGHTER, LONG, 8);
+    std::printf("    %-24s %6.1f dB %+5.1f dB\n", "laughter (quietest)", laugh, laugh - match);
+    EXPECT_NEAR(laugh, match, 2.0) << "the laughter does not sit with the effects";
 }
 
 }  // namespace

@@ -4,9 +4,12 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "audio/ogg_writer.h"
@@ -95,7 +98,61 @@ TEST_F(MusicTest, CrossFadeWhenTheMapMusicStarts) {
     }
     EXPECT_EQ(title.back(), 0.0);
     EXPECT_NEAR(map.back(), 0.354, 0.03);
-    EXPECT_FALSE(mixer->ChannelPlaying(sound->MusicChannel(MUSIC_TITLE)->channel));
+    // Paused, not stopped: the title goes on from here when the menu comes back.
+    EXPECT_TRUE(mixer->ChannelPlaying(sound->MusicChannel(MUSIC_TITLE)->channel));
+}
+
+// A screen's tune goes on where it was when the screen comes back, whatever played between;
+// only the monkey's beat starts afresh for the next monkey.
+TEST_F(MusicTest, EveryScreenResumesItsOwnTune) {
+    struct Step {
+        std::function<void()> play;
+        std::vector<std::string> tunes;  // heard at full volume afterwards, all others silent
+        bool fresh;                      // its first tune starts from its head on a new channel
+    };
+    const std::vector<Step> steps = {
+        {[&] { sound->PlayMainMenuMusic(); }, {MUSIC_TITLE, ATMO_ONTHESHIP}, true},
+        {[&] { sound->PlayMapMusic(); }, {MUSIC_MAP}, true},
+        {[&] { sound->PlayIngameMusic(); }, {MUSIC_INGAME}, true},
+        {[&] { sound->PlayBananaMusic(); }, {MUSIC_MONKEYBEAT}, true},
+        {[&] { sound->PlayIngameMusic(); }, {MUSIC_INGAME}, false},
+        {[&] { sound->PlayMapMusic(); }, {MUSIC_MAP}, false},
+        {[&] { sound->PlayIngameMusic(); }, {MUSIC_INGAME}, false},
+        {[&] { sound->PlayBananaMusic(); }, {MUSIC_MONKEYBEAT}, true},
+        {[&] { sound->PlayIngameMusic(); }, {MUSIC_INGAME}, false},
+        {[&] { sound->PlayMainMenuMusic(); }, {MUSIC_TITLE, ATMO_ONTHESHIP}, false},
+        {[&] { sound->PlayHighscoreMusic(); }, {ATMO_ONTHESHIP}, false},
+        {[&] { sound->PlayMainMenuMusic(); }, {MUSIC_TITLE, ATMO_ONTHESHIP}, false},
+        {[&] { sound->PlayIngameMusic(); }, {MUSIC_INGAME}, false},
+    };
+    std::map<std::string, int> firstChannel;
+    for (size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE("step " + std::to_string(i));
+        const Step& step = steps[i];
+        const TMusicChannel* before = sound->MusicChannel(step.tunes.front());
+        const int channelBefore = before != nullptr ? before->channel : 0;
+        step.play();
+        Frames(102);
+        for (const std::string& path : TBilgewindSoundManager::AllMusic()) {
+            const TMusicChannel* music = sound->MusicChannel(path);
+            if (music == nullptr) {
+                continue;
+            }
+            const bool heard =
+                std::find(step.tunes.begin(), step.tunes.end(), path) != step.tunes.end();
+            EXPECT_EQ(music->volume, heard ? music->maxVol : 0.0f) << path;
+            if (heard && firstChannel.count(path) != 0 && path != MUSIC_MONKEYBEAT) {
+                EXPECT_EQ(music->channel, firstChannel[path]) << path << " started again";
+            }
+            firstChannel.emplace(path, music->channel);
+            // The beat is stopped when the monkey leaves; every tune waits paused.
+            EXPECT_EQ(mixer->ChannelPlaying(music->channel), heard || path != MUSIC_MONKEYBEAT)
+                << path;
+        }
+        if (step.fresh) {
+            EXPECT_NE(sound->MusicChannel(step.tunes.front())->channel, channelBefore);
+        }
+    }
 }
 
 TEST_F(MusicTest, PausedTrackResumesWhereItWas) {

@@ -118,6 +118,12 @@ TEST(TailDb, TellsAFadedEndFromACutOne) {
         faded[faded.size() - 1 - i] *= static_cast<float>(i) / 882.0f * 0.001f;
     }
     EXPECT_LE(soundgen::TailDb(faded, 44100), soundgen::MAX_TAIL_DB);
+    // A chime cut off while it still rings 43 dB down: faint, but a click over quiet music.
+    std::vector<float> ring = tone;
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+        ring[i] *= static_cast<float>(std::exp(-4.95 * static_cast<double>(i) / 8820.0));
+    }
+    EXPECT_GT(soundgen::TailDb(ring, 44100), soundgen::MAX_TAIL_DB);
     EXPECT_EQ(soundgen::TailDb(std::vector<float>(100, 0.0f), 44100), 0.0);
 }
 
@@ -125,13 +131,13 @@ class LoopFileTest : public ::testing::TestWithParam<TSoundFile> {};
 
 // A click at the wrap is a burst of high frequencies its neighbourhood does not have.
 // Clean joins measure about 1 or less after encoding; a join cut 12 ms short measures
-// 10 to 160 in quiet loops.
+// 10 to 160 in quiet loops, and a noisy bed that changes at the wrap about 1.4.
 TEST_P(LoopFileTest, JoinsWithoutAClick) {
     const TSoundFile& file = GetParam();
     TDecoded sound;
     ASSERT_NO_FATAL_FAILURE(DecodeShipped(file, sound));
     for (const auto& channel : sound.samples) {
-        EXPECT_LT(soundgen::SeamClickRatio(channel), 4.0);
+        EXPECT_LE(soundgen::SeamClickRatio(channel), soundgen::MAX_SEAM_RATIO);
     }
 }
 
@@ -170,35 +176,79 @@ double Loudest(const std::vector<float>& s, long rate) {
     return std::sqrt(std::max(loudest, 0.0) / static_cast<double>(window));
 }
 
-// The captain's s and sh sounds must cut through: a voice filtered too dark or chopped by
-// its growl turns "scores" into "cores". Measured as the loudest 50 ms above 4.5 kHz
-// against the loudest 50 ms of the whole line (a 4 kHz low-pass left -25 dB here).
-TEST(SoundFiles, VoiceLinesKeepTheirSibilants) {
+// Two passes of a 2nd-order high-pass (Q 0.7).
+std::vector<float> HighPassed(const std::vector<float>& samples, long rate, double cutoff) {
+    std::vector<float> high = samples;
+    const double w = 2 * M_PI * cutoff / static_cast<double>(rate);
+    const double alpha = std::sin(w) / (2 * 0.7), cosw = std::cos(w), a0 = 1 + alpha;
+    const double b0 = (1 + cosw) / 2 / a0, b1 = -(1 + cosw) / a0, a1 = -2 * cosw / a0,
+                 a2 = (1 - alpha) / a0;
+    for (int pass = 0; pass < 2; ++pass) {
+        double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+        for (float& v : high) {
+            const double y = b0 * v + b1 * x1 + b0 * x2 - a1 * y1 - a2 * y2;
+            x2 = x1;
+            x1 = v;
+            y2 = y1;
+            y1 = y;
+            v = static_cast<float>(y);
+        }
+    }
+    return high;
+}
+
+// The loudest 50 ms above `cutoff` against the loudest 50 ms of the whole sound, in dB.
+double HighBandDb(const std::vector<float>& samples, long rate, double cutoff) {
+    return 20 *
+           std::log10(Loudest(HighPassed(samples, rate, cutoff), rate) / Loudest(samples, rate));
+}
+
+// The captain's s and sh sounds must cut through, on a laptop's small speaker too: a voice
+// filtered too dark or chopped by its growl turns "scores" into "cores". Above 4.5 kHz a
+// 4 kHz low-pass left -25 dB here; above 10.5 kHz the lines slowed to 0.86 and cut at 7 kHz
+// left -37 to -42 dB.
+TEST(SoundFiles, VoiceLinesKeepTheirSibilantsAndTheirAir) {
     for (const char* name : {"vhiscore.ogg", "vready.ogg", "vtreasure.ogg"}) {
         TDecoded sound;
         ASSERT_NO_FATAL_FAILURE(
             DecodeShipped({soundgen::FX_DIR, name, soundgen::TSoundKind::Voice}, sound));
-        std::vector<float> high = sound.samples[0];
-        // Two passes of a 2nd-order high-pass at 4.5 kHz (Q 0.7).
-        const double w = 2 * M_PI * 4500.0 / static_cast<double>(sound.rate);
-        const double alpha = std::sin(w) / (2 * 0.7), cosw = std::cos(w), a0 = 1 + alpha;
-        const double b0 = (1 + cosw) / 2 / a0, b1 = -(1 + cosw) / a0, a1 = -2 * cosw / a0,
-                     a2 = (1 - alpha) / a0;
-        for (int pass = 0; pass < 2; ++pass) {
-            double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-            for (float& v : high) {
-                const double y = b0 * v + b1 * x1 + b0 * x2 - a1 * y1 - a2 * y2;
-                x2 = x1;
-                x1 = v;
-                y2 = y1;
-                y1 = y;
-                v = static_cast<float>(y);
-            }
-        }
-        const double ratio =
-            20 * std::log10(Loudest(high, sound.rate) / Loudest(sound.samples[0], sound.rate));
-        EXPECT_GT(ratio, -22.0) << name << ": the s sounds are dulled";
+        EXPECT_GT(HighBandDb(sound.samples[0], sound.rate, 4500.0), -22.0)
+            << name << ": the s sounds are dulled";
+        EXPECT_GT(HighBandDb(sound.samples[0], sound.rate, 10500.0), -34.0)
+            << name << ": muffled, nothing near 11 kHz";
     }
+}
+
+// The menu can stay open for minutes: its tune is long, and every round begins with the
+// full band, tambourine and all, rather than falling back to a thin opening at the wrap.
+// Measured as the highs (above 6 kHz) of the first 4 s against the loop's median 4 s; the
+// old 34 s loop opened 18 dB under.
+TEST(SoundFiles, TheTitleLoopIsLongAndWrapsIntoTheFullBand) {
+    TDecoded sound;
+    ASSERT_NO_FATAL_FAILURE(
+        DecodeShipped({soundgen::MUSIC_DIR, "title.ogg", soundgen::TSoundKind::Music}, sound));
+    const std::size_t frames = sound.samples[0].size();
+    EXPECT_GE(static_cast<double>(frames) / static_cast<double>(sound.rate), 90.0);
+    std::vector<float> mono(frames);
+    for (std::size_t i = 0; i < frames; ++i) {
+        mono[i] = 0.5f * (sound.samples[0][i] + sound.samples[1][i]);
+    }
+    const std::vector<float> high = HighPassed(mono, sound.rate, 6000.0);
+    const auto window = static_cast<std::size_t>(sound.rate * 4);
+    std::vector<double> levels;
+    for (std::size_t at = 0; at + window <= frames; at += window) {
+        double sum = 0;
+        for (std::size_t i = at; i < at + window; ++i) {
+            sum += static_cast<double>(high[i]) * high[i];
+        }
+        levels.push_back(10 * std::log10(sum / static_cast<double>(window) + 1e-20));
+    }
+    ASSERT_GE(levels.size(), 3u);
+    std::vector<double> sorted = levels;
+    std::sort(sorted.begin(), sorted.end());
+    const double median = sorted[sorted.size() / 2];
+    EXPECT_GT(levels.front(), median - 6.0) << "the round opens thin";
+    EXPECT_GT(levels.back(), median - 6.0) << "the round ends thin";
 }
 
 std::string TestName(const ::testing::TestParamInfo<TSoundFile>& info) {

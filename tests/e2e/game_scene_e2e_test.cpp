@@ -1,6 +1,7 @@
 // Plays a level set through the real game binary: headless, --play, a scripted mouse.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -63,6 +64,18 @@ std::string DragFirstPieceRight(int frame) {
            " move 142 141\n" + std::to_string(frame + 10) + " release left\n";
 }
 
+// Skip the get-ready message with a click beside the board, clear the blue pair, close the
+// first-match achievement with its OK button, then clear the pink pair; `whileHolding` (script
+// lines for frames 163 to 169) happens while the last piece is held.
+std::string FinishFirstLevel(const std::string& whileHolding) {
+    std::string script = "40 move 600 560\n42 click left\n";
+    script += DragFirstPieceRight(70);
+    script += "128 move 400 370\n130 click left\n";
+    script += "160 move 142 407\n162 press left\n164 move 180 407\n" + whileHolding +
+              "166 move 218 407\n170 release left\n171 move 700 60\n";
+    return script;
+}
+
 class GameSceneEndToEnd : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -102,15 +115,8 @@ TEST_F(GameSceneEndToEnd, PlayShowsTheBoardWithAFreshProfile) {
 }
 
 TEST_F(GameSceneEndToEnd, PlaysALevelWithTheMouseAndGoesOnToTheNext) {
-    // Skip the get-ready message with a click beside the board, clear the blue pair, close
-    // the first-match achievement with its OK button, then clear the pink pair; the results
-    // open after the quiet frames that end a level and "next level" is clicked in them.
-    std::string script = "40 move 600 560\n42 click left\n";
-    script += DragFirstPieceRight(70);
-    script += "128 move 400 370\n130 click left\n";
-    script +=
-        "160 move 142 407\n162 press left\n164 move 180 407\n166 move 218 407\n"
-        "170 release left\n171 move 700 60\n";
+    // The results open after the quiet frames that end a level and "next level" is clicked.
+    std::string script = FinishFirstLevel("");
     script += "420 move 558 531\n424 click left\n";
     const std::string requesterShot = dir + "/requester.png";
     const std::string nextShot = dir + "/next.png";
@@ -132,6 +138,52 @@ TEST_F(GameSceneEndToEnd, PlaysALevelWithTheMouseAndGoesOnToTheNext) {
     EXPECT_GT(DistinctColours(frame, 5), 30u);
     ASSERT_TRUE(LoadPng(nextShot, frame));
     EXPECT_GT(DistinctColours(frame, 5), 30u);
+}
+
+// Mean absolute channel difference of two frames over a rectangle.
+double MeanDifference(const TPixmap& a, const TPixmap& b, int x0, int y0, int x1, int y1) {
+    double sum = 0;
+    int count = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            for (int c = 0; c < 3; ++c) {
+                sum += std::abs(int(a.At(x, y)[c]) - int(b.At(x, y)[c]));
+                ++count;
+            }
+        }
+    }
+    return count > 0 ? sum / count : 0;
+}
+
+TEST_F(GameSceneEndToEnd, EnterPressedDuringPlayLeavesTheResultsOpen) {
+    // Enter pressed while the last piece is held: the results open later and must wait for
+    // the player, not take that Enter as "next level".
+    const std::string script = FinishFirstLevel("165 key enter\n");
+    const std::string early = dir + "/early.png";
+    const std::string late = dir + "/late.png";
+    const TRun run = RunIn(dataDir, "--headless --seed 5 --frames 560 --script \"" +
+                                        WriteScript(dir, script) + "\" --shot 400:" + early +
+                                        " --shot 540:" + late + " --play \"" + set + "\"");
+    ASSERT_EQ(run.code, 0) << run.out;
+    TPixmap first, second;
+    ASSERT_TRUE(LoadPng(early, first));
+    ASSERT_TRUE(LoadPng(late, second));
+    // The requester's row of buttons is still there, unchanged, long after it opened.
+    EXPECT_LT(MeanDifference(first, second, 175, 505, 625, 555), 2.0);
+}
+
+TEST_F(GameSceneEndToEnd, PlayFindsASetOfTheGameFolderByName) {
+    const std::string shot = dir + "/default.png";
+    TRun run = RunIn(dataDir, "--headless --frames 60 --shot 59:" + shot + " --play default");
+    ASSERT_EQ(run.code, 0) << run.out;
+    EXPECT_GT(ShotColours(shot, 5), 10u);
+    // A name that matches nothing lists what there is.
+    run = RunIn(dataDir, "--headless --frames 5 --play nosuchisland");
+    EXPECT_EQ(run.code, 2);
+    EXPECT_NE(run.out.find("cannot read the level set \"nosuchisland\"; the game folder has: "
+                           "default nellharlow"),
+              std::string::npos)
+        << run.out;
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ const char* const kScript =
     "870 move 400 571\n880 click left\n"
     "# the options window, closed with its OK button\n"
     "1060 move 400 220\n1070 click left\n"
-    "1120 move 400 451\n1130 click left\n"
+    "1120 move 400 541\n1130 click left\n"
     "# Escape asks; no stays, yes leaves\n"
     "1200 key escape\n"
     "1240 move 520 350\n1250 click left\n"
@@ -77,6 +77,26 @@ TEST(MenuFlow, FirstStartThroughEveryMenuScreenToQuit) {
             EXPECT_GT(ShotColours(dir + "/" + shot.name + ".png", 7), 10u) << shot.name;
         }
     }
+}
+
+// From the map, the achievements and the highscores Escape goes back to the menu, where it
+// asks about quitting; Enter answers "yes". Every step must work for the run to end early.
+TEST(MenuFlow, EscapeGoesBackFromEveryScreenWithAWayBack) {
+    const std::string dir = MakeTempDir("escape-back");
+    const std::string script = dir + "/escape.script";
+    ASSERT_TRUE(WriteFileAtomic(script,
+                                "100 key escape\n"
+                                "250 move 400 270\n260 click left\n"
+                                "400 key escape\n"
+                                "550 move 400 320\n560 click left\n"
+                                "700 key escape\n"
+                                "850 key escape\n"
+                                "900 key enter\n"));
+    const std::string never = dir + "/never.png";
+    const TRun run = RunGame("--headless --seed 7 --frames 1200 --script \"" + script +
+                             "\" --shot 1199:\"" + never + "\" --map");
+    EXPECT_EQ(run.code, 0) << run.out;
+    EXPECT_FALSE(std::filesystem::exists(never));
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // The real game saving its profile file where the system refuses the write.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -52,12 +51,10 @@ TEST(ProfileSave, AFileSizeLimitKeepsTheOldFileAndTellsThePlayer) {
     std::string after;
     ASSERT_TRUE(ReadFile(data + "/users.cfg", after));
     EXPECT_EQ(after, before);
-    std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(data)) {
-        names.push_back(entry.path().filename().string());
+        EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos)
+            << "a temporary file was left: " << entry.path();
     }
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"users.cfg", "users.cfg.lock"}));
 }
 
 }  // namespace

@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/input_controller_mouse.h"
@@ -560,3 +562,26 @@ TEST_F(LevelEditorTest, TheBarButtonsReactWithoutALabel) {
 }
 
 }  // namespace
+
+TEST_F(LevelEditorTest, TheStatusTellsAfterEveryEditWhetherTheBoardCanBeCleared) {
+    auto statusOnceThought = [&] {
+        const std::string thinking = GetLocalizedKey("levelEditor", "statusThinking").str();
+        for (int i = 0; i < 1500 && editor->levelProps->status == thinking; ++i) {
+            EditFrame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return editor->levelProps->status;
+    };
+    EXPECT_EQ(statusOnceThought(),
+              GetLocalizedKey("levelEditor", "statusSolvable").Assign("par", 2).str());
+    // Two pieces that can never match each other.
+    Shown().ClearLevel();
+    Shown().SetTile(G, 1, 1, 8);
+    Shown().SetTile(G, 8, 1, 9);
+    EditFrame();
+    EXPECT_EQ(statusOnceThought(), GetLocalizedKey("levelEditor", "statusUnsolvable").str());
+    Shown().SetTile(G, 8, 1, 8);
+    EditFrame();
+    EXPECT_EQ(statusOnceThought(),
+              GetLocalizedKey("levelEditor", "statusSolvable").Assign("par", 1).str());
+}

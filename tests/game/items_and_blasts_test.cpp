@@ -131,7 +131,9 @@ TEST_F(BoardTest, ItemsScoreAndRefuseByTheirRules) {
          TLevel::MOVE_BLOCKED,
          0,
          {{G, 2, 2, TTile::HAMMER}, {G, 5, 5, -1}}},
-        {"an item picked up from a golden field clears it for nothing",
+        // Lifting an item leaves the floor as it was: only a match or a blast takes a
+        // golden field (a stopper must not clear fields for nothing).
+        {"an item lifted from a golden field leaves the field",
          {{G, 2, 2, TTile::STOPPER}, {F, 2, 2, TTile::GOLDEN_FIELD}},
          2,
          2,
@@ -139,7 +141,16 @@ TEST_F(BoardTest, ItemsScoreAndRefuseByTheirRules) {
          6,
          TLevel::MOVE_STARTED,
          0,
-         {{G, 6, 6, TTile::STOPPER}, {F, 2, 2, -1}}},
+         {{G, 6, 6, TTile::STOPPER}, {F, 2, 2, TTile::GOLDEN_FIELD}}},
+        {"a refused item move changes nothing",
+         {{G, 2, 2, TTile::STOPPER}, {F, 2, 2, TTile::GOLDEN_FIELD}, {G, 4, 4, 3}},
+         2,
+         2,
+         4,
+         4,
+         TLevel::MOVE_BLOCKED,
+         0,
+         {{G, 2, 2, TTile::STOPPER}, {F, 2, 2, TTile::GOLDEN_FIELD}, {G, 4, 4, 3}}},
         {"brush refused on a block",
          {{G, 0, 0, TTile::BRUSH}, {G, 4, 4, TTile::MOVABLE_BLOCK}},
          0,
@@ -186,6 +197,13 @@ TEST_F(BoardTest, ItemsScoreAndRefuseByTheirRules) {
             EXPECT_EQ(level->GetId(p.layer, p.x, p.y), p.id) << c.name << " " << p.x << "," << p.y;
         }
         EXPECT_EQ(level->state, TLevel::STATE_WAITING_FOR_PLAYERS_NEXT_MOVE) << c.name;
+        int golden = 0;  // the counter the completion check reads agrees with the floor
+        for (int x = 0; x < TLevel::WIDTH; ++x) {
+            for (int y = 0; y < TLevel::HEIGHT; ++y) {
+                golden += level->GetId(F, x, y) == TTile::GOLDEN_FIELD ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(level->goldenFieldsCount, golden) << c.name;
     }
 }
 

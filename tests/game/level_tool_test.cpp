@@ -282,6 +282,70 @@ TEST_F(LevelToolTest, CompileDecompileSolveAndRender) {
     EXPECT_EQ(png.height, 404);
 }
 
+// The designer's figures of two small levels: a lone pair (two of its eight first moves keep
+// par, and they are the two shortest answers), and a pair that meets only round an arrow,
+// with ice the answer never touches.
+TEST_F(LevelToolTest, StatsDescribeEachLevel) {
+    const std::string dir = MakeTempDir("stats");
+    std::string rows;
+    for (int i = 0; i < 8; ++i) {
+        rows += "    ..........\n";
+    }
+    const std::string text =
+        "island Stats Isle\n\nlevel\npar 1\n    game\n    ..........\n    .a......a.\n" + rows +
+        "\nlevel\npar 1\n    game        floor\n"
+        "    ..........  ..........\n"
+        "    .a........  ........v.\n"
+        "    ..........  ..........\n"
+        "    ..........  ..........\n"
+        "    ..........  ..........\n"
+        "    ........a.  ..........\n"
+        "    ..........  ..........\n"
+        "    ..........  ..........\n"
+        "    ..........  ....*.....\n"
+        "    ..........  ..........\n";
+    ASSERT_TRUE(WriteFileAtomic(dir + "/stats.txt", text));
+    const TRun run = RunTool("level stats " + ShellQuote(dir + "/stats.txt") + " --json");
+    ASSERT_EQ(run.code, 0) << run.out;
+    const size_t split = run.out.find('\n');
+    ASSERT_NE(split, std::string::npos);
+    const std::string pair = run.out.substr(0, split);
+    const std::string arrow = run.out.substr(split + 1);
+    const struct {
+        const std::string& json;
+        const char* key;
+        int value;
+    } figures[] = {
+        {pair, "level", 0},
+        {pair, "par", 1},
+        {pair, "recordedPar", 1},
+        {pair, "pieces", 2},
+        {pair, "kinds", 1},
+        {pair, "shapes", 1},
+        {pair, "firstMoves", 8},
+        {pair, "firstMovesKeepingPar", 2},
+        {pair, "optimalSolutions", 2},
+        {pair, "playouts", 1000},
+        {arrow, "level", 1},
+        {arrow, "par", 1},
+    };
+    for (const auto& f : figures) {
+        EXPECT_EQ(JsonInt(f.json, f.key), f.value) << f.key << " in " << f.json;
+    }
+    EXPECT_NE(pair.find("\"features\": [], \"touched\": []"), std::string::npos) << pair;
+    EXPECT_NE(arrow.find("\"features\": [\"arrows\", \"ice\"], \"touched\": [\"arrows\"]"),
+              std::string::npos)
+        << arrow;
+    // A quarter of random first moves match at once; random play is seeded and repeatable.
+    const int completed = JsonInt(pair, "playoutsCompleted");
+    EXPECT_GT(completed, 150);
+    EXPECT_LT(completed, 1000);
+    EXPECT_EQ(RunTool("level stats " + ShellQuote(dir + "/stats.txt") + " --json").out, run.out);
+    const TRun line = RunTool("level stats " + ShellQuote(dir + "/stats.txt") + " 1");
+    EXPECT_EQ(line.code, 0);
+    EXPECT_EQ(line.out.rfind("level 1: solved, par 1, 2 pieces", 0), 0u) << line.out;
+}
+
 // A climbed board is still one the solver proves at the par the generator wrote; the climb
 // only keeps changes that do not shorten the answer.
 TEST_F(LevelToolTest, GenerateWithClimbWritesAProvenPar) {

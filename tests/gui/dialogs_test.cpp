@@ -50,7 +50,7 @@ class DialogsTest : public GuiTest {
 TEST_F(DialogsTest, OptionsShowTheSettingsAndApplyEveryChangeAtOnce) {
     auto* options = new TGuiOptionsWindow();
     EXPECT_EQ(options->rect.x, 140);
-    EXPECT_EQ(options->rect.y, 70);
+    EXPECT_EQ(options->rect.y, 10);
     auto* music = options->sliders[TGuiOptionsWindow::MUSIC];
     EXPECT_EQ(music->rect.x, 350);
     EXPECT_FLOAT_EQ(music->GetPositionInPercent(), 80);
@@ -136,6 +136,32 @@ TEST_F(DialogsTest, AFlagSwitchesTheLanguageAndTheDefaultNameButKeepsATypedName)
     EXPECT_EQ(TLocalization::GetInstance().CurrentFile(), TLocalization::ENGLISH_FILE);
     Click(flags, flags->rect.w, 10);
     EXPECT_EQ(flags->selectedFlag, 3) << "the right edge names no flag beyond the last";
+}
+
+TEST_F(DialogsTest, TheNameDialogIsAnsweredFromTheKeyboardAlone) {
+    AddProfile("Sailor", TUserProfile::LAN_ENGLISH);
+    auto* dialog = new TGuiEnterNameRequester();
+    dialog->Show();
+    Frame();
+    const std::vector<TGuiWidget*> order = TGuiSystem::FocusOrder();
+    ASSERT_EQ(order.size(), 3u);
+    EXPECT_EQ(order.back(), dialog->ok);
+    for (int i = 0; i < 3 && TGuiSystem::GetFocusWidget() != dialog->lanSelector; ++i) {
+        Key(KEY_TAB);
+    }
+    ASSERT_EQ(TGuiSystem::GetFocusWidget(), dialog->lanSelector);
+    Key(KEY_LEFT);  // the German flag
+    Frame();
+    EXPECT_EQ(TLocalization::GetInstance().CurrentFile(), TLocalization::GERMAN_FILE);
+    EXPECT_EQ(dialog->playerName->text, "Matrose");
+    Key(KEY_LEFT);
+    EXPECT_EQ(dialog->lanSelector->selectedFlag, TUserProfile::LAN_GERMAN) << "no flag further";
+    Key(KEY_ENTER);  // the flags take no Enter: the dialog's OK does
+    Frame();
+    EXPECT_FALSE(dialog->visible);
+    Reload();
+    ASSERT_NE(TUserProfile::GetCurrent(), nullptr);
+    EXPECT_EQ(TUserProfile::GetCurrent()->lanId, TUserProfile::LAN_GERMAN);
 }
 
 TEST_F(DialogsTest, EnterNameOkStoresTheNameOrKeepsTheOldOneWhenEmpty) {

@@ -21,18 +21,18 @@ TEST(GalleryEndToEnd, OptionsWindowDragsTheMusicSliderTogglesABoxAndSaves) {
     const std::string dir = MakeTempDir("gallery-e2e");
     const std::string dataDir = dir + "/data";
     const std::string script = dir + "/options.script";
-    // The options window opens centred at (140, 70): music slider at (350, 170), the
-    // graphics box at (470, 270), OK at the bottom centre.
+    // The options window opens at (140, 10): music slider at (350, 110), the graphics box at
+    // (470, 210), OK at the bottom centre.
     std::ofstream(script) << "70 move 92 560\n"
                              "72 click left\n"
-                             "90 move 420 182\n"
+                             "90 move 420 122\n"
                              "91 press left\n"
-                             "93 move 440 182\n"
-                             "95 move 470 182\n"
+                             "93 move 440 122\n"
+                             "95 move 470 122\n"
                              "97 release left\n"
-                             "100 move 486 286\n"
+                             "100 move 486 226\n"
                              "102 click left\n"
-                             "110 move 400 451\n"
+                             "110 move 400 541\n"
                              "112 click left\n";
     const std::string shot = dir + "/options.png";
     TGameOptions options;

@@ -454,7 +454,8 @@ TEST_F(UserProfileTest, ASaveCutShortLeavesTheOldFileWhole) {
     EXPECT_EQ(FileBytes(), before);
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_NE(notices[0].find("larger than the game may write"), std::string::npos) << notices[0];
-    EXPECT_EQ(FolderEntries(), (std::set<std::string>{"users.cfg", "users.cfg.lock"}));
+    EXPECT_EQ(FolderEntries(),
+              (std::set<std::string>{"comfort.ini", "users.cfg", "users.cfg.lock"}));
     EXPECT_TRUE(TUserProfile::Save());
     TUserProfile::Reset();
     TUserProfile::Load();
@@ -565,7 +566,8 @@ TEST_F(UserProfileTest, TwoGamesSavingAtOnceAlwaysLeaveAWholeFile) {
     expectWholeFile();
     // The next save clears what the killed games left.
     ASSERT_TRUE(TUserProfile::Save());
-    EXPECT_EQ(FolderEntries(), (std::set<std::string>{"users.cfg", "users.cfg.lock"}));
+    EXPECT_EQ(FolderEntries(),
+              (std::set<std::string>{"comfort.ini", "users.cfg", "users.cfg.lock"}));
 }
 
 TEST_F(UserProfileTest, ASaveWaitsForAnotherGameAndKeepsTheDataWhenItCannot) {
@@ -758,7 +760,8 @@ TEST_F(UserProfileTest, AStartClearsWhatAKilledCopyLeft) {
     }
     TUserProfile::Reset();
     TUserProfile::Load();
-    EXPECT_EQ(FolderEntries(), (std::set<std::string>{"users.cfg", "users.cfg.lock"}));
+    EXPECT_EQ(FolderEntries(),
+              (std::set<std::string>{"comfort.ini", "users.cfg", "users.cfg.lock"}));
     EXPECT_EQ(Names(), std::vector<std::string>{"Start"});
 }
 

@@ -146,6 +146,53 @@ TEST_F(GameSceneTest, ACoinAtTheFarLeftPansFullyLeft) {
     EXPECT_FLOAT_EQ(mixer->ChannelPan(found), -1.0f);
 }
 
+// Levels take seconds to a minute: the in-game tune runs on from level to level, also over a
+// visit to the map between them, instead of starting again from its first bars.
+TEST_F(GameSceneTest, TheNextLevelGoesOnWithTheTuneInsteadOfStartingItAgain) {
+    TUtilApplication::Requires(TUtilApplication::SYS_SOUNDFX);
+    TBilgewindSoundManager& sound = TBilgewindSoundManager::GetInstance();
+    auto* mixer = dynamic_cast<TMixerAudio*>(&platform->Audio());
+    ASSERT_NE(mixer, nullptr);
+    EnterAndSkipGetReady(1);
+    for (int i = 0; i < 120; ++i) {
+        Frame();
+    }
+    const TMusicChannel* tune = sound.MusicChannel(MUSIC_INGAME);
+    ASSERT_NE(tune, nullptr);
+    const int channel = tune->channel;
+    ASSERT_TRUE(mixer->ChannelPlaying(channel));
+
+    // The next level from the level-complete requester.
+    TGameEventSystem::PushEvent(TGameEventGoToNextLevel::Create());
+    scene->ProcessEvents();
+    ASSERT_EQ(scene->level->id, 1);
+    // A replay of it.
+    TGameEventSystem::PushEvent(TGameEventReplayLevel::Create());
+    scene->ProcessEvents();
+    for (int i = 0; i < 60; ++i) {
+        Frame();
+    }
+    EXPECT_EQ(tune->channel, channel);
+    EXPECT_EQ(tune->volume, tune->maxVol);
+
+    // The map between two levels: its tune takes over, then the in-game tune comes back.
+    scene->OnLeave();
+    sound.PlayMapMusic();
+    for (int i = 0; i < 120; ++i) {
+        sound.Update();
+        platform->AdvanceClock(1000.0 / 60.0);
+    }
+    EXPECT_EQ(tune->volume, 0.0f);
+    EnterAndSkipGetReady(2);
+    for (int i = 0; i < 120; ++i) {
+        Frame();
+    }
+    EXPECT_EQ(tune->channel, channel) << "the in-game tune started again";
+    EXPECT_TRUE(mixer->ChannelPlaying(channel));
+    EXPECT_EQ(tune->volume, tune->maxVol);
+    EXPECT_EQ(sound.MusicChannel(MUSIC_MAP)->volume, 0.0f);
+}
+
 TEST_F(GameSceneTest, LeavingForAScreenThisBuildLacksEndsTheGameCleanly) {
     EnterAndSkipGetReady();
     TGameEventSystem::PushEvent(TGameEventGoToMap::Create());

@@ -7,10 +7,12 @@
 #include "app/application.h"
 #include "app/localization.h"
 #include "app/util_application.h"
+#include "audio/bilgewind_sound_manager.h"
 #include "gui/gui_base.h"
 #include "gui/gui_button.h"
 #include "gui/gui_profile_dialogs.h"
 #include "gui/gui_requester.h"
+#include "platform/mixer_audio.h"
 #include "player/user_profile.h"
 #include "scenes/game_root_fixture.h"
 #include "scenes/scene_main_menu.h"
@@ -35,6 +37,8 @@ class MainMenuTest : public GameRootTest {
     }
     void TearDown() override {
         TGuiSystem::ClearWidgets();
+        TBilgewindSoundManager::Shutdown();
+        TSoundManager::Shutdown();
         TUtilApplication::Reset();
         TUserProfile::Reset();
         GameRootTest::TearDown();
@@ -101,6 +105,38 @@ TEST_F(MainMenuTest, ButtonsSlideInFromTheLeftTheChangePlayerButtonLast) {
         EXPECT_EQ(button->rect.w, 200);
     }
     EXPECT_EQ(menu->buttons[TSceneMainMenu::USERS]->rect.y, 540);
+}
+
+// The captain names himself once per start of the game, not at every return to the menu;
+// the menu's tune goes on where it was.
+TEST_F(MainMenuTest, TheTitleVoiceSpeaksOncePerStartAndTheTuneGoesOn) {
+    TUserProfile::AddNewUser();
+    TBilgewindSoundManager& sound = TBilgewindSoundManager::GetInstance();
+    sound.globalMusicVolume = 0.8f;
+    sound.globalSfxVolume = 1.0f;
+    sound.PreloadAllSFX();
+    auto* mixer = dynamic_cast<TMixerAudio*>(&platform->Audio());
+    ASSERT_NE(mixer, nullptr);
+    app->InitGameloop();
+    Frame();
+    const int voice = sound.voiceChannel;
+    ASSERT_NE(voice, 0);
+    EXPECT_EQ(mixer->ChannelSound(voice), sound.Sfx(SFX_VTITLE));
+    const int title = sound.MusicChannel(MUSIC_TITLE)->channel;
+    for (int visit = 0; visit < 2; ++visit) {
+        Frames(30);
+        menu->OnLeave();
+        sound.PlayMapMusic();
+        for (int i = 0; i < 120; ++i) {
+            sound.Update();
+            platform->AdvanceClock(1000.0 / 60.0);
+        }
+        menu->OnEnter();
+        Frames(120);
+        EXPECT_EQ(sound.voiceChannel, voice) << "spoken again on return " << visit + 1;
+        EXPECT_EQ(sound.MusicChannel(MUSIC_TITLE)->channel, title);
+        EXPECT_EQ(sound.MusicChannel(MUSIC_TITLE)->volume, 1.0f);
+    }
 }
 
 TEST_F(MainMenuTest, EscapeAsksNoStaysYesLeaves) {

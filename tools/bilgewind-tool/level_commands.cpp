@@ -18,6 +18,7 @@
 #include "game/level_set_file.h"
 #include "game/level_solver.h"
 #include "game/level_source.h"
+#include "game/level_stats.h"
 #include "platform/stream.h"
 #include "platform/text_encoding.h"
 
@@ -204,109 +205,141 @@ int Play(const std::vector<std::string>& args) {
     if (!play.Open(args[0], index, error)) {
         return Fail(error);
     }
-    for (size_t n = 2; n < args.size(); ++n) {
-        const std::string name = "move " + std::to_string(n - 1) + " \"" + args[n] + "\"";
-        std::string why;
-        switch (play.Play(args[n], why)) {
-            case TLevelPlay::PLAY_OK:
-                break;
-            case TLevelPlay::PLAY_BAD_MOVE:
-                return Fail(name + ": not a move (X,Y,D or X,Y or X,Y>TX,TY or undo or restart)",
-                            EXIT_REFUSED);
-            case TLevelPlay::PLAY_REFUSED:
-                return Fail(name + " refused: " + why, EXIT_REFUSED);
-            case TLevelPlay::PLAY_NEVER_SETTLES:
-                return Fail(name + " " + why);
-        }
+    if (const int code = PlayMoveList(play, args, 2); code >= 0) {
+        return code;
     }
     std::cout << play.ResultJson() << "\n";
     return 0;
 }
 
-// Reads and parses a source; on failure prints why and gives the exit code in `code`.
-bool ReadSource(const std::string& path, TLevelSource& source, int& code) {
-    std::string text;
-    if (!ReadFile(path, text)) {
-        code = Fail("cannot read " + path);
+// Options of level solve and level stats: [--json] [--nodes N] [--seconds S]
+// [--max-moves M] [--memory MB], and for stats [--playouts N] [--seed N].
+struct TSearchArgs {
+    TSolverOptions solver;
+    bool json = false;
+    int playouts = 1000;
+    unsigned seed = 1;
+};
+
+bool SearchOptions(const std::vector<std::string>& args, size_t from, bool stats,
+                   TSearchArgs& options) {
+    for (size_t n = from; n < args.size(); ++n) {
+        int value = 0;
+        const std::string& name = args[n];
+        if (name == "--json") {
+            options.json = true;
+            continue;
+        }
+        if (n + 1 >= args.size() || !TUtilString::ParseInt(args[n + 1], value) || value < 0 ||
+            (value == 0 && name != "--playouts" && name != "--seed")) {
+            return false;
+        }
+        if (name == "--nodes") {
+            options.solver.maxNodes = value;
+        } else if (name == "--seconds") {
+            options.solver.maxSeconds = value;
+        } else if (name == "--max-moves") {
+            options.solver.maxMoves = value;
+        } else if (name == "--memory") {
+            options.solver.maxMemoryBytes = int64_t(value) << 20;
+        } else if (stats && name == "--playouts") {
+            options.playouts = std::min(value, 1000000);
+        } else if (stats && name == "--seed") {
+            options.seed = unsigned(value);
+        } else {
+            return false;
+        }
+        ++n;
+    }
+    return true;
+}
+
+// The levels of a set or of a source (whose recorded pars come along), and which of them
+// the command asks for: [INDEX] after the file, else all.
+struct TLevelsArg {
+    TLevelSetContents contents;
+    TLevelSource source;
+    bool isSource = false;
+    size_t first = 0, last = 0;
+    size_t optionsFrom = 1;
+};
+
+bool ReadLevelsArg(const std::vector<std::string>& args, TLevelsArg& levels, int& code) {
+    int index = -1;
+    if (args.size() > 1 && TUtilString::ParseInt(args[1], index)) {
+        levels.optionsFrom = 2;
+    }
+    TTile::Init();
+    const std::string& path = args[0];
+    levels.isSource = path.size() > 4 && path.substr(path.size() - 4) == ".txt";
+    if (levels.isSource) {
+        if (!ReadSource(path, levels.source, code)) {
+            return false;
+        }
+        for (const TLevelSourceLevel& level : levels.source.levels) {
+            levels.contents.levels.push_back(level.Build());
+        }
+    } else if (!ReadSet(path, levels.contents, code)) {
         return false;
     }
-    TLevelSourceError error;
-    if (!ParseLevelSource(text, path, source, error)) {
-        code = Fail(error.Text());
+    if (index >= int(levels.contents.levels.size())) {
+        code = Fail("level " + args[1] + " is not in the set (" +
+                    std::to_string(levels.contents.levels.size()) + " levels)");
+        return false;
+    }
+    levels.first = index < 0 ? 0 : size_t(index);
+    levels.last = index < 0 ? levels.contents.levels.size() : levels.first + 1;
+    return true;
+}
+
+// The levels and options of level solve and level stats; on failure the exit code in `code`.
+bool ReadSearchArgs(const std::vector<std::string>& args, const char* usage, bool stats,
+                    TLevelsArg& levels, TSearchArgs& options, int& code) {
+    if (args.empty()) {
+        code = Fail(usage, 2);
+        return false;
+    }
+    if (!ReadLevelsArg(args, levels, code)) {
+        return false;
+    }
+    if (!SearchOptions(args, levels.optionsFrom, stats, options)) {
+        code = Fail(usage, 2);
         return false;
     }
     return true;
 }
 
-// Options of level solve: [--json] [--nodes N] [--seconds S] [--max-moves M].
-bool SolverOptions(const std::vector<std::string>& args, size_t from, TSolverOptions& options,
-                   bool& json) {
-    for (size_t n = from; n < args.size(); ++n) {
-        int value = 0;
-        if (args[n] == "--json") {
-            json = true;
-        } else if (n + 1 < args.size() && TUtilString::ParseInt(args[n + 1], value) && value > 0 &&
-                   (args[n] == "--nodes" || args[n] == "--seconds" || args[n] == "--max-moves")) {
-            if (args[n] == "--nodes") {
-                options.maxNodes = value;
-            } else if (args[n] == "--seconds") {
-                options.maxSeconds = value;
-            } else {
-                options.maxMoves = value;
-            }
-            ++n;
-        } else {
-            return false;
-        }
+// 3 when a level is proven unsolvable, 4 when a budget left it unknown.
+int ExitCodeOf(const TSolverResult& result) {
+    switch (result.result) {
+        case TSolverResult::SOLVED:
+            return 0;
+        case TSolverResult::UNSOLVABLE:
+            return 3;
+        case TSolverResult::UNKNOWN:
+            break;
     }
-    return true;
+    return 4;
 }
 
 int Solve(const std::vector<std::string>& args) {
     const char* usage =
         "usage: level solve FILE.cbl|SRC.txt [INDEX] [--json] [--nodes N] [--seconds S] "
-        "[--max-moves M]";
-    if (args.empty()) {
-        return Fail(usage, 2);
-    }
-    int index = -1;
-    size_t from = 1;
-    if (args.size() > 1 && TUtilString::ParseInt(args[1], index)) {
-        from = 2;
-    }
-    TSolverOptions options;
-    bool json = false;
-    if (!SolverOptions(args, from, options, json)) {
-        return Fail(usage, 2);
-    }
-    TTile::Init();
-    TLevelSetContents contents;
+        "[--max-moves M] [--memory MB]";
+    TLevelsArg levels;
+    TSearchArgs options;
     int code = 0;
+    if (!ReadSearchArgs(args, usage, false, levels, options, code)) {
+        return code;
+    }
     // A level source may be solved directly: then each level's recorded par is checked.
-    TLevelSource source;
-    const bool isSource = args[0].size() > 4 && args[0].substr(args[0].size() - 4) == ".txt";
-    if (isSource) {
-        if (!ReadSource(args[0], source, code)) {
-            return code;
-        }
-        for (const TLevelSourceLevel& level : source.levels) {
-            contents.levels.push_back(level.Build());
-        }
-    } else {
-        if (!ReadSet(args[0], contents, code)) {
-            return code;
-        }
-    }
-    if (index >= int(contents.levels.size())) {
-        return Fail("level " + args[1] + " is not in the set (" +
-                    std::to_string(contents.levels.size()) + " levels)");
-    }
-    const size_t first = index < 0 ? 0 : size_t(index);
-    const size_t last = index < 0 ? contents.levels.size() : first + 1;
+    const bool isSource = levels.isSource;
+    const TLevelSource& source = levels.source;
+    const size_t first = levels.first, last = levels.last;
     int worst = 0;
     for (size_t n = first; n < last; ++n) {
-        const TSolverResult result = SolveLevel(*contents.levels[n], options);
-        if (json) {
+        const TSolverResult result = SolveLevel(*levels.contents.levels[n], options.solver);
+        if (options.json) {
             std::cout << result.Json() << "\n";
         } else {
             std::cout << (last - first > 1 ? "level " + std::to_string(n) + ": " : "");
@@ -326,9 +359,46 @@ int Solve(const std::vector<std::string>& args) {
             }
         }
         std::cout.flush();
-        if (result.result != TSolverResult::SOLVED) {
-            worst = std::max(worst, result.result == TSolverResult::UNSOLVABLE ? 3 : 4);
+        worst = std::max(worst, ExitCodeOf(result));
+    }
+    return worst;
+}
+
+// One line (or one JSON object) a level with the figures a level is judged by.
+int Stats(const std::vector<std::string>& args) {
+    const char* usage =
+        "usage: level stats FILE.cbl|SRC.txt [INDEX] [--json] [--nodes N] [--seconds S] "
+        "[--max-moves M] [--memory MB] [--playouts N] [--seed N]";
+    TLevelsArg levels;
+    TSearchArgs options;
+    int code = 0;
+    if (!ReadSearchArgs(args, usage, true, levels, options, code)) {
+        return code;
+    }
+    TLevelStatsOptions statsOptions;
+    statsOptions.solver = options.solver;
+    statsOptions.playouts = options.playouts;
+    statsOptions.seed = options.seed;
+    int worst = 0;
+    for (size_t n = levels.first; n < levels.last; ++n) {
+        const TLevelStats stats =
+            ComputeLevelStats(levels.contents.levels[n]->CaptureState(), statsOptions);
+        const int recorded = levels.isSource ? levels.source.levels[n].par : -1;
+        if (options.json) {
+            std::string json = stats.Json();
+            json.insert(1, "\"level\": " + std::to_string(n) + ", \"recordedPar\": " +
+                               (recorded > 0 ? std::to_string(recorded) : "null") + ", ");
+            std::cout << json << "\n";
+        } else {
+            std::cout << "level " << n << ": " << stats.Line();
+            if (recorded > 0 && stats.solve.result == TSolverResult::SOLVED &&
+                recorded != stats.solve.moves) {
+                std::cout << " -- the source records par " << recorded;
+            }
+            std::cout << "\n";
         }
+        std::cout.flush();
+        worst = std::max(worst, ExitCodeOf(stats.solve));
     }
     return worst;
 }
@@ -388,9 +458,46 @@ int Decompile(const std::vector<std::string>& args) {
 }
 }  // namespace
 
+// Reads and parses a source; on failure prints why and gives the exit code in `code`.
+bool ReadSource(const std::string& path, TLevelSource& source, int& code) {
+    std::string text;
+    if (!ReadFile(path, text)) {
+        code = Fail("cannot read " + path);
+        return false;
+    }
+    TLevelSourceError error;
+    if (!ParseLevelSource(text, path, source, error)) {
+        code = Fail(error.Text());
+        return false;
+    }
+    return true;
+}
+
+int PlayMoveList(TLevelPlay& play, const std::vector<std::string>& args, size_t from) {
+    for (size_t n = from; n < args.size(); ++n) {
+        const std::string name = "move " + std::to_string(n - from + 1) + " \"" + args[n] + "\"";
+        std::string why;
+        switch (play.Play(args[n], why)) {
+            case TLevelPlay::PLAY_OK:
+                break;
+            case TLevelPlay::PLAY_BAD_MOVE:
+                return Fail(name + ": not a move (X,Y,D or X,Y or X,Y>TX,TY or undo or restart)",
+                            EXIT_REFUSED);
+            case TLevelPlay::PLAY_REFUSED:
+                return Fail(name + " refused: " + why, EXIT_REFUSED);
+            case TLevelPlay::PLAY_NEVER_SETTLES:
+                return Fail(name + " " + why);
+        }
+    }
+    return -1;
+}
+
 int RunLevelCommand(const std::vector<std::string>& args) {
     if (args.empty()) {
-        return Fail("usage: level info|show|play|solve|compile|decompile|render|generate ...", 2);
+        return Fail(
+            "usage: level info|show|play|hint|solve|stats|pars|compile|decompile|render|generate "
+            "...",
+            2);
     }
     const std::vector<std::string> rest(args.begin() + 1, args.end());
     if (args[0] == "info") {
@@ -410,6 +517,15 @@ int RunLevelCommand(const std::vector<std::string>& args) {
     }
     if (args[0] == "solve") {
         return Solve(rest);
+    }
+    if (args[0] == "stats") {
+        return Stats(rest);
+    }
+    if (args[0] == "pars") {
+        return RunLevelPars(rest);
+    }
+    if (args[0] == "hint") {
+        return RunLevelHint(rest);
     }
     if (args[0] == "compile") {
         return Compile(rest);

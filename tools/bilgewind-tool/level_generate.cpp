@@ -14,6 +14,7 @@
 #include "game/level.h"
 #include "game/level_solver.h"
 #include "game/level_source.h"
+#include "game/level_stats.h"
 #include "game/tile.h"
 
 namespace {
@@ -35,6 +36,10 @@ struct TGenerateOptions {
     int64_t nodes = 4000;
     int tries = 400;
     int climb = 0;  // mutation steps that try to lengthen each board's answer
+    // Filters by the level's figures (level stats): -1 leaves them off.
+    int maxRandomPercent = -1;  // random play may complete at most this share
+    int maxOpenings = -1;       // at most this many first actions keep par
+    int playouts = 200;
     std::vector<std::string> features;
 };
 
@@ -270,6 +275,12 @@ bool ParseOptions(const std::vector<std::string>& args, TGenerateOptions& o) {
             o.tries = number;
         } else if (name == "--climb") {
             o.climb = number;
+        } else if (name == "--max-random") {
+            o.maxRandomPercent = number;
+        } else if (name == "--max-openings") {
+            o.maxOpenings = number;
+        } else if (name == "--playouts") {
+            o.playouts = number;
         } else {
             return false;
         }
@@ -283,7 +294,7 @@ int RunLevelGenerate(const std::vector<std::string>& args) {
     if (!ParseOptions(args, o)) {
         std::cerr << "usage: level generate [--seed N] [--count N] [--min-moves N] "
                      "[--max-moves N] [--shapes N] [--walls N] [--nodes N] [--tries N] "
-                     "[--climb N] "
+                     "[--climb N] [--max-random PERCENT] [--max-openings N] [--playouts N] "
                      "[--features arrows,teleporters,ice,golden,coins,paint,monkey,spikes,"
                      "stopper,dynamite,skull,hammer,brush,rotator,block,parrot]\n";
         return 2;
@@ -328,9 +339,32 @@ int RunLevelGenerate(const std::vector<std::string>& args) {
         if (!good(result) || result.moves < o.minMoves) {
             continue;
         }
+        std::string figures;
+        if (o.maxRandomPercent >= 0 || o.maxOpenings >= 0) {
+            // The figures of level stats, from the same engine: random play must fail and
+            // few openings may keep par.
+            TLevelStatsOptions statsOptions;
+            statsOptions.solver = solver;
+            statsOptions.playouts = o.playouts;
+            statsOptions.seed = o.seed;
+            const TLevelStats stats =
+                ComputeLevelStats(level.Build()->CaptureState(), statsOptions);
+            if ((o.maxRandomPercent >= 0 &&
+                 stats.playoutsCompleted * 100 > o.maxRandomPercent * stats.playouts) ||
+                (o.maxOpenings >= 0 &&
+                 (stats.firstMovesKeepingPar < 0 || stats.firstMovesKeepingPar > o.maxOpenings))) {
+                std::cerr << "  dropped: random play completes " << stats.playoutsCompleted
+                          << " of " << stats.playouts << ", " << stats.firstMovesKeepingPar
+                          << " openings keep par\n";
+                continue;
+            }
+            figures = ", random " + std::to_string(stats.playoutsCompleted) + "/" +
+                      std::to_string(stats.playouts) + ", " +
+                      std::to_string(stats.firstMovesKeepingPar) + " openings keep par";
+        }
         level.par = result.moves;
         level.title = "generated " + std::to_string(o.seed) + "/" + std::to_string(t) + ", " +
-                      std::to_string(result.nodes) + " positions, solution " + [&] {
+                      std::to_string(result.nodes) + " positions" + figures + ", solution " + [&] {
                           std::string s;
                           for (const auto& m : result.solution) {
                               s += (s.empty() ? "" : " ") + m;

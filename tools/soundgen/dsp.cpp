@@ -124,8 +124,8 @@ float Rms(const std::vector<float>& signal) {
     return static_cast<float>(std::sqrt(sum / static_cast<double>(signal.size())));
 }
 
-float ShortTermLoudness(const std::vector<float>& signal) {
-    const std::size_t window = Frames(0.05);
+float ShortTermLoudness(const std::vector<float>& signal, double seconds) {
+    const std::size_t window = Frames(seconds);
     if (signal.size() <= window) {
         return Rms(signal);
     }
@@ -254,11 +254,12 @@ void SoftLimit(std::vector<float>& signal, float ceiling) {
 
 }  // namespace
 
-void NormaliseLoudness(TWave& wave, float targetDb, float ceilingDb, float limitDb) {
-    float loudness = ShortTermLoudness(wave.left);
+void NormaliseLoudness(TWave& wave, float targetDb, float ceilingDb, float limitDb,
+                       double windowSeconds) {
+    float loudness = ShortTermLoudness(wave.left, windowSeconds);
     float peak = Peak(wave.left);
     if (wave.IsStereo()) {
-        loudness = std::max(loudness, ShortTermLoudness(wave.right));
+        loudness = std::max(loudness, ShortTermLoudness(wave.right, windowSeconds));
         peak = std::max(peak, Peak(wave.right));
     }
     if (peak <= 0) {

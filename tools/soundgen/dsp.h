@@ -62,8 +62,9 @@ class TPinkNoise {
 
 float Peak(const std::vector<float>& signal);
 float Rms(const std::vector<float>& signal);
-// Loudest RMS over any 50 ms window: how loud an effect seems at its strongest.
-float ShortTermLoudness(const std::vector<float>& signal);
+// Loudest RMS over any window of `seconds` (50 ms: how loud an effect seems at its
+// strongest; 400 ms: how loud a spoken phrase seems).
+float ShortTermLoudness(const std::vector<float>& signal, double seconds = 0.05);
 float Db(float amplitude);
 float FromDb(float db);
 
@@ -79,7 +80,9 @@ void AddRoom(std::vector<float>& signal, float wet, float size, std::uint64_t se
 // Scales to the common loudness of all effects without letting a peak pass the ceiling.
 // Where the peaks would hold a sound back, up to `limitDb` of them are rounded off by a
 // soft-knee limiter, so a sharp click is not left much quieter than a long rumble.
-void NormaliseLoudness(TWave& wave, float targetDb, float ceilingDb, float limitDb = 0.0f);
+// Loudness is measured over `windowSeconds`.
+void NormaliseLoudness(TWave& wave, float targetDb, float ceilingDb, float limitDb = 0.0f,
+                       double windowSeconds = 0.05);
 
 // Band-limited resampling (windowed sinc); ratio = output rate / input rate.
 std::vector<float> Resample(const std::vector<float>& signal, double ratio);

@@ -124,12 +124,12 @@ TWave Finish(TSig s, float trimDb = 0.0f, float crestDb = 0.0f) {
 
 TWave Click(int variant) {
     TRandom random(1000 + static_cast<std::uint64_t>(variant));
-    TSig s = Blank(0.09);
+    TSig s = Blank(0.13);
     const float base = 1500.0f + 300.0f * static_cast<float>(variant);
     Modal(s, 0, base, {{1.0f, 0.7f, 0.012f}, {1.71f, 0.4f, 0.008f}, {2.63f, 0.25f, 0.005f}});
     NoiseHit(s, 0, random, TBiquad::HighPass(3000, 0.7f), 0.5f, 0.002f);
-    Partial(s, 0, base * 0.33f, 0.3f, 0.015f);  // a little body under the snap
-    return Finish(std::move(s), -3.0f);
+    Partial(s, 0, base * 0.33f, 0.45f, 0.02f);  // some body under the snap, so it carries
+    return Finish(std::move(s), -1.0f);
 }
 
 TWave Tick(int variant) {
@@ -180,7 +180,7 @@ TWave CoinAppear() {
         Partial(s, at, notes[i] * 1.003f, 0.2f, 0.12f, 0.002f);  // a slow shimmer
     }
     AddRoom(s, 0.15f, 0.5f, 1301);
-    return Finish(std::move(s), -2.0f);
+    return Finish(std::move(s));
 }
 
 TWave Hover() {
@@ -188,7 +188,7 @@ TWave Hover() {
     Glide(
         s, 0, 0.05, [](float t) { return 950.0f + 4000.0f * t; },
         [](float t) { return Decay(t, 0.004f, 0.012f); }, 0.15f);
-    return Finish(std::move(s), -5.0f);
+    return Finish(std::move(s), -2.0f);
 }
 
 TWave Requester(bool open) {
@@ -247,7 +247,8 @@ TWave IceBreak() {
 }
 
 TWave BananaCollect() {
-    TSig s = Blank(0.35);
+    // Long enough for the chime to ring out: cut at 0.35 s it clicked.
+    TSig s = Blank(0.5);
     Glide(
         s, 0, 0.12,
         [](float t) {
@@ -256,7 +257,7 @@ TWave BananaCollect() {
         [](float t) { return Decay(t, 0.005f, 0.06f); }, 0.35f);
     Partial(s, 0.09, 1396.9f, 0.35f, 0.07f, 0.002f);  // f6
     Partial(s, 0.09, 2793.8f, 0.08f, 0.04f, 0.002f);
-    return Finish(std::move(s), -1.0f);
+    return Finish(std::move(s));
 }
 
 TWave RotateArrow() {
@@ -308,7 +309,7 @@ TWave Swoosh(int variant) {
     const double length = 0.2 + 0.05 * variant;
     const float low = 500.0f + 150.0f * static_cast<float>(variant);
     const float high = 1900.0f + 400.0f * static_cast<float>(variant);
-    TSig s = Blank(length + 0.05);
+    TSig s = Blank(length + 0.08);
     Sweep(
         s, 0, length, random, 3.0f,
         [low, high](float x) {
@@ -344,7 +345,7 @@ TWave Collision() {
     Glide(
         s, 0, 0.12, [](float t) { return 110.0f - 200.0f * t; },
         [](float t) { return Decay(t, 0.002f, 0.03f) * 0.5f; });
-    return Finish(std::move(s), -1.0f);
+    return Finish(std::move(s));
 }
 
 TWave Hammer() {
@@ -404,7 +405,7 @@ TWave Brush() {
         float level = std::pow(std::sin(x * PI), 0.8f) * flutter;
         s[i] += level * band.Process(random.Noise());
     }
-    return Finish(std::move(s), -2.0f);
+    return Finish(std::move(s));
 }
 
 TWave PaintSplash() {

@@ -23,6 +23,11 @@ TWave MakeVoice(std::string_view name, const TGenContext& context);
 // files are levelled hot and the music well under them.
 inline constexpr float EFFECT_LOUDNESS_DB = -11.0f;
 inline constexpr float EFFECT_LIMIT_DB = 5.0f;
+// Voices, by their loudest 400 ms: about where the match explosions sit at the game's gain.
+inline constexpr float VOICE_LOUDNESS_DB = -21.5f;
 inline constexpr float PEAK_CEILING_DB = -2.0f;  // Vorbis overshoots sharp edges by up to a dB
+
+// Vorbis quality of the atmosphere loop (noise codes well at a low rate).
+inline constexpr float ATMOSPHERE_QUALITY = 0.3f;
 
 }  // namespace soundgen

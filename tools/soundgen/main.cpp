@@ -26,7 +26,9 @@ namespace {
 const char* DEFAULT_SOUNDFONT = "/usr/share/sounds/sf2/FluidR3_GM.sf2";
 
 float Quality(TSoundKind kind) {
-    return kind == TSoundKind::Music ? 0.4f : kind == TSoundKind::Atmosphere ? 0.3f : 0.5f;
+    return kind == TSoundKind::Music        ? 0.4f
+           : kind == TSoundKind::Atmosphere ? ATMOSPHERE_QUALITY
+                                            : 0.5f;
 }
 
 TWave Make(const TSoundFile& file, const TGenContext& context) {
@@ -159,7 +161,7 @@ int Report(const std::string& root) {
             if (peak >= 0.98f) {
                 flags += "  CLIPS";
             }
-            if (ratio >= 4.0) {
+            if (ratio > MAX_SEAM_RATIO) {
                 flags += "  SEAM CLICKS";
             }
             if (tail > MAX_TAIL_DB) {
@@ -179,9 +181,9 @@ int Report(const std::string& root) {
         }
     }
     std::printf(
-        "\nloud dB: the loudest 50 ms; end: for a loop, how much its wrap stands out (about 1 or "
+        "\nloud dB: the loudest 50 ms; end: for a loop, how much its wrap stands out (%.1f or "
         "less is clean), else the last 10 ms in dB under the peak (%.0f or less is clean)\n",
-        MAX_TAIL_DB);
+        MAX_SEAM_RATIO, MAX_TAIL_DB);
     return problems == 0 ? 0 : 1;
 }
 

@@ -1,11 +1,15 @@
 // The five loops: three tunes, the monkey's drums and the creaking ship.
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "audio_files.h"
 #include "generators.h"
+#include "seam.h"
 #include "song.h"
 
 namespace soundgen {
@@ -158,7 +162,10 @@ void Arpeggio(TSong& song, TTrack& track, const std::vector<TChordSpan>& harmony
 }
 
 // ---------------------------------------------------------------------------------------
-// Title: a jaunty shanty in 6/8, D major. Counted in eighths.
+// Title: a jaunty shanty in 6/8, D major, with a turn to B minor and a bright strain on the
+// subdominant. Counted in eighths. The menu can stay open for minutes, so the round is long
+// (eleven strains of eight bars), and it opens and closes with the full band: the wrap
+// goes from the band into the band, never back to a thin lead-in.
 
 TWave Title(const TGenContext& context) {
     TSong song(168.0, 6, 8, 101);
@@ -183,57 +190,97 @@ TWave Title(const TGenContext& context) {
     const char* tuneB =
         "g5:2 f#5:1 e5:2 d5:1 | f#5:2 e5:1 d5:2 a4:1 | e5:2 f#5:1 g5:1 f#5:1 e5:1 | f#5:3 d5:3 |"
         " g5:2 b5:1 a5:2 g5:1 | f#5:1 g5:1 a5:1 d5:2 f#5:1 | e5:2 g5:1 c#5:2 e5:1 | d5:3_ r:3 |";
+    // The last strain of the round climbs back into the opening note.
+    const char* tuneBHome =
+        "g5:2 f#5:1 e5:2 d5:1 | f#5:2 e5:1 d5:2 a4:1 | e5:2 f#5:1 g5:1 f#5:1 e5:1 | f#5:3 d5:3 |"
+        " g5:2 b5:1 a5:2 g5:1 | f#5:1 g5:1 a5:1 d5:2 f#5:1 | e5:2 g5:1 c#5:2 e5:1 | d5:3 a4:1 "
+        "b4:1 c#5:1 |";
+    // B minor: the same sailors, further out.
+    const char* tuneC =
+        "f#5:2 e5:1 d5:2 c#5:1 | e5:3 a4:3 | b4:2 c#5:1 d5:2 e5:1 | c#5:3 a#4:3 |"
+        " b4:1 c#5:1 d5:1 f#5:2 e5:1 | e5:2 c#5:1 a4:3 | g4:1 b4:1 e5:1 f#5:1 e5:1 c#5:1 | b4:6 |";
+    const char* tuneC2 =
+        "d5:1 e5:1 f#5:1 b5:2 a5:1 | a5:2 g5:1 e5:3 | g5:2 f#5:1 e5:2 d5:1 | c#5:2 d5:1 e5:3 |"
+        " f#5:2 d5:1 b4:2 d5:1 | g5:3 e5:3 | e5:1 f#5:1 g5:1 e5:2 c#5:1 | a4:3 a4:1 b4:1 c#5:1 |";
+    // On G: the bright strain, high and skipping.
+    const char* tuneD =
+        "b5:2 a5:1 g5:2 d5:1 | f#5:2 e5:1 d5:3 | e5:1 f#5:1 g5:1 b5:2 g5:1 | a5:3 e5:3 |"
+        " d5:1 g5:1 b5:1 d6:2 b5:1 | a5:2 f#5:1 d5:3 | e5:1 g5:1 b5:1 a5:2 c#5:1 | d5:6 |";
     const char* chordsA = "D:12 G:6 A:6 D:12 A:6 D:6";
     const char* chordsB = "G:6 D:6 A:6 D:6 G:6 D:6 Em:3 A:3 D:6";
+    const char* chordsC = "Bm:6 A:6 G:6 F#:6 Bm:6 A:6 Em:3 F#:3 Bm:6";
+    const char* chordsC2 = "Bm:6 A:6 G:6 F#:6 Bm:6 G:6 Em:3 A:3 A:6";
+    const char* chordsD = "G:6 D:6 Em:6 A:6 G:6 D:6 Em:3 A:3 D:6";
 
-    // A A B B with the band growing. The loop opens on the tune: a lead-in would come
-    // back on every round.
-    const std::uint32_t a1 = 0, a2 = 8 * bar, b1 = 16 * bar, b2 = 24 * bar, end = 32 * bar;
-    song.Phrase(whistle, a1, tuneA1, 92, EIGHTH);
-    song.Phrase(whistle, a2, tuneA2, 96, EIGHTH);
-    song.Phrase(fiddle, a2, tuneA2, 70, EIGHTH);
-    song.Phrase(fiddle, b1, tuneB, 96, EIGHTH);
-    song.Phrase(whistle, b2, tuneB, 98, EIGHTH);
-    song.Phrase(fiddle, b2, tuneB, 80, EIGHTH);
-    // A piccolo answer in the gaps of the B tune.
-    song.Phrase(piccolo, b1 + 3 * bar, "r:3 a5:1 b5:1 c#6:1 |", 70, EIGHTH);
-    song.Phrase(piccolo, b1 + 7 * bar, "r:3 a5:1 g5:1 e5:1 |", 70, EIGHTH);
+    struct TStrain {
+        const char* chords;
+        bool full;  // banjo and tambourine
+        bool crew;  // the crew sings along
+        bool comp;  // the accordion's chords
+    };
+    // Full band, full band, B, B with the crew, the minor turn (quiet, then filling), the
+    // opening tune on the whistle alone, back up, the bright strain, B twice with the crew.
+    const TStrain strains[] = {
+        {chordsA, true, false, true},   {chordsA, true, false, true},
+        {chordsB, true, false, true},   {chordsB, true, true, true},
+        {chordsC, false, false, true},  {chordsC2, true, false, true},
+        {chordsA, false, false, false}, {chordsA, true, false, true},
+        {chordsD, true, false, true},   {chordsB, true, true, true},
+        {chordsB, true, true, true},
+    };
+    const std::uint32_t strain = 8 * bar;
+    const auto end = static_cast<std::uint32_t>(std::size(strains)) * strain;
+    auto at = [&](std::size_t i) { return static_cast<std::uint32_t>(i) * strain; };
 
-    std::vector<TChordSpan> harmony;
-    for (std::uint32_t at : {a1, a2}) {
-        auto h = Harmony(at, chordsA, EIGHTH);
-        harmony.insert(harmony.end(), h.begin(), h.end());
+    struct TPart {
+        TTrack* track;
+        std::size_t strain;
+        const char* tune;
+        int velocity;
+    };
+    const TPart parts[] = {
+        {&whistle, 0, tuneA1, 92}, {&fiddle, 0, tuneA1, 62},      {&whistle, 1, tuneA2, 96},
+        {&fiddle, 1, tuneA2, 70},  {&fiddle, 2, tuneB, 96},       {&whistle, 3, tuneB, 98},
+        {&fiddle, 3, tuneB, 80},   {&fiddle, 4, tuneC, 88},       {&whistle, 5, tuneC2, 94},
+        {&fiddle, 5, tuneC2, 66},  {&whistle, 6, tuneA1, 90},     {&whistle, 7, tuneA2, 96},
+        {&fiddle, 7, tuneA2, 74},  {&piccolo, 8, tuneD, 74},      {&whistle, 8, tuneD, 84},
+        {&fiddle, 9, tuneB, 94},   {&whistle, 10, tuneBHome, 98}, {&fiddle, 10, tuneBHome, 80},
+    };
+    for (const TPart& part : parts) {
+        song.Phrase(*part.track, at(part.strain), part.tune, part.velocity, EIGHTH);
     }
-    for (std::uint32_t at : {b1, b2}) {
-        auto h = Harmony(at, chordsB, EIGHTH);
-        harmony.insert(harmony.end(), h.begin(), h.end());
+    // A piccolo answer in the gaps of the B tune when the fiddle leads it.
+    for (std::size_t i : {2, 9}) {
+        song.Phrase(piccolo, at(i) + 3 * bar, "r:3 a5:1 b5:1 c#6:1 |", 70, EIGHTH);
+        song.Phrase(piccolo, at(i) + 7 * bar, "r:3 a5:1 g5:1 e5:1 |", 70, EIGHTH);
     }
-    Bass(song, bass, harmony, {{0, 0}, {3 * static_cast<int>(EIGHTH), 7}}, bar / 2 * 2, EIGHTH * 2,
-         38, 92);
-    Comp(song, accordion, harmony, {2 * static_cast<int>(EIGHTH), 5 * static_cast<int>(EIGHTH)},
-         bar, EIGHTH / 2 + 20, 62, 84);
-    std::vector<TChordSpan> banjoPart;
-    for (const TChordSpan& c : harmony) {
-        if (c.tick >= a2) {
-            banjoPart.push_back(c);
+
+    std::vector<TChordSpan> harmony, comp, banjoPart, crewPart;
+    for (std::size_t i = 0; i < std::size(strains); ++i) {
+        const auto h = Harmony(at(i), strains[i].chords, EIGHTH);
+        harmony.insert(harmony.end(), h.begin(), h.end());
+        if (strains[i].comp) {
+            comp.insert(comp.end(), h.begin(), h.end());
+        }
+        if (strains[i].full) {
+            banjoPart.insert(banjoPart.end(), h.begin(), h.end());
+        }
+        if (strains[i].crew) {
+            crewPart.insert(crewPart.end(), h.begin(), h.end());
         }
     }
+    const int E = static_cast<int>(EIGHTH);
+    Bass(song, bass, harmony, {{0, 0}, {3 * E, 7}}, bar / 2 * 2, EIGHTH * 2, 38, 92);
+    Comp(song, accordion, comp, {2 * E, 5 * E}, bar, EIGHTH / 2 + 20, 62, 84);
     Arpeggio(song, banjo, banjoPart, EIGHTH, 62, 60);
-    // The crew joins in for the last round.
-    std::vector<TChordSpan> crewPart;
-    for (const TChordSpan& c : harmony) {
-        if (c.tick >= b2) {
-            crewPart.push_back(c);
-        }
-    }
     Pad(song, crew, crewPart, 55, 62);
 
     // Bodhran-like drum: low tom on the pulses, rim and tambourine on the offbeats.
     for (std::uint32_t b = 0; b < end; b += bar) {
-        bool lastOfPhrase = (b / bar) % 8 == 7;
+        const bool lastOfPhrase = (b / bar) % 8 == 7;
         song.Drums(drums, b, perc::LOW_TOM, lastOfPhrase ? "X.xx.x" : "X..x..", EIGHTH);
         song.Drums(drums, b, perc::SIDE_STICK, "..o..o", EIGHTH);
-        if (b >= a2) {
+        if (strains[b / strain].full) {
             song.Drums(drums, b, perc::TAMBOURINE, "o.xo.x", EIGHTH);
         }
     }
@@ -336,7 +383,7 @@ TWave Ingame(const TGenContext& context) {
         "|"
         " f5:4 e5:4 d5:4 a4:4 | b4:8 g#4:8 |";
     const char* longTones = "a4:16 | b4:16 | c5:16 | b4:8 g#4:8 | e5:16 | d5:16 | c5:16 | b4:16 |";
-    // The tune a level opens with: every level starts the loop from its head.
+    // The tune the first level opens with; later levels go on where the last one left it.
     const char* tuneIntro =
         "e5:2 a4:2 c5:2 e5:2 a5:3 g5:1 e5:4 | d5:2 g4:2 b4:2 d5:2 g5:6 r:2 |"
         " c5:2 f5:2 a5:2 f5:2 e5:2 d5:2 c5:4 | b4:4 g#4:2 b4:2 e5:8 |"
@@ -344,10 +391,10 @@ TWave Ingame(const TGenContext& context) {
         " f5:3 e5:1 d5:2 c5:2 a4:4 c5:2 d5:2 | e5:4 d5:2 b4:2 g#4:8 |";
 
     // Sixteen sections of eight bars: sections 8 to 15 retell 0 to 7 in D minor with the
-    // leads handed round and a clave under it. They are heard in `order`, so that a level
-    // (which starts the loop from its head) soon reaches the livelier ones: two leads at
-    // once, the D minor half, and the calm sections saved for the end. Each section ends
-    // on the dominant, and the next one starts on a chord that follows it well.
+    // leads handed round and a clave under it. They are heard in `order`, so that the first
+    // levels soon reach the livelier ones: two leads at once, the D minor half, and the calm
+    // sections saved for the end. Each section ends on the dominant, and the next one starts
+    // on a chord that follows it well.
     const int order[16] = {0, 1, 9, 5, 11, 2, 13, 7, 10, 3, 15, 14, 6, 4, 12, 8};
     const std::uint32_t length = 8 * bar;
     std::uint32_t s[16];
@@ -560,9 +607,106 @@ void AddGroan(std::vector<float>& out, TRandom& random, std::size_t at, double s
     MixInto(out, groan, at, level / std::max(Peak(groan), 1e-6f));
 }
 
+// Wind in the rigging: a hollow rush that swells and drops, with a thin whistle in the
+// lines at its strongest.
+void AddWind(std::vector<float>& out, TRandom& random, double seconds) {
+    TPinkNoise pink;
+    TBiquad rush = TBiquad::BandPass(random.Range(700.0f, 1000.0f), 1.2f);
+    TBiquad line = TBiquad::BandPass(random.Range(1500.0f, 1900.0f), 25.0f);
+    const std::size_t n = std::min(out.size(), Frames(seconds));
+    const float rate1 = random.Range(0.05f, 0.09f), rate2 = random.Range(0.11f, 0.17f);
+    const float phase1 = random.Range(0.0f, 6.28f), phase2 = random.Range(0.0f, 6.28f);
+    for (std::size_t i = 0; i < n; ++i) {
+        const float t = static_cast<float>(i) / SAMPLE_RATE;
+        const float gust = 0.5f + 0.3f * std::sin(2 * PI * rate1 * t + phase1) +
+                           0.2f * std::sin(2 * PI * rate2 * t + phase2);
+        const float noise = pink.Next(random);
+        out[i] += gust * (0.35f * rush.Process(noise) +
+                          2.0f * std::max(0.0f, gust - 0.75f) * line.Process(noise));
+    }
+}
+
+// A gull some way off: two to four falling, reedy cries.
+void AddGull(std::vector<float>& out, TRandom& random, std::size_t at, float level) {
+    const int cries = 2 + static_cast<int>(random.Uniform() * 3.0f);
+    const float base = random.Range(1250.0f, 1650.0f);
+    TBiquad distance = TBiquad::BandPass(2100.0f, 0.8f);
+    std::size_t pos = at;
+    for (int c = 0; c < cries; ++c) {
+        const std::size_t n = Frames(random.Range(0.16f, 0.3f));
+        const float rise = random.Range(1.25f, 1.45f);
+        double phase = 0;
+        for (std::size_t i = 0; i < n && pos + i < out.size(); ++i) {
+            const float x = static_cast<float>(i) / static_cast<float>(n);
+            const float t = static_cast<float>(i) / SAMPLE_RATE;
+            const float f = base * (rise - 0.45f * x) * (1.0f + 0.02f * std::sin(2 * PI * 31 * t));
+            phase += f / SAMPLE_RATE;
+            const float p = 2 * PI * static_cast<float>(phase - std::floor(phase));
+            const float reed = std::sin(p) + 0.5f * std::sin(2 * p) + 0.3f * std::sin(3 * p) +
+                               0.15f * std::sin(4 * p);
+            const float envelope = std::pow(std::sin(x * PI), 0.6f) * (x < 0.1f ? x / 0.1f : 1.0f);
+            out[pos + i] += level * distance.Process(reed * envelope);
+        }
+        pos += n + Frames(random.Range(0.07f, 0.2f));
+    }
+}
+
+// The ship's bell at the far end of the deck, struck in pairs as the watch is kept.
+void AddBell(std::vector<float>& out, std::size_t at, int pairs, float level) {
+    struct TBellPartial {
+        float ratio, amp, decay;
+    };
+    const TBellPartial partials[] = {{0.5f, 0.35f, 3.0f}, {1.0f, 1.0f, 2.2f},   {1.19f, 0.3f, 1.4f},
+                                     {2.0f, 0.45f, 1.2f}, {2.52f, 0.25f, 0.8f}, {3.01f, 0.2f, 0.6f},
+                                     {4.17f, 0.1f, 0.35f}};
+    const float base = 880.0f;
+    const std::size_t ring = Frames(6.0);
+    for (int strike = 0; strike < 2 * pairs; ++strike) {
+        const std::size_t from = at + Frames(1.3 * (strike / 2) + 0.38 * (strike % 2));
+        for (const TBellPartial& p : partials) {
+            const float step = 2.0f * PI * base * p.ratio / SAMPLE_RATE;
+            for (std::size_t i = 0; i < ring && from + i < out.size(); ++i) {
+                const float t = static_cast<float>(i) / SAMPLE_RATE;
+                const float attack = std::min(1.0f, t / 0.002f);
+                out[from + i] += level * p.amp * attack * std::exp(-t / p.decay) *
+                                 std::sin(step * static_cast<float>(i));
+            }
+        }
+    }
+}
+
+// Vorbis codes the first and last milliseconds of a file a little less faithfully than the
+// rest, and in a bed of noise that small error can make the wrap the brightest spot around
+// it: a faint tick every round. The loop is seamless everywhere, so it may start anywhere;
+// it starts where the coded file wraps most cleanly.
+void StartWhereTheWrapCodesCleanly(TWave& wave, const TGenContext& context) {
+    const std::size_t n = wave.Frames();
+    const std::string path = context.scratch + "-wrap.ogg";
+    TWave best = wave;
+    double bestRatio = 1e9;
+    for (std::size_t k = 0; k < 16 && bestRatio > 0.7; ++k) {
+        const auto shift = static_cast<long>(k * Frames(2.9) % n);
+        TWave turned = wave;
+        std::rotate(turned.left.begin(), turned.left.begin() + shift, turned.left.end());
+        std::rotate(turned.right.begin(), turned.right.begin() + shift, turned.right.end());
+        WriteOgg(path, turned, ATMOSPHERE_QUALITY);
+        int rate = 0;
+        const TWave coded = ReadOgg(path, rate);
+        const double ratio = std::max(SeamClickRatio(coded.left), SeamClickRatio(coded.right));
+        if (ratio < bestRatio) {
+            best = std::move(turned);
+            bestRatio = ratio;
+        }
+    }
+    std::filesystem::remove(path);
+    wave = std::move(best);
+}
+
+// The screens that play it alone (the highscore table, the trophies) need a deck with some
+// life on it: sea, timber, wind in the lines, gulls and, now and then, the bell.
 TWave OnTheShip() {
-    const double loopSeconds = 36.0;
-    const double fadeSeconds = 3.0;
+    const double loopSeconds = 48.0;
+    const double fadeSeconds = 4.0;
     const std::size_t total = Frames(loopSeconds + fadeSeconds);
     TWave wave;
     wave.left.assign(total, 0.0f);
@@ -570,9 +714,10 @@ TWave OnTheShip() {
     TRandom random(505);
     AddWaves(wave.left, random, loopSeconds + fadeSeconds);
     AddWaves(wave.right, random, loopSeconds + fadeSeconds);
-    // Creaks and groans at irregular places, none straddling the loop point, each about
-    // as loud as the swell of the waves.
+    // Creaks and groans at irregular places, each about as loud as the swell of the waves.
     const float sea = std::max(Peak(wave.left), Peak(wave.right));
+    AddWind(wave.left, random, loopSeconds + fadeSeconds);
+    AddWind(wave.right, random, loopSeconds + fadeSeconds);
     double t = 1.0;
     while (t < loopSeconds - 3.0) {
         double length = random.Range(0.6f, 1.8f);
@@ -591,6 +736,20 @@ TWave OnTheShip() {
         }
         t += length + random.Range(1.5f, 4.5f);
     }
+    // Gulls from either side, a few times a round.
+    for (double at : {4.5, 13.0, 24.5, 31.0, 41.5}) {
+        const float pan = random.Range(0.1f, 0.9f);
+        std::vector<float> gull(Frames(2.0), 0.0f);
+        AddGull(gull, random, 0, 0.35f * sea);
+        MixInto(wave.left, gull, Frames(at), std::sqrt(1.0f - pan));
+        MixInto(wave.right, gull, Frames(at), std::sqrt(pan));
+    }
+    // Two bells, then later four.
+    std::vector<float> bell(total, 0.0f);
+    AddBell(bell, Frames(8.0), 1, 1.0f);
+    AddBell(bell, Frames(33.0), 2, 1.0f);
+    MixInto(wave.left, bell, 0, 0.12f * sea / std::max(Peak(bell), 1e-6f) * 0.8f);
+    MixInto(wave.right, bell, 0, 0.12f * sea / std::max(Peak(bell), 1e-6f));
     wave.left.resize(total);
     wave.right.resize(total);
     MakeLoop(wave, Frames(loopSeconds), Frames(fadeSeconds), true);
@@ -620,9 +779,14 @@ TWave MakeMusic(std::string_view name, const TGenContext& context) {
     } else {
         throw std::runtime_error("no music is composed for " + std::string(name));
     }
-    // The tunes the player hears longest sit lowest, and all of them well under the
-    // effects, which the game plays at about 0.45 of their level.
-    LevelMusic(wave, name == "ingame.ogg" || name == "map.ogg" ? -25.0f : -23.0f);
+    // Every effect a player must notice stands 6 dB or more over the median level of the
+    // music it is heard over, although the game plays effects at 0.4 to 0.5 of their level:
+    // the music sits well down (the atmosphere plays at half volume again, alone on the
+    // highscore and trophy screens, under the title in the menu).
+    LevelMusic(wave, name == "monkeybeat.ogg" || name == "ontheship.ogg" ? -26.0f : -28.0f);
+    if (name == "ontheship.ogg") {
+        StartWhereTheWrapCodesCleanly(wave, context);  // tried as it will be written
+    }
     return wave;
 }
 

@@ -39,8 +39,7 @@ inline double SeamClickRatio(const std::vector<float>& s) {
 }
 
 // The loudest sample of the last `rate / 100` frames (10 ms), in dB under the sound's
-// peak: a sound cut off while it still rings ends in a click. Effects and voices should
-// measure -40 or less; 0 for a silent sound.
+// peak: a sound cut off while it still rings ends in a click. 0 for a silent sound.
 inline double TailDb(const std::vector<float>& s, long rate) {
     const auto tail = std::min(s.size(), static_cast<std::size_t>(std::max(1L, rate / 100)));
     float peak = 0;
@@ -57,6 +56,9 @@ inline double TailDb(const std::vector<float>& s, long rate) {
     return 20.0 * std::log10(std::max(static_cast<double>(last), 1e-9) / peak);
 }
 
-inline constexpr double MAX_TAIL_DB = -40.0;
+// Above this a sound's end or a loop's wrap is heard as a click. The end's limit catches a
+// ring cut off at -43 dB, faint on its own but plain over quiet music.
+inline constexpr double MAX_TAIL_DB = -46.0;
+inline constexpr double MAX_SEAM_RATIO = 1.0;
 
 }  // namespace soundgen

@@ -1,6 +1,8 @@
-// The captain's spoken lines and laughs: espeak-ng speaks them a little fast and high,
-// and slowing the recording down gives the deep, broad-chested pirate; a touch of
-// saturation and a gentle low-pass make him gruff without dulling his s sounds.
+// The captain's spoken lines and laughs: espeak-ng speaks them a little fast and low, and
+// slowing the recording down a little gives the deep, broad-chested pirate; a touch of
+// saturation makes him gruff. He must stay clear on a laptop's small speaker: the slowing is
+// slight, and the highs that espeak-ng's 22 kHz output and the slowing leave out are
+// restored up to 11 kHz from his own s and t sounds.
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -23,32 +25,32 @@ struct TLine {
 
 // Each line fits where the game plays it.
 constexpr TLine LINES[] = {
-    {"vlandahoy.ogg", "Land ahoy!", 150, 38, 0.86f},                // setting sail for a level
-    {"vplank.ogg", "Walk the plank!", 140, 30, 0.86f},              // game over
-    {"vjolly.ogg", "Hoist the Jolly Roger!", 155, 42, 0.86f},       // get ready
-    {"vshipahoy.ogg", "Ship ahoy!", 150, 40, 0.86f},                // get ready
-    {"vmap.ogg", "Follow the map, matey!", 165, 38, 0.86f},         // get ready
-    {"vyoho.ogg", "Yo ho ho!", 140, 45, 0.86f},                     // get ready
-    {"varr.ogg", "Arr!", 100, 35, 0.84f},                           // get ready
-    {"vhiscore.ogg", "High scores, me hearties!", 160, 40, 0.86f},  // opening the highscore table
-    {"vlife.ogg", "Blow me down, what a haul!", 165, 44, 0.86f},    // a combo of six
-    {"vtreasure.ogg", "Treasure!", 140, 46, 0.86f},                 // a combo of three
-    {"vtitle.ogg", "Captain Bilge-wind!", 145, 40, 0.86f},          // the main menu
-    {"vready.ogg", "Get ready, ye scallywags!", 165, 40, 0.86f},    // get ready
+    {"vlandahoy.ogg", "Land ahoy!", 140, 32, 0.93f},                // setting sail for a level
+    {"vplank.ogg", "Walk the plank!", 130, 24, 0.93f},              // game over
+    {"vjolly.ogg", "Hoist the Jolly Roger!", 144, 36, 0.93f},       // get ready
+    {"vshipahoy.ogg", "Ship ahoy!", 140, 34, 0.93f},                // get ready
+    {"vmap.ogg", "Follow the map, matey!", 153, 32, 0.93f},         // get ready
+    {"vyoho.ogg", "Yo ho ho!", 130, 39, 0.93f},                     // get ready
+    {"varr.ogg", "Arr!", 93, 29, 0.91f},                            // get ready
+    {"vhiscore.ogg", "High scores, me hearties!", 149, 34, 0.93f},  // opening the highscore table
+    {"vlife.ogg", "Blow me down, what a haul!", 153, 38, 0.93f},    // a combo of six
+    {"vtreasure.ogg", "Treasure!", 130, 40, 0.93f},                 // a combo of three
+    {"vtitle.ogg", "Captain Bilge-wind!", 135, 34, 0.93f},          // the main menu
+    {"vready.ogg", "Get ready, ye scallywags!", 153, 34, 0.93f},    // get ready
     // Laughs roll downhill: each "har" a little lower than the one before.
     {"vlaughter.ogg",
      "<speak><prosody pitch=\"+45%\">Har</prosody> <prosody pitch=\"+30%\">har</prosody> "
      "<prosody pitch=\"+15%\">har</prosody> <prosody pitch=\"-5%\">haaar!</prosody></speak>",
-     190, 50, 0.84f},
+     177, 44, 0.91f},
     {"vlaughter2.ogg",
      "<speak><prosody pitch=\"+50%\">Ha</prosody> <prosody pitch=\"+60%\">ha</prosody> "
      "<prosody pitch=\"+40%\">ha</prosody> <prosody pitch=\"+25%\">ha</prosody> "
      "<prosody pitch=\"+5%\">haa!</prosody></speak>",
-     230, 55, 0.84f},
+     214, 49, 0.91f},
     {"vlaughter3.ogg",
      "<speak><prosody pitch=\"+10%\">Yarr</prosody> <prosody pitch=\"+35%\">har</prosody> "
      "<prosody pitch=\"-10%\">harrr!</prosody></speak>",
-     170, 42, 0.82f},
+     158, 36, 0.9f},
 };
 
 TWave Speak(const TLine& line, const TGenContext& context) {
@@ -102,11 +104,28 @@ TWave Speak(const TLine& line, const TGenContext& context) {
     TBiquad chest = TBiquad::Peaking(170.0f, 0.9f, 4.0f);
     chest.Run(voice);
     SoftClip(voice, 2.2f);
-    // Open enough for the sibilants, closed enough against the fizz of the saturation.
-    TBiquad dark = TBiquad::LowPass(7000.0f, 0.7f);
-    dark.Run(voice);
+    // Above 12 kHz the saturation only fizzes.
+    TBiquad fizz = TBiquad::LowPass(12000.0f, 0.7f);
+    fizz.Run(voice);
     TBiquad sibilance = TBiquad::Peaking(5000.0f, 1.0f, 2.0f);
     sibilance.Run(voice);
+    // The air above what was recorded: the 3 to 8 kHz band, gently distorted, has overtones
+    // where the recording has none; only those above 8.5 kHz are added back.
+    std::vector<float> air = voice;
+    TBiquad band = TBiquad::BandPass(5000.0f, 0.6f);
+    band.Run(air);
+    for (float& a : air) {
+        a = std::fabs(a) * 2.0f + a * a * 3.0f;
+    }
+    for (float cut : {8500.0f, 8500.0f, 8500.0f}) {
+        TBiquad high = TBiquad::HighPass(cut, 0.7f);
+        high.Run(air);
+    }
+    TBiquad airTop = TBiquad::LowPass(12000.0f, 0.7f);
+    airTop.Run(air);
+    for (std::size_t i = 0; i < voice.size(); ++i) {
+        voice[i] += 0.35f * air[i];
+    }
     // The deck, not a studio: a short, quiet room.
     AddRoom(voice, 0.08f, 0.5f, 4000);
 
@@ -123,9 +142,12 @@ TWave Speak(const TLine& line, const TGenContext& context) {
 
     TWave wave;
     wave.left = std::move(voice);
-    // Speech is loud over a longer stretch than a click, and the game plays it at full
-    // level, over the explosions of the combo it cheers: level it well under.
-    NormaliseLoudness(wave, EFFECT_LOUDNESS_DB - 3.0f, PEAK_CEILING_DB, 2.0f);
+    // Speech is loud over a longer stretch than a bang, and the game plays it at full level
+    // over the explosions of the combo it cheers (0.65 of theirs): levelled by its loudest
+    // 400 ms to sit with them. Laughs play at 0.6 to 0.7 and are levelled hotter to match.
+    const bool laugh = line.file.starts_with("vlaughter");
+    NormaliseLoudness(wave, laugh ? VOICE_LOUDNESS_DB + 3.5f : VOICE_LOUDNESS_DB, PEAK_CEILING_DB,
+                      2.0f, 0.4);
     return wave;
 }
 

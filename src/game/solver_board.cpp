@@ -1,0 +1,249 @@
+#include "game/solver_board.h"
+
+#include <algorithm>
+#include <bit>
+
+#include "game/level_states.h"
+#include "game/tile.h"
+
+namespace {
+using S = TLevelStates;
+constexpr int W = TLevel::WIDTH;
+constexpr int H = TLevel::HEIGHT;
+constexpr char OFFSET_MARK = char(0xff);  // a cell's high byte is at most 2
+// Ends the key of a complete position: putting an item back changes no cell but may be
+// what completes the level.
+constexpr char COMPLETE_MARK = char(0xfe);
+}  // namespace
+
+TSolverBoard::TSolverBoard(const TBoardState& start, bool pruneItems)
+    : services(1), level(services, false), start(start), pruneItems(pruneItems) {
+    level.recordsUndo = false;
+}
+
+void TSolverBoard::Restore(std::string_view key) {
+    state.ids = start.ids;
+    state.extras.clear();
+    size_t i = 0;
+    for (; i + 2 < key.size() && key[i] != OFFSET_MARK && key[i] != COMPLETE_MARK; i += 3) {
+        const int cell = (uint8_t(key[i]) << 8) | uint8_t(key[i + 1]);
+        state.ids[size_t(cell)] = int8_t(key[i + 2]);
+    }
+    // Hint tiles never move: a key of the start stays with its tile while it is there.
+    for (const TBoardState::TTileExtra& extra : start.extras) {
+        if (!extra.locaKey.empty() && state.ids[extra.cell] == start.ids[extra.cell]) {
+            TBoardState::TTileExtra keep = extra;
+            keep.offX = keep.offY = 0;
+            state.extras.push_back(std::move(keep));
+        }
+    }
+    auto word = [&](size_t at) { return uint16_t(uint8_t(key[at]) << 8 | uint8_t(key[at + 1])); };
+    for (; i + 6 < key.size() && key[i] == OFFSET_MARK; i += 7) {
+        const uint16_t cell = word(i + 1);
+        auto found = std::find_if(state.extras.begin(), state.extras.end(),
+                                  [&](const auto& e) { return e.cell == cell; });
+        if (found == state.extras.end()) {
+            found = state.extras.insert(state.extras.end(), TBoardState::TTileExtra{});
+            found->cell = cell;
+        }
+        found->offX = int16_t(word(i + 3));
+        found->offY = int16_t(word(i + 5));
+    }
+    std::sort(state.extras.begin(), state.extras.end(),
+              [](const auto& a, const auto& b) { return a.cell < b.cell; });
+    state.goldenFieldsCount = 0;
+    state.noOfCoins = 0;
+    for (int x = 0; x < W; ++x) {
+        for (int y = 0; y < H; ++y) {
+            state.goldenFieldsCount +=
+                state.ids[size_t(TBoardState::Cell(TLevel::LAYER_SPECIALS, x, y))] ==
+                TTile::GOLDEN_FIELD;
+            state.noOfCoins +=
+                state.ids[size_t(TBoardState::Cell(TLevel::LAYER_COINS, x, y))] == TTile::COIN;
+        }
+    }
+    // The counters are the start's, whatever the board played last: a key always puts back
+    // the same board.
+    state.levelscore = start.levelscore;
+    state.addLevelScore = 0;
+    state.comboCounter = 0;
+    state.moves = start.moves;
+    state.allCoins = start.allCoins;
+    state.coinsCollected = start.coinsCollected;
+    state.bananasCollected = start.bananasCollected;
+    state.bananasLaunched = start.bananasLaunched;
+    state.parrot = start.parrot;
+    state.levelCompleted = i < key.size() && key[i] == COMPLETE_MARK;
+    level.RestoreState(state);
+}
+
+void TSolverBoard::Key(TKey& key) {
+    level.CaptureState(state);
+    key.clear();
+    for (int cell = 0; cell < TBoardState::CELLS; ++cell) {
+        if (state.ids[size_t(cell)] != start.ids[size_t(cell)]) {
+            key += char(cell >> 8);
+            key += char(cell & 0xff);
+            key += char(state.ids[size_t(cell)]);
+        }
+    }
+    for (const TBoardState::TTileExtra& extra : state.extras) {
+        if (extra.offX != 0 || extra.offY != 0) {
+            key += OFFSET_MARK;
+            for (const int value : {int(extra.cell), int(extra.offX), int(extra.offY)}) {
+                key += char(uint16_t(value) >> 8);
+                key += char(uint16_t(value) & 0xff);
+            }
+        }
+    }
+    if (level.levelCompleted) {
+        key += COMPLETE_MARK;
+    }
+}
+
+std::vector<TMove> TSolverBoard::Slides() {
+    std::vector<TMove> slides;
+    for (int x = 0; x < W; ++x) {
+        for (int y = 0; y < H; ++y) {
+            const TTile* tile = level.GetTile(TLevel::LAYER_GAME, x, y);
+            if (tile == nullptr || !tile->IsMoveable() ||
+                level.GetId(TLevel::LAYER_SPECIALS, x, y) == TTile::ICE) {
+                continue;
+            }
+            for (const int d : {S::DIR_LEFT, S::DIR_RIGHT, S::DIR_UP, S::DIR_DOWN}) {
+                if (level.IsItPossibleToMoveItemTo(x + S::StepX(d), y + S::StepY(d))) {
+                    slides.push_back(TMove::Slide(x, y, d));
+                }
+            }
+        }
+    }
+    return slides;
+}
+
+std::vector<TMove> TSolverBoard::Others(const TCells* passed) {
+    std::vector<TMove> others;
+    std::vector<std::pair<int, int>> items;
+    for (int x = 0; x < W; ++x) {
+        for (int y = 0; y < H; ++y) {
+            const TTile* tile = level.GetTile(TLevel::LAYER_GAME, x, y);
+            if (tile == nullptr || level.GetId(TLevel::LAYER_SPECIALS, x, y) == TTile::ICE) {
+                continue;
+            }
+            if (tile->id == TTile::SKULL || tile->id == TTile::HINT_TILE) {
+                others.push_back(TMove::Click(x, y));
+            } else if (tile->IsUsable()) {
+                items.push_back({x, y});
+            }
+        }
+    }
+    const bool prune = pruneItems && passed != nullptr && StopperOnlyBlocks();
+    // Where an item may go is the board's to say: pick it up and ask for every cell, its
+    // own included (putting it back runs the completion check), then put it back.
+    for (const auto& [x, y] : items) {
+        level.CaptureState(state);
+        level.PickUpItem(x, y);
+        const bool stopper = level.GetId(TLevel::LAYER_GAME, x, y) < 0 &&
+                             level.hoveredTile != nullptr &&
+                             level.hoveredTile->id == TTile::STOPPER;
+        bool parked = false;
+        for (int tx = 0; tx < W; ++tx) {
+            for (int ty = 0; ty < H; ++ty) {
+                if (!level.CanDropSpecialItem(tx, ty)) {
+                    continue;
+                }
+                // A stopper matters only in a slide's way: one cell out of every way stands
+                // for all of them (it can be moved again for free before it matters).
+                if (prune && stopper && (tx != x || ty != y) && !(*passed)[size_t(tx * H + ty)]) {
+                    if (parked) {
+                        continue;
+                    }
+                    parked = true;
+                }
+                others.push_back(TMove::UseItem(x, y, tx, ty));
+            }
+        }
+        level.RestoreState(state);
+    }
+    return others;
+}
+
+TSolverBoard::TPlayed TSolverBoard::Play(const TMove& move, TCells* passed) {
+    if (level.StartMove(move) != TLevel::MOVE_STARTED) {
+        return REFUSED;
+    }
+    auto mark = [&](int x, int y) {
+        if (x >= 0 && x < W && y >= 0 && y < H) {
+            (*passed)[size_t(x * H + y)] = true;
+        }
+    };
+    for (int frame = 0; frame < MAX_FRAMES_PER_ACTION; ++frame) {
+        // The cell a sliding tile stands on and the one it enters next: the tile lets go
+        // of the board in the frame it arrives, so its last cell is marked ahead.
+        if (passed != nullptr && level.hoveredTile != nullptr) {
+            const TTile& tile = *level.hoveredTile;
+            mark(tile.posX, tile.posY);
+            mark(tile.posX + S::StepX(level.moveDirection),
+                 tile.posY + S::StepY(level.moveDirection));
+        }
+        level.Update();
+        if (level.IsSettled()) {
+            return PLAYED;
+        }
+    }
+    return NEVER_SETTLES;
+}
+
+// A slide ends in at most one match, and a match takes pieces of one kind, so every kind of
+// required piece on the board needs a move of its own. Items can do without a move what a
+// slide does: a hammer smashes a piece, a brush recolours one, a skull blasts its
+// neighbours with a click; a dynamite blast takes any number of kinds with one slide; a
+// parrot, a paint pot or a pushed monkey can change or take a second kind on the same
+// slide. The bound gives way exactly there.
+int TSolverBoard::LowerBound() const {
+    uint32_t kinds = 0;
+    int free = 0;
+    bool dynamite = false, twoPerSlide = level.parrot;
+    for (int x = 0; x < W; ++x) {
+        for (int y = 0; y < H; ++y) {
+            const int id = level.GetId(TLevel::LAYER_GAME, x, y);
+            if (TTile::DestroyedRequiredId(id)) {
+                kinds |= uint32_t(1) << id;
+            } else if (id == TTile::SKULL) {
+                return 0;
+            } else if (id == TTile::HAMMER || id == TTile::BRUSH) {
+                free += 1;
+            } else if (id == TTile::DYNAMITE) {
+                dynamite = true;
+            } else if (id == TTile::MONKEY_TILE) {
+                twoPerSlide = true;
+            }
+            twoPerSlide =
+                twoPerSlide || level.GetId(TLevel::LAYER_SPECIALS, x, y) == TTile::PAINT_POT;
+        }
+    }
+    const int left = std::popcount(kinds) - free;
+    if (left <= 0) {
+        return 0;
+    }
+    if (dynamite) {
+        return 1;
+    }
+    return twoPerSlide ? (left + 1) / 2 : left;
+}
+
+// Whether a stopper can matter only by standing in a slide's way: no blast, spike or monkey
+// on the board reacts to where it stands.
+bool TSolverBoard::StopperOnlyBlocks() const {
+    for (int x = 0; x < W; ++x) {
+        for (int y = 0; y < H; ++y) {
+            const int id = level.GetId(TLevel::LAYER_GAME, x, y);
+            const int floor = level.GetId(TLevel::LAYER_SPECIALS, x, y);
+            if (id == TTile::DYNAMITE || id == TTile::SKULL || id == TTile::MONKEY_TILE ||
+                id == TTile::SPIKE_ACTIVATED || floor == TTile::SPIKE_BASE ||
+                floor == TTile::SPIKE_ACTIVATED) {
+                return false;
+            }
+        }
+    }
+    return true;
+}

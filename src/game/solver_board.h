@@ -1,0 +1,64 @@
+// The solver's board: a board of its own with silent services that plays the game's real
+// rules on positions kept lean. A position is stored as what differs from the start (the
+// cells whose kind changed, the offsets a move that ended early left on a tile, a mark when
+// the level is complete); walls and everything else that never changes stay in the start,
+// held once. Score, combo and counters do not change what can still be done, so positions
+// that differ only there are one. The search, the statistics and the random playouts all
+// play through this board.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/board_state.h"
+#include "game/game_services.h"
+#include "game/level.h"
+#include "game/move.h"
+
+class TSolverBoard {
+  public:
+    // Longest a single action may take to settle: a slide round every arrow and teleporter
+    // of the board and back, and the longest blast, fit easily; an arrow ring never settles.
+    static constexpr int MAX_FRAMES_PER_ACTION = 6000;
+
+    using TKey = std::string;
+    using TCells = std::array<bool, TLevel::WIDTH * TLevel::HEIGHT>;  // x * HEIGHT + y
+    enum TPlayed { PLAYED, REFUSED, NEVER_SETTLES };
+
+    // The start must outlive the board. With pruneItems a stopper's drops are offered only
+    // where it can matter (see Actions).
+    TSolverBoard(const TBoardState& start, bool pruneItems);
+    TSolverBoard(const TSolverBoard&) = delete;
+    TSolverBoard& operator=(const TSolverBoard&) = delete;
+
+    // Puts the position of this key on the board, settled and waiting for a move.
+    void Restore(std::string_view key);
+    // The key of the position on the board (the board must have settled).
+    void Key(TKey& key);
+    // The legal actions of the position on the board, which they leave as it was: slides,
+    // clicks and item uses. `passed` (the cells the position's slides pass, see Play) lets a
+    // stopper be offered only there and on one cell out of every slide's way, when nothing
+    // but a slide reacts to where a stopper stands.
+    std::vector<TMove> Slides();
+    std::vector<TMove> Others(const TCells* passed);
+    // Plays the action to its end on the board; the cells a sliding tile passes are marked
+    // in `passed`.
+    TPlayed Play(const TMove& move, TCells* passed = nullptr);
+    // The game's own verdict: its completion check has run and found nothing left.
+    bool IsComplete() const { return level.levelCompleted; }
+    // An admissible estimate of the moves still needed from the position on the board.
+    int LowerBound() const;
+
+    TLevel& Level() { return level; }
+
+  private:
+    bool StopperOnlyBlocks() const;
+
+    TSilentServices services;
+    TLevel level;
+    const TBoardState& start;
+    const bool pruneItems;
+    TBoardState state;
+};
