@@ -17,7 +17,7 @@ namespace {
 // Opens the options window from the main menu and closes it with OK: that saves.
 const char* const kSaveScript =
     "460 move 400 220\n470 click left\n"
-    "520 move 400 451\n530 click left\n";
+    "520 move 400 541\n530 click left\n";
 
 // A shell limit on the size of the files the game may write (`ulimit -f`): the save fails
 // like one on a full disk, the game says so and runs on, and the old file stays whole.
