@@ -5,7 +5,8 @@ BUILD_TYPE ?= Release
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build game run test test-sanitize bench fuzz clean install package
+.PHONY: all deps configure build game run test test-sanitize bench fuzz clean install package \
+	prove-levels levels-table
 
 all: build
 
@@ -43,6 +44,17 @@ test-sanitize: deps
 	@# are not the game's, so only the test run checks for leaks.
 	@ASAN_OPTIONS=detect_leaks=0 cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	@$(SANITIZE_ENV) ./scripts/run-tests.sh $(SANITIZE_DIR) $(JOBS) -LE no-sanitizer
+
+# Proves every level's par, the deep ones included (run it whenever a level changes).
+prove-levels: build
+	@for source in content/levels/*.txt; do \
+		./$(BUILD_DIR)/bilgewind-tool level prove $$source --all || exit 1; \
+	done
+
+# docs/levels.md: the figures of every level of both islands, from level stats --json.
+levels-table: build
+	@./scripts/levels-table.sh $(BUILD_DIR)/bilgewind-tool > docs/levels.md.tmp
+	@mv docs/levels.md.tmp docs/levels.md
 
 # Installs under PREFIX (DESTDIR=DIR stages the installation in DIR).
 PREFIX ?= /usr/local

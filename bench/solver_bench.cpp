@@ -1,7 +1,9 @@
-// The solver: positions per second on a level that keeps it busy, and every shipped level
-// solved to its optimum (the goal is all of them in well under a minute).
+// The solver: positions per second and bytes per position on a level that keeps it busy,
+// every shipped level solved to its optimum (the goal is all of them within ten seconds),
+// and the deep levels of bench/deep_levels.txt proven.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -47,12 +49,17 @@ level
     TSolverOptions options;
     options.maxNodes = 50000;
     int64_t nodes = 0;
+    double bytes = 0, seconds = 0;
     for (auto _ : state) {
         const TSolverResult result = SolveLevel(*board, options);
         nodes += result.nodes;
+        seconds += result.seconds;
+        bytes = result.bytesPerPosition;
         benchmark::DoNotOptimize(result.nodes);
     }
-    state.counters["positions/s"] = benchmark::Counter(double(nodes), benchmark::Counter::kIsRate);
+    // By the wall clock: the workers' time is not the benchmark thread's.
+    state.counters["positions/s"] = double(nodes) / std::max(seconds, 1e-9);
+    state.counters["bytes/position"] = bytes;
 }
 BENCHMARK(BM_SolverPositionsPerSecond)->Unit(benchmark::kMillisecond);
 
@@ -70,4 +77,35 @@ void BM_SolverAllShippedLevels(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SolverAllShippedLevels)->Unit(benchmark::kSecond)->Iterations(1);
+
+// The deep levels kept beside the benchmarks (par 10, 14 and 18): each proven from scratch.
+// Goals on two cores: par 14 within a minute, par 18 within ten minutes and 4 GB.
+void BM_SolverDeepLevel(benchmark::State& state) {
+    TTile::Init();
+    std::string text;
+    TLevelSource source;
+    TLevelSourceError error;
+    const std::string path = std::string(BILGEWIND_SOURCE_DIR) + "/bench/deep_levels.txt";
+    if (!ReadFile(path, text) || !ParseLevelSource(text, path, source, error) ||
+        size_t(state.range(0)) >= source.levels.size()) {
+        state.SkipWithError("bench/deep_levels.txt is missing or damaged");
+        return;
+    }
+    const TLevelSourceLevel& level = source.levels[size_t(state.range(0))];
+    const auto board = level.Build();
+    TSolverOptions options;
+    options.maxNodes = int64_t(1) << 40;
+    options.maxSeconds = 1200;
+    options.maxMemoryBytes = int64_t(4) << 30;
+    TSolverResult result;
+    for (auto _ : state) {
+        result = SolveLevel(*board, options);
+    }
+    state.counters["par"] = level.par;
+    state.counters["moves"] = result.result == TSolverResult::SOLVED ? result.moves : -1;
+    state.counters["positions"] = double(result.positions);
+    state.counters["positions/s"] = double(result.nodes) / std::max(result.seconds, 1e-9);
+    state.counters["bytes/position"] = result.bytesPerPosition;
+}
+BENCHMARK(BM_SolverDeepLevel)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kSecond)->Iterations(1);
 }  // namespace

@@ -302,7 +302,8 @@ TSolverResult SolveLevel(const TBoardState& start, const TSolverOptions& options
         return true;
     };
 
-    const int workers = std::max(1, std::min(options.threads, 8));
+    const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+    const int workers = std::clamp(options.threads > 0 ? options.threads : cores, 1, 16);
     std::vector<std::unique_ptr<TSolverBoard>> boards;
     for (int n = 0; n < workers; ++n) {
         boards.push_back(std::make_unique<TSolverBoard>(start, !options.plain));

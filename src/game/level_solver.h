@@ -20,7 +20,7 @@ struct TSolverOptions {
     int64_t maxNodes = 1000000;  // positions expanded before giving up
     double maxSeconds = 120.0;
     int maxMoves = 60;  // deeper solutions count as not found
-    int threads = 2;    // workers, each with a board of its own
+    int threads = 0;    // workers, each with a board of its own; 0 for every core
     // Bytes the search may hold; 0 for a quarter of the machine's memory.
     int64_t maxMemoryBytes = 0;
     // Set from another thread to stop the search (checked at every position): UNKNOWN.

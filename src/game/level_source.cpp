@@ -8,6 +8,7 @@
 #include "app/util_string.h"
 #include "game/level.h"
 #include "game/level_set_file.h"
+#include "game/move.h"
 #include "game/tile.h"
 #include "platform/text_encoding.h"
 
@@ -206,6 +207,23 @@ class TParser {
                                 "par takes one number from 1 to 999");
                 }
                 level->par = par;
+            } else if (head == "solution") {
+                if (words.size() < 2) {
+                    return Fail(words[0].column, "solution takes one move or more");
+                }
+                level->solution.clear();
+                for (size_t n = 1; n < words.size(); ++n) {
+                    TMove move;
+                    if (!TMove::Parse(words[n].text, move)) {
+                        return Fail(words[n].column, "not a move: " + Quote(words[n].text));
+                    }
+                    level->solution.push_back(words[n].text);
+                }
+            } else if (head == "deep") {
+                if (words.size() != 1) {
+                    return Fail(words[1].column, "deep takes nothing after it");
+                }
+                level->deep = true;
             } else if (head == "parrot") {
                 if (words.size() != 1) {
                     return Fail(words[1].column, "parrot takes nothing after it");
@@ -220,8 +238,9 @@ class TParser {
                     return false;
                 }
             } else {
-                return Fail(words[0].column, "unknown line " + Quote(head) +
-                                                 " (expected par, parrot, key, a grid or level)");
+                return Fail(words[0].column,
+                            "unknown line " + Quote(head) +
+                                " (expected par, solution, deep, parrot, key, a grid or level)");
             }
         }
         if (!haveIsland) {
@@ -477,6 +496,16 @@ void WriteLevelSourceLevel(std::string& out, const TLevelSourceLevel& level) {
     out += "level" + (level.title.empty() ? std::string() : " " + level.title) + "\n";
     if (level.par > 0) {
         out += "par " + std::to_string(level.par) + "\n";
+    }
+    if (!level.solution.empty()) {
+        out += "solution";
+        for (const std::string& move : level.solution) {
+            out += " " + move;
+        }
+        out += "\n";
+    }
+    if (level.deep) {
+        out += "deep\n";
     }
     if (level.parrot) {
         out += "parrot\n";

@@ -6,6 +6,10 @@
 //
 //     level First steps          (the rest of the line is a title for the designer)
 //     par 1                      fewest moves, as proven by the solver
+//     solution 3,4,R 2,2 ...     one shortest answer in the notation of level play; the build
+//                                replays it (exactly par slides complete the level)
+//     deep                       proving the par takes minutes: only make prove-levels proves
+//                                it, the tests replay its solution
 //     parrot                     (only on parrot levels)
 //     key 4,6 slideHint          hint key of the game tile at column 4, row 6
 //     key floor 2,3 someKey      ... or of a tile on another layer (coins, game, floor)
@@ -36,7 +40,9 @@ struct TLevelSourceLevel {
     std::array<std::array<std::array<int, 10>, 10>, 3> cells;
     std::map<std::tuple<int, int, int>, std::string> keys;  // (layer, x, y) -> hint key
     bool parrot = false;
-    int par = 0;  // 0 when none is recorded
+    int par = 0;                        // 0 when none is recorded
+    std::vector<std::string> solution;  // empty when none is recorded
+    bool deep = false;
 
     TLevelSourceLevel();
     std::unique_ptr<TLevel> Build() const;

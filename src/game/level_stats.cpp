@@ -272,7 +272,7 @@ TLevelStats ComputeLevelStats(const TBoardState& start, const TLevelStatsOptions
         const std::vector<TMove> others = board.Others(nullptr);
         first.insert(first.end(), others.begin(), others.end());
     }
-    int keeping = 0;
+    int keeping = 0, slidesKeeping = 0;
     bool decided = solved;
     std::unordered_map<std::string, int> optimumAfter;  // positions met twice are solved once
     for (const TMove& move : first) {
@@ -281,12 +281,14 @@ TLevelStats ComputeLevelStats(const TBoardState& start, const TLevelStatsOptions
             continue;
         }
         stats.firstMoves += 1;
+        stats.firstSlides += IsSlide(move) ? 1 : 0;
         if (!solved) {
             continue;
         }
         const int used = IsSlide(move) ? 1 : 0;
         if (board.IsComplete()) {
             keeping += used == par ? 1 : 0;
+            slidesKeeping += used == par && used == 1 ? 1 : 0;
             continue;
         }
         TSolverBoard::TKey key;
@@ -303,9 +305,12 @@ TLevelStats ComputeLevelStats(const TBoardState& start, const TLevelStatsOptions
         if (found->second == -2) {
             decided = false;
         }
-        keeping += found->second >= 0 && found->second + used == par ? 1 : 0;
+        const bool keeps = found->second >= 0 && found->second + used == par;
+        keeping += keeps ? 1 : 0;
+        slidesKeeping += keeps && used == 1 ? 1 : 0;
     }
     stats.firstMovesKeepingPar = decided ? keeping : -1;
+    stats.firstSlidesKeepingPar = decided ? slidesKeeping : -1;
 
     if (solved) {
         TSolutionCounter counter(start, stats.solve, options.solutionCap, options.solver);
@@ -359,6 +364,12 @@ std::string TLevelStats::Line() const {
     if (firstMovesKeepingPar >= 0) {
         out << " (" << firstMovesKeepingPar << " keep par)";
     }
+    if (firstSlides != firstMoves) {
+        out << ", " << firstSlides << " first slides";
+        if (firstSlidesKeepingPar >= 0) {
+            out << " (" << firstSlidesKeepingPar << " keep par)";
+        }
+    }
     if (optimalSolutions >= 0) {
         out << ", " << (optimalSolutionsCapped ? "at least " : "") << optimalSolutions
             << " shortest answers";
@@ -381,6 +392,8 @@ std::string TLevelStats::Json() const {
         << ", \"features\": " << JsonList(features) << ", \"touched\": " << JsonList(touched)
         << ", \"positions\": " << solve.nodes << ", \"firstMoves\": " << firstMoves
         << ", \"firstMovesKeepingPar\": " << number(firstMovesKeepingPar)
+        << ", \"firstSlides\": " << firstSlides
+        << ", \"firstSlidesKeepingPar\": " << number(firstSlidesKeepingPar)
         << ", \"optimalSolutions\": " << number(optimalSolutions)
         << ", \"optimalSolutionsCapped\": " << (optimalSolutionsCapped ? "true" : "false")
         << ", \"playouts\": " << playouts << ", \"playoutsCompleted\": " << playoutsCompleted

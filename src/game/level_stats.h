@@ -28,7 +28,11 @@ struct TLevelStats {
     std::vector<std::string> touched;   // touched by the shortest answer found
     int firstMoves = 0;                 // legal first actions
     int firstMovesKeepingPar = -1;      // -1 unless the level is solved and all were decided
-    int64_t optimalSolutions = -1;      // -1 when a budget ran out first
+    // The same for slides alone: item uses and clicks are free, so nearly every drop of a
+    // stopper keeps par, and the slides tell how many real openings there are.
+    int firstSlides = 0;
+    int firstSlidesKeepingPar = -1;
+    int64_t optimalSolutions = -1;  // -1 when a budget ran out first
     bool optimalSolutionsCapped = false;
     int playouts = 0;
     int playoutsCompleted = 0;

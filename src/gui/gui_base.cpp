@@ -45,13 +45,17 @@ void DestroyAll(std::vector<TGuiWidget*> widgets) {
 // dialog's own Enter and Escape, so a focused button answers Enter rather than OK.
 void HandleFocusKeys(TGuiState& state) {
     TPlatform& platform = Platform();
+    const bool tab = platform.KeyHit(KEY_TAB) != 0;
+    if (!tab && !state.focusShown) {
+        return;  // no frame, nothing to walk: the usual mouse frame costs nothing here
+    }
     const std::vector<TGuiWidget*> order = TGuiSystem::FocusOrder();
     const auto at = std::find(order.begin(), order.end(), state.focus);
     if (at == order.end()) {
         state.focus = nullptr;
         state.focusShown = false;
     }
-    if (platform.KeyHit(KEY_TAB) != 0 && !order.empty()) {
+    if (tab && !order.empty()) {
         const bool back = platform.KeyDown(KEY_SHIFT);
         const int count = int(order.size());
         int index =

@@ -220,9 +220,25 @@ std::string TGuiLevelCompleteRequester::FormatTime(int ms) const {
 void TGuiLevelCompleteRequester::DrawTextLine(const std::string& text, int x, int y,
                                               bool headline) {
     const TGameFonts& fonts = TGameFonts::GetInstance();
-    // Larger text draws the lines in the text font too.
-    const bool large = TGuiSkin::DialogTextScale() > 1;
-    (headline || large ? fonts.text : fonts.small)->Draw(text, float(x), float(y));
+    (headline ? fonts.text : fonts.small)->Draw(text, float(x), float(y));
+}
+
+float TGuiLevelCompleteRequester::LineScale() const {
+    const float wanted = TGuiSkin::DialogTextScale();
+    if (wanted <= 1) {
+        return 1;
+    }
+    // As large as asked, but every label of this language and a time beside it still fit
+    // their column: the columns are 230 pixels apart.
+    const TGameFont& font = *TGameFonts::GetInstance().small;
+    int widest = 120;
+    for (const char* key :
+         {"required", "record", "bestRecord", "time", "bestTime", "bestTimeRecord", "collected",
+          "missed", "levelScore", "bestScore", "highscore"}) {
+        widest = std::max(widest, font.GetWidth(Text(key)) + 10);
+    }
+    const float fits = float(COLUMN_ROOM) / float(widest + font.GetWidth("00:00"));
+    return std::clamp(fits, 1.0f, wanted);
 }
 
 void TGuiLevelCompleteRequester::DrawTextBox(const std::string& headline,
@@ -231,22 +247,27 @@ void TGuiLevelCompleteRequester::DrawTextBox(const std::string& headline,
     TPlatform& platform = Platform();
     DrawTextLine(headline, x, y, true);
     y += Step(*fonts.text, kMaxBoxHeadStep);
-    const TGameFont& lineFont = TGuiSkin::DialogTextScale() > 1 ? *fonts.text : *fonts.small;
+    const float scale = LineScale();
     int labelWidth = 120;
     for (size_t i = 0; i + 2 < lines.size(); i += 3) {
-        labelWidth = std::max(labelWidth, lineFont.GetWidth(lines[i]) + 10);
+        labelWidth = std::max(labelWidth, fonts.small->GetWidth(lines[i]) + 10);
     }
-    const int lineStep = Step(lineFont, kMaxBoxLineStep);
+    labelWidth = int(float(labelWidth) * scale);
+    const int lineStep = Step(*fonts.small, kMaxBoxLineStep);
+    float oldX = 1, oldY = 1;
+    platform.GetScale(oldX, oldY);
+    platform.SetScale(scale, scale);
     for (size_t i = 0; i + 2 < lines.size(); i += 3) {
         if (lines[i + 2] == "1") {
             platform.SetColor(255, 255, 255);
         } else {
             platform.SetColor(200, 200, 200);
         }
-        lineFont.Draw(lines[i], float(x), float(y));
-        lineFont.Draw(lines[i + 1], float(x + labelWidth), float(y));
+        fonts.small->Draw(lines[i], float(x), float(y));
+        fonts.small->Draw(lines[i + 1], float(x + labelWidth), float(y));
         y += lineStep;
     }
+    platform.SetScale(oldX, oldY);
     platform.SetColor(255, 255, 255);
 }
 

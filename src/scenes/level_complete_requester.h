@@ -50,6 +50,10 @@ class TGuiLevelCompleteRequester : public TGuiWidgetRequester {
     virtual void DrawTextBox(const std::string& headline, const std::vector<std::string>& lines,
                              int x, int y);
     virtual void DrawTextLine(const std::string& text, int x, int y, bool headline);
+    // How much larger the lines of the boxes are drawn: the comfort option's size where this
+    // language's labels still fit their column, else as large as they fit (at least 1).
+    float LineScale() const;
+    static constexpr int COLUMN_ROOM = 220;
     virtual void SetMoves(int moves, int moveRecord, int moveAllTimeRecord);
     virtual void SetCoins(int collected, int allCoins);
     virtual void SetTime(int time, int bestTime, int recordTime);

@@ -29,6 +29,8 @@ key floor 2,2 hintGoldenFields
     ##########  ..........  ..........
 
 level second
+solution 1,1,R 2,2>3,3
+deep
     game
     ..........
     .a......a.
@@ -92,6 +94,12 @@ TEST_F(LevelSourceTest, CompilesEveryKindAndDecompilesWithoutLoss) {
     }
     const TLevelSource reparsed = Parse(WriteLevelSource(back));
     EXPECT_EQ(CompileLevelSource(reparsed), bytes);
+
+    // The stored answer and the deep mark live only in the text, and survive writing it.
+    const TLevelSourceLevel second = Parse(WriteLevelSource(source)).levels[1];
+    EXPECT_EQ(second.solution, (std::vector<std::string>{"1,1,R", "2,2>3,3"}));
+    EXPECT_TRUE(second.deep);
+    EXPECT_FALSE(first.deep);
 }
 
 TEST_F(LevelSourceTest, AKindWithoutASymbolOnItsLayerCannotBeDecompiled) {
@@ -135,6 +143,9 @@ TEST_F(LevelSourceTest, FaultySourcesAreNamedByLineAndColumn) {
         {head + "    .a......a.\n" + rows9 + "key 5,5 someHint\n", 14, 5, "empty cell"},
         {head + "    .a......a.\n" + rows9 + "par x\n", 14, 5, "par takes one number"},
         {head + "    .a......a.\n" + rows9 + "colour red\n", 14, 1, "unknown line"},
+        {head + "    .a......a.\n" + rows9 + "solution\n", 14, 1, "solution takes one move"},
+        {head + "    .a......a.\n" + rows9 + "solution 1,1,R 1,1,X\n", 14, 16, "not a move"},
+        {head + "    .a......a.\n" + rows9 + "deep 3\n", 14, 6, "deep takes nothing"},
     };
     for (const auto& c : cases) {
         TLevelSource source;

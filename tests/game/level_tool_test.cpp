@@ -282,6 +282,64 @@ TEST_F(LevelToolTest, CompileDecompileSolveAndRender) {
     EXPECT_EQ(png.height, 404);
 }
 
+// A source level's stored answer: the tests replay it and prove its par, the build only
+// replays it, deep levels are proven on request, and level record writes pars and answers
+// into the source without disturbing the rest.
+TEST_F(LevelToolTest, StoredSolutionsAreReplayedProvenAndRecorded) {
+    const std::string dir = MakeTempDir("stored");
+    std::string rows;
+    for (int i = 0; i < 8; ++i) {
+        rows += "    ..........\n";
+    }
+    const std::string board = "    game\n    ..........\n    .a......a.\n" + rows;
+    const auto source = [&](const std::string& lines) {
+        return "# the header stays\nisland Stored Isle\n\nlevel One slide\n" + lines + board;
+    };
+    struct Case {
+        const char* name;
+        std::string lines;
+        std::string options;
+        int code;
+        const char* says;
+    };
+    const std::vector<Case> cases = {
+        {"proven", "par 1\nsolution 1,1,R\n", "", 0, "par 1 proven"},
+        {"par off its answer", "par 2\nsolution 1,1,R\n", "", 1, "takes 1 moves, not the par of 2"},
+        {"answer not shortest", "par 2\nsolution 1,1,L 0,1,R\n", "", 5, "the solver proves 1"},
+        {"deep, replayed", "par 2\nsolution 1,1,L 0,1,R\ndeep\n", "", 0, "replayed in par 2"},
+        {"deep, proven", "par 2\nsolution 1,1,L 0,1,R\ndeep\n", " --all", 5, "proves 1"},
+        {"no answer", "par 1\n", "", 1, "no stored solution"},
+        {"answer never completes", "par 1\nsolution 1,1,L\n", "", 1, "does not complete"},
+        {"not a move", "par 1\nsolution 1,1,Q\n", "", 1, "not a move: '1,1,Q'"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = dir + "/case.txt";
+        ASSERT_TRUE(WriteFileAtomic(path, source(c.lines)));
+        const TRun run = RunTool("level prove " + ShellQuote(path) + c.options);
+        EXPECT_EQ(run.code, c.code) << c.name << ": " << run.out;
+        EXPECT_NE(run.out.find(c.says), std::string::npos) << c.name << ": " << run.out;
+    }
+
+    // The build trusts a stored answer that replays: it writes its par without a search.
+    ASSERT_TRUE(WriteFileAtomic(dir + "/deep.txt", source(cases[3].lines)));
+    TRun run = RunTool("level pars " + ShellQuote(dir + "/deep.txt") + " -o " +
+                       ShellQuote(dir + "/deep.par"));
+    ASSERT_EQ(run.code, 0) << run.out;
+    std::string pars;
+    ASSERT_TRUE(ReadFile(dir + "/deep.par", pars));
+    EXPECT_NE(pars.find("par 2 solution 1,1,L 0,1,R"), std::string::npos) << pars;
+
+    ASSERT_TRUE(WriteFileAtomic(dir + "/new.txt", source("# a note on the level\n") + "\n" +
+                                                      "level Second\npar 9\n" + board));
+    run = RunTool("level record " + ShellQuote(dir + "/new.txt"));
+    ASSERT_EQ(run.code, 0) << run.out;
+    std::string recorded;
+    ASSERT_TRUE(ReadFile(dir + "/new.txt", recorded));
+    EXPECT_EQ(recorded, source("par 1\nsolution 1,1,R\n# a note on the level\n") +
+                            "\nlevel Second\npar 1\nsolution 1,1,R\n" + board);
+    EXPECT_EQ(RunTool("level prove " + ShellQuote(dir + "/new.txt")).code, 0);
+}
+
 // The designer's figures of two small levels: a lone pair (two of its eight first moves keep
 // par, and they are the two shortest answers), and a pair that meets only round an arrow,
 // with ice the answer never touches.
@@ -324,6 +382,8 @@ TEST_F(LevelToolTest, StatsDescribeEachLevel) {
         {pair, "shapes", 1},
         {pair, "firstMoves", 8},
         {pair, "firstMovesKeepingPar", 2},
+        {pair, "firstSlides", 8},
+        {pair, "firstSlidesKeepingPar", 2},
         {pair, "optimalSolutions", 2},
         {pair, "playouts", 1000},
         {arrow, "level", 1},

@@ -1,6 +1,12 @@
 // The results requester: counters, their order and pauses, and where its buttons lead.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "app/localization.h"
+#include "player/user_profile.h"
+#include "text/game_fonts.h"
+
 #include "app/util_application.h"
 #include "game/game.h"
 #include "game/game_event.h"
@@ -145,6 +151,40 @@ TEST_F(LevelCompleteTest, ButtonsHideItAndSayWhereToGo) {
     EXPECT_EQ(requester->ok->rect.x, requester->replay->rect.x + requester->replay->rect.w + 4);
     EXPECT_EQ(requester->rect.x, 150);
     EXPECT_EQ(requester->rect.y, 20);
+}
+
+}  // namespace
+
+namespace {
+
+// Larger text enlarges the results' lines as far as every label of the language and a time
+// still fit their column, and never shrinks them.
+TEST_F(LevelCompleteTest, LargerTextGrowsTheLinesAsFarAsTheirColumnAllows) {
+    EXPECT_EQ(requester->LineScale(), 1.0f) << "normal size without the option";
+    TUserProfile::Comfort().largeText = true;
+    const struct {
+        const char* file;
+    } languages[] = {{TLocalization::ENGLISH_FILE}, {TLocalization::GERMAN_FILE}};
+    const TGameFont& font = *TGameFonts::GetInstance().small;
+    TLocalization::GetInstance().addLanguage(TLocalization::GERMAN_FILE, false);
+    for (const auto& language : languages) {
+        TLocalization::GetInstance().setLanguage(language.file);
+        const float scale = requester->LineScale();
+        EXPECT_GE(scale, 1.0f) << language.file;
+        EXPECT_LE(scale, TComfortSettings::LARGE_TEXT_SCALE) << language.file;
+        int widest = 0;
+        for (const char* key : {"required", "record", "bestRecord", "bestTimeRecord", "collected",
+                                "levelScore", "bestScore"}) {
+            widest = std::max(widest, font.GetWidth(GetLocalizedKey("dialogs", key).str()));
+        }
+        if (scale > 1.0f) {
+            EXPECT_LE(float(widest + 10 + font.GetWidth("00:00")) * scale,
+                      float(TGuiLevelCompleteRequester::COLUMN_ROOM) + 0.5f)
+                << language.file;
+        }
+    }
+    TLocalization::GetInstance().setLanguage(TLocalization::ENGLISH_FILE);
+    EXPECT_GT(requester->LineScale(), 1.0f) << "the English labels leave room to grow";
 }
 
 }  // namespace

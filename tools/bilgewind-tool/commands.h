@@ -13,6 +13,8 @@ int RunLevelGenerate(const std::vector<std::string>& args);
 int RunLevelRender(const std::vector<std::string>& args);
 int RunProfileCommand(const std::vector<std::string>& args);
 int RunLevelPars(const std::vector<std::string>& args);
+int RunLevelProve(const std::vector<std::string>& args);
+int RunLevelRecord(const std::vector<std::string>& args);
 int RunLevelHint(const std::vector<std::string>& args);
 // Plays args[from...] on the board; -1 when all were played, else the exit code after saying
 // why (2 for a refused move or one that is not a move).

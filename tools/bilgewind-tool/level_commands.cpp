@@ -495,7 +495,9 @@ int PlayMoveList(TLevelPlay& play, const std::vector<std::string>& args, size_t 
 int RunLevelCommand(const std::vector<std::string>& args) {
     if (args.empty()) {
         return Fail(
-            "usage: level info|show|play|hint|solve|stats|pars|compile|decompile|render|generate "
+            "usage: level "
+            "info|show|play|hint|solve|stats|pars|prove|record|compile|decompile|render|"
+            "generate "
             "...",
             2);
     }
@@ -523,6 +525,12 @@ int RunLevelCommand(const std::vector<std::string>& args) {
     }
     if (args[0] == "pars") {
         return RunLevelPars(rest);
+    }
+    if (args[0] == "prove") {
+        return RunLevelProve(rest);
+    }
+    if (args[0] == "record") {
+        return RunLevelRecord(rest);
     }
     if (args[0] == "hint") {
         return RunLevelHint(rest);

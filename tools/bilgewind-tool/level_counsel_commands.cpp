@@ -1,7 +1,10 @@
 // bilgewind-tool level pars|hint: writes the proven pars that travel beside a compiled
 // level set, and gives the captain's counsel for a position, as the game does.
+#include <chrono>
 #include <cstdlib>
+#include <iomanip>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -36,9 +39,77 @@ std::string BaseName(const std::string& path) {
 }
 }  // namespace
 
-// level pars SRC.txt -o FILE.par [--seconds S]: proves every level of the source and writes
-// its par and one solution; nothing is written when a level cannot be proven, its recorded
-// par is off, or its solution does not replay on the compiled level in exactly its par.
+namespace {
+// The stored answer of a source level as a pars entry, replayed on the compiled level: it
+// must complete the level in exactly the recorded par.
+bool ReplayStored(const TLevel& level, const TLevelSourceLevel& stored, TLevelPar& entry,
+                  std::string& why) {
+    if (stored.solution.empty() || stored.par < 1) {
+        why = "no stored solution and par (bilgewind-tool level record writes them)";
+        return false;
+    }
+    entry.fingerprint = LevelFingerprint(level);
+    entry.par = stored.par;
+    entry.solution = stored.solution;
+    TParWay way;
+    if (!way.Build(level, entry, why)) {
+        why = "the stored solution does not replay: " + why;
+        return false;
+    }
+    return true;
+}
+
+// The levels of a source as the game reads them (from the compiled set), and the range an
+// optional INDEX after the file asks for.
+struct TSourceLevels {
+    TLevelSource source;
+    TLevelSetContents contents;
+    size_t first = 0, last = 0;
+    size_t optionsFrom = 1;  // where the options start in the arguments
+};
+
+bool ReadSourceLevels(const std::vector<std::string>& args, const char* usage, TSourceLevels& out,
+                      int& code) {
+    if (args.empty()) {
+        code = Fail(usage, 2);
+        return false;
+    }
+    TTile::Init();
+    if (!ReadSource(args[0], out.source, code)) {
+        return false;
+    }
+    out.contents = ParseLevelSet(CompileLevelSource(out.source));
+    out.first = 0;
+    out.last = out.contents.levels.size();
+    int index = 0;
+    if (args.size() > 1 && TUtilString::ParseInt(args[1], index)) {
+        if (index < 0 || size_t(index) >= out.last) {
+            code = Fail("level " + args[1] + " is not in the source");
+            return false;
+        }
+        out.first = size_t(index);
+        out.last = out.first + 1;
+        out.optionsFrom = 2;
+    }
+    return true;
+}
+
+std::string Where(const std::string& path, const TLevelSource& source, size_t n) {
+    return path + ": level " + std::to_string(n) + " (\"" + source.levels[n].title + "\"): ";
+}
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Proofs longer than this are marked deep: the tests then replay the level instead.
+constexpr double kDeepProofSeconds = 30.0;
+}  // namespace
+
+// level pars SRC.txt -o FILE.par [--seconds S]: writes every level's par and one solution.
+// A level with a stored solution is replayed (exactly par slides must complete it; its proof
+// is the tests' and make prove-levels' work), any other is solved. Nothing is written when a
+// level cannot be proven or replayed, or its recorded par is off.
 int RunLevelPars(const std::vector<std::string>& args) {
     const char* usage = "usage: level pars SRC.txt -o FILE.par [--seconds S]";
     if (args.size() != 3 && args.size() != 5) {
@@ -49,19 +120,26 @@ int RunLevelPars(const std::vector<std::string>& args) {
                                                  !ParseSeconds(args[4], options.maxSeconds)))) {
         return Fail(usage, 2);
     }
-    TTile::Init();
-    TLevelSource source;
+    TSourceLevels levels;
     int code = 0;
-    if (!ReadSource(args[0], source, code)) {
+    if (!ReadSourceLevels({args[0]}, usage, levels, code)) {
         return code;
     }
-    // Prove the levels as the game will read them: from the compiled set.
-    const TLevelSetContents contents = ParseLevelSet(CompileLevelSource(source));
+    const TLevelSource& source = levels.source;
+    const TLevelSetContents& contents = levels.contents;
     TLevelPars pars;
     for (size_t n = 0; n < contents.levels.size(); ++n) {
         const TLevel& level = *contents.levels[n];
-        const std::string where =
-            args[0] + ": level " + std::to_string(n) + " (\"" + source.levels[n].title + "\"): ";
+        const std::string where = Where(args[0], source, n);
+        TLevelPar entry;
+        std::string why;
+        if (!source.levels[n].solution.empty()) {
+            if (!ReplayStored(level, source.levels[n], entry, why)) {
+                return Fail(where + why);
+            }
+            pars.levels[int(n)] = std::move(entry);
+            continue;
+        }
         const TSolverResult result = SolveLevel(level, options);
         if (result.result != TSolverResult::SOLVED) {
             return Fail(where + "no proven par (the solver answers " +
@@ -71,12 +149,10 @@ int RunLevelPars(const std::vector<std::string>& args) {
             return Fail(where + "the source records par " + std::to_string(source.levels[n].par) +
                         ", the solver proves " + std::to_string(result.moves));
         }
-        TLevelPar entry;
         entry.fingerprint = LevelFingerprint(level);
         entry.par = result.moves;
         entry.solution = result.solution;
         TParWay way;
-        std::string why;
         if (!way.Build(level, entry, why)) {
             return Fail(where + "the solution does not replay: " + why);
         }
@@ -88,6 +164,149 @@ int RunLevelPars(const std::vector<std::string>& args) {
         "level INDEX record FINGERPRINT par MOVES solution MOVE... (see src/game/level_pars.h)";
     if (!WriteFileAtomic(args[2], WriteLevelPars(pars, comment))) {
         return Fail("cannot write " + args[2]);
+    }
+    return 0;
+}
+
+// level prove SRC.txt [INDEX] [--all] [--seconds S]: every level's stored solution must
+// complete it in exactly its recorded par, and the solver must prove that par the fewest
+// moves; levels marked deep are only replayed unless --all is given. Exit 1 on a missing or
+// broken solution, 4 when a budget ran out, 5 when a recorded par is off.
+int RunLevelProve(const std::vector<std::string>& args) {
+    const char* usage = "usage: level prove SRC.txt [INDEX] [--all] [--seconds S]";
+    TSourceLevels levels;
+    int code = 0;
+    if (!ReadSourceLevels(args, usage, levels, code)) {
+        return code;
+    }
+    const TLevelSource& source = levels.source;
+    const TLevelSetContents& contents = levels.contents;
+    const size_t first = levels.first, last = levels.last, optionsFrom = levels.optionsFrom;
+    bool all = false;
+    TSolverOptions options;
+    for (size_t n = optionsFrom; n < args.size(); ++n) {
+        if (args[n] == "--all") {
+            all = true;
+        } else if (args[n] == "--seconds" && n + 1 < args.size() &&
+                   ParseSeconds(args[n + 1], options.maxSeconds)) {
+            ++n;
+        } else {
+            return Fail(usage, 2);
+        }
+    }
+    int worst = 0;
+    for (size_t n = first; n < last; ++n) {
+        const TLevel& level = *contents.levels[n];
+        const TLevelSourceLevel& stored = source.levels[n];
+        const std::string where = Where(args[0], source, n);
+        TLevelPar entry;
+        std::string why;
+        if (!ReplayStored(level, stored, entry, why)) {
+            std::cout << where << why << "\n";
+            worst = std::max(worst, 1);
+            continue;
+        }
+        if (stored.deep && !all) {
+            std::cout << where << "replayed in par " << stored.par
+                      << " (deep: make prove-levels proves it)\n";
+            continue;
+        }
+        const auto start = std::chrono::steady_clock::now();
+        const TSolverResult result = SolveLevel(level, options);
+        const double seconds = SecondsSince(start);
+        std::cout << where;
+        if (result.result != TSolverResult::SOLVED) {
+            std::cout << "no proof (the solver answers " << result.ResultName() << ")\n";
+            worst = std::max(worst, result.result == TSolverResult::UNSOLVABLE ? 3 : 4);
+        } else if (result.moves != stored.par) {
+            std::cout << "the source records par " << stored.par << ", the solver proves "
+                      << result.moves << "\n";
+            worst = std::max(worst, 5);
+        } else {
+            std::cout << "par " << stored.par << " proven (" << result.nodes << " positions, "
+                      << std::fixed << std::setprecision(1) << seconds << " s)"
+                      << (!stored.deep && seconds > kDeepProofSeconds ? " -- mark it deep" : "")
+                      << "\n";
+            std::cout << std::defaultfloat;
+        }
+        std::cout.flush();
+    }
+    return worst;
+}
+
+// level record SRC.txt [INDEX] [--seconds S]: solves the levels (all, or the one given) and
+// writes each one's par and shortest solution into the source in place, marking deep the
+// levels whose proof took over half a minute. Comments and layout stay as they are.
+int RunLevelRecord(const std::vector<std::string>& args) {
+    const char* usage = "usage: level record SRC.txt [INDEX] [--seconds S]";
+    TSourceLevels levels;
+    int code = 0;
+    if (!ReadSourceLevels(args, usage, levels, code)) {
+        return code;
+    }
+    const TLevelSource& source = levels.source;
+    const TLevelSetContents& contents = levels.contents;
+    const size_t first = levels.first, last = levels.last, optionsFrom = levels.optionsFrom;
+    TSolverOptions options;
+    if (args.size() != optionsFrom &&
+        !(args.size() == optionsFrom + 2 && args[optionsFrom] == "--seconds" &&
+          ParseSeconds(args[optionsFrom + 1], options.maxSeconds))) {
+        return Fail(usage, 2);
+    }
+    std::string text;
+    if (!ReadFile(args[0], text)) {
+        return Fail("cannot read " + args[0]);
+    }
+    std::vector<std::string> lines;
+    {
+        std::istringstream in(text);
+        std::string line;
+        while (std::getline(in, line)) {
+            lines.push_back(line);
+        }
+    }
+    // From the last level up, so the line numbers of the earlier ones stay right.
+    for (size_t n = last; n-- > first;) {
+        const auto start = std::chrono::steady_clock::now();
+        const TSolverResult result = SolveLevel(*contents.levels[n], options);
+        if (result.result != TSolverResult::SOLVED) {
+            return Fail(Where(args[0], source, n) + "no proven par (the solver answers " +
+                        std::string(result.ResultName()) + "); nothing is written");
+        }
+        const bool deep = source.levels[n].deep || SecondsSince(start) > kDeepProofSeconds;
+        const size_t head = size_t(source.levels[n].line) - 1;  // the "level" line
+        const size_t end =
+            n + 1 < source.levels.size() ? size_t(source.levels[n + 1].line) - 1 : lines.size();
+        std::vector<std::string> body;
+        for (size_t l = head + 1; l < end; ++l) {
+            std::istringstream words(lines[l]);
+            std::string word;
+            words >> word;
+            if (word != "par" && word != "solution" && word != "deep") {
+                body.push_back(lines[l]);
+            }
+        }
+        std::string solution = "solution";
+        for (const std::string& move : result.solution) {
+            solution += " " + move;
+        }
+        std::vector<std::string> added = {"par " + std::to_string(result.moves), solution};
+        if (deep) {
+            added.push_back("deep");
+        }
+        body.insert(body.begin(), added.begin(), added.end());
+        lines.erase(lines.begin() + std::ptrdiff_t(head + 1), lines.begin() + std::ptrdiff_t(end));
+        lines.insert(lines.begin() + std::ptrdiff_t(head + 1), body.begin(), body.end());
+        std::cout << Where(args[0], source, n) << "par " << result.moves << (deep ? " (deep)" : "")
+                  << "\n";
+        std::cout.flush();
+    }
+    std::string out;
+    for (const std::string& line : lines) {
+        out += line + "\n";
+    }
+    if (!WriteFileAtomic(args[0], out)) {
+        return Fail("cannot write " + args[0]);
     }
     return 0;
 }
