@@ -66,8 +66,15 @@ package: build
 	@cd $(BUILD_DIR) && cpack -G DEB
 	@ls $(BUILD_DIR)/package/*.deb
 
+# Every benchmark; BENCH_FLAGS go to Google Benchmark. The window benchmarks need a display:
+# without one, a virtual one is started when xvfb-run is installed.
+BENCH_FLAGS ?=
 bench: build
-	./$(BUILD_DIR)/bench/bilgewind-bench
+	@if [ -z "$${DISPLAY:-}" ] && command -v xvfb-run > /dev/null; then \
+		xvfb-run -a -s "-screen 0 1280x1024x24" ./$(BUILD_DIR)/bench/bilgewind-bench $(BENCH_FLAGS); \
+	else \
+		./$(BUILD_DIR)/bench/bilgewind-bench $(BENCH_FLAGS); \
+	fi
 
 # Real libFuzzer runs (clang), FUZZ_SECONDS each.
 FUZZ_SECONDS ?= 60

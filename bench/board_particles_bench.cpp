@@ -272,4 +272,82 @@ BENCHMARK(BM_GameFrameParticlesAtDrawBudget)
     ->Iterations(200)
     ->Unit(benchmark::kMillisecond);
 
+// Frame cost against the number of live particles: the busy board with small added sparks
+// spread over the screen, shared by the three managers (range(0): particles asked for).
+void BM_GameFrameParticleSweep(benchmark::State& state) {
+    TGameFrameBench bench;
+    TParticleSystem& system = *bench.system;
+    const int wanted = int(state.range(0));
+    // Two seconds of life: each manager's rate is half the particles it keeps.
+    int shares[TParticleSystem::MGR_COUNT] = {};
+    std::string text;
+    for (int m = 0; m < TParticleSystem::MGR_COUNT; ++m) {
+        shares[m] =
+            std::min(wanted / TParticleSystem::MGR_COUNT, TParticleSystem::ParticleLimit(m));
+        text += "[Sweep " + std::to_string(m) +
+                "/e]\nsprite = glow\nblend = add\nloop = yes\nrate = " +
+                std::to_string(std::max(1, shares[m] / 2)) +
+                "\nlife = 2\nsize = 20\nalpha = 0.7\nshape = box\narea = 760 560\n";
+    }
+    TEffectLibrary library;
+    library.LoadText(text);
+    for (int m = 0; m < TParticleSystem::MGR_COUNT; ++m) {
+        TParticleManager& manager = system.Manager(m);
+        manager.ClearAll();
+        if (shares[m] > 0) {
+            TParticleEffectPtr effect =
+                manager.CopyEffect(library.Find("Sweep " + std::to_string(m)));
+            manager.AddEffect(effect);
+            effect->SetPosition(400, 300);
+        }
+    }
+    for (int i = 0; i < 150; ++i) {
+        system.Update();
+    }
+    double cpuMs = 0;
+    int64_t live = 0;
+    for (auto _ : state) {
+        const double cpuStart = ThreadCpuMs();
+        bench.Frame(true);
+        cpuMs += ThreadCpuMs() - cpuStart;
+        for (int m = 0; m < TParticleSystem::MGR_COUNT; ++m) {
+            live += system.Manager(m).ParticleCount();
+        }
+    }
+    const double frames = double(std::max<int64_t>(1, state.iterations()));
+    state.counters["cpu_ms_per_frame"] = cpuMs / frames;
+    state.counters["particles"] = double(live) / frames;
+}
+BENCHMARK(BM_GameFrameParticleSweep)
+    ->Arg(0)
+    ->Arg(250)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(1750)
+    ->Unit(benchmark::kMillisecond);
+
+// Frame cost against how full the board is (range(0): percent of the cells holding a
+// piece, filled row by row), without particles.
+void BM_GameFrameBoardFullnessSweep(benchmark::State& state) {
+    TGameFrameBench bench;
+    TLevel& level = *bench.level;
+    const int keep = int(state.range(0));
+    for (int cell = 0; cell < 100; ++cell) {
+        const int x = cell % 10, y = cell / 10;
+        const int id = (x + 3 * y) % 20 + 1;
+        level.SetTile(TLevel::LAYER_GAME, x, y, cell < keep ? id : -1);
+        level.SetTile(TLevel::LAYER_SPECIALS, x, y, -1);
+    }
+    level.InitGoldenFieldsCount();
+    double cpuMs = 0;
+    for (auto _ : state) {
+        const double cpuStart = ThreadCpuMs();
+        bench.Frame(false);
+        cpuMs += ThreadCpuMs() - cpuStart;
+    }
+    const double frames = double(std::max<int64_t>(1, state.iterations()));
+    state.counters["cpu_ms_per_frame"] = cpuMs / frames;
+}
+BENCHMARK(BM_GameFrameBoardFullnessSweep)->DenseRange(0, 100, 25)->Unit(benchmark::kMillisecond);
+
 }  // namespace

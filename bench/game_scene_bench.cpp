@@ -32,6 +32,7 @@
 #include "gui/gui_base.h"
 #include "particle_load.h"
 #include "platform/sdl_platform.h"
+#include "player/profile_startup.h"
 #include "player/system_fullaccess.h"
 #include "player/user_profile.h"
 #include "scenes/game_scene.h"
@@ -86,7 +87,7 @@ struct TSceneFrameBench {
         TGameEventSystem::Reset();
         TMessageSystem::Clear();
         TParticleSystem::Shutdown();
-        TUserProfile::Reset();
+        StopUserProfiles();
         TUtilApplication::Reset();
         TLocalization::Reset();
         TPointer::Reset();

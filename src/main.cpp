@@ -43,7 +43,9 @@ constexpr bool EDITOR_BUILD = BILGEWIND_EDITOR != 0;
 
 int RunGame(const TCommandLine& options) {
     TSdlPlatform& platform = InstallSdlPlatform(options.headless);
+    const double started = platform.WallMs();
     platform.SetFrameLimit(options.frames);
+    platform.SetRendererChoice(options.renderer);
     for (const auto& [frame, file] : options.shots) {
         platform.AddShot(frame, file);
     }
@@ -109,12 +111,19 @@ int RunGame(const TCommandLine& options) {
     app.AddFader(std::make_unique<TFaderBrightness>());
     RegisterScenes(options);
     app.everyFrame = TUserProfile::SavePending;
+    app.CollectFrameStats(options.frameStats, started);
     app.Run();
     // A save that waited for another copy is not lost at the end.
     TUserProfile::FinishPendingSave();
     // The screen open at the end never left: its widgets and the fonts go with the game.
     TGuiSystem::ClearWidgets();
     TGameFonts::Shutdown();
+    if (app.FrameStats() != nullptr) {
+        for (const std::string& line : app.FrameStats()->Report()) {
+            std::cout << line << "\n";
+        }
+        std::cout << "renderer: " << platform.DriverName() << std::endl;
+    }
     TBilgewindSoundManager::Shutdown();
     platform.CloseDisplay();
     return 0;

@@ -12,7 +12,7 @@
 #include "app/application.h"
 #include "app/input_controller_mouse.h"
 #include "app/profiler.h"
-#include "player/user_profile.h"
+#include "player/profile_startup.h"
 #include "text/game_fonts.h"
 #include "unique_temp_dir.h"
 
@@ -128,11 +128,5 @@ std::string MakeTempDir(const std::string& name) {
 }
 
 void ResetUserProfiles() {
-    TUserProfile::Reset();
-    TUserProfile::defaultName = nullptr;
-    TUserProfile::customPointerFlag = nullptr;
-    TUserProfile::applyCustomPointer = nullptr;
-    TUserProfile::notifyPlayer = nullptr;
-    TUserProfile::beforeReplace = nullptr;
-    TUserProfile::localText = nullptr;
+    StopUserProfiles();
 }

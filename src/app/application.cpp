@@ -244,9 +244,13 @@ int TApplication::Render() {
 int TApplication::Run() {
     TPlatform& platform = Platform();
     InitGameloop();
-    double target = platform.MillisecsPrecise();
-    const double framePeriod = 1000.0 / 60.0;
+    TFrameClock clock;
+    clock.Start(platform.MillisecsPrecise());
+    double frameStart = platform.WallMs();
+    double cpuStart = platform.ProcessCpuMs();
     while (!exitApp) {
+        // Counted for the scene that drew the frame.
+        const std::string drawn = frameStats && currentScene != nullptr ? currentScene->name : "";
         Update();
         Render();
         if (TProfile::IsEnabled() && platform.KeyDown(KEY_F5)) {
@@ -262,12 +266,16 @@ int TApplication::Run() {
         if (vSync == VSYNC_OFF) {
             platform.Flip(false);
         } else {
+            // The driver's vertical sync, where it has one, paces the picture; the sleep keeps
+            // the game's 60 updates a second where it has none or the display runs faster.
             platform.Flip(true);
-            target += framePeriod;
-            const int wait = int(target - platform.MillisecsPrecise());
-            if (wait >= 0) {
-                platform.Delay(wait);
-            }
+            platform.Delay(clock.WaitAfterFrame(platform.MillisecsPrecise()));
+        }
+        if (frameStats) {
+            const double now = platform.WallMs(), cpu = platform.ProcessCpuMs();
+            frameStats->Add(drawn, now, now - frameStart, cpu - cpuStart);
+            frameStart = now;
+            cpuStart = cpu;
         }
         if (platform.FrameLimitReached()) {
             break;
@@ -275,6 +283,10 @@ int TApplication::Run() {
     }
     CleanUp();
     return 0;
+}
+
+void TApplication::CollectFrameStats(bool on, double startMs) {
+    frameStats = on ? std::make_unique<TFrameStats>(startMs) : nullptr;
 }
 
 int TApplication::RenderProfileInfo() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/fader.h"
+#include "app/frame_clock.h"
 #include "app/scene.h"
 
 class TApplication {
@@ -43,6 +44,10 @@ class TApplication {
     int Run();
     int RenderProfileInfo();
     int CleanUp();
+    // Frame times and CPU per scene from the next Run on (null: not collected); `startMs`
+    // is when the program started, on the platform's wall clock.
+    void CollectFrameStats(bool on, double startMs = 0);
+    const TFrameStats* FrameStats() const { return frameStats.get(); }
 
     TScene* GetCurrentScene() const { return currentScene; }
     TScene* GetNextScene() const { return nextScene; }
@@ -62,6 +67,7 @@ class TApplication {
     int hertz = 0;
     int flags = 0;
     bool exitApp = false;
+    std::unique_ptr<TFrameStats> frameStats;
     // Work of the subsystems that goes on frame by frame whatever the scene (a save waiting
     // for another copy of the game).
     std::function<void()> everyFrame;

@@ -65,6 +65,10 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args, bool editorB
             }
             line.playLevel = int(level);
             levelGiven = true;
+        } else if (arg == "--frame-stats") {
+            line.frameStats = true;
+        } else if (arg == "--renderer") {
+            line.renderer = value();
         } else if (arg == "--gallery") {
             line.gallery = true;
         } else if (arg == "--editor" && editorBuild) {
@@ -106,7 +110,11 @@ std::string CommandLineHelp(bool editorBuild) {
            "  --map             start on the campaign map\n"
            "  --play LEVELSET   play that level set (a file, or a name in the game folder)\n"
            "  --level N         with --play: start at level N (default 1)\n"
-           "  --gallery         start in the widget gallery (every widget in its states)\n" +
+           "  --gallery         start in the widget gallery (every widget in its states)\n"
+           "  --frame-stats     at the end, print frame rate, CPU time and frame pacing per "
+           "screen\n"
+           "  --renderer NAME   draw the window with NAME (opengl, opengles2, software);\n"
+           "                    default: the fastest one found at start\n" +
            editor +
            "\n"
            "F11 switches between window and full screen.\n";

@@ -25,6 +25,8 @@ struct TCommandLine {
     bool editor = false;       // --editor [FILE]: start in the level editor
     std::string editorFile;    // the level set it opens and saves; "" = default.cbl
     bool startMap = false;     // --map: start on the campaign map
+    bool frameStats = false;   // --frame-stats: print frame rate and CPU per scene at the end
+    std::string renderer;      // --renderer NAME: the window's drawing back end ("" = fastest)
 };
 
 // Throws std::runtime_error with a message for the player on a bad command line.

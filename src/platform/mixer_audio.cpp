@@ -59,6 +59,8 @@ struct TStreamFeed {
           loop(loop_),
           ring(STREAM_FRAMES * size_t(channels) - 1) {}
 
+    bool HalfEmpty() const { return ring.Free() >= ring.Capacity() / 2; }
+
     // Decodes until the buffer is full or `budget` frames were added.
     void Fill(size_t budget) {
         size_t added = 0;
@@ -526,13 +528,15 @@ struct TMixerAudio::TCore {
         envelope = std::isfinite(env) ? env : 0.0f;
     }
 
-    void FillStreams() {
+    void FillStreams(bool onlyHalfEmpty) {
         {
             std::lock_guard<std::mutex> lock(feedsLock);
             fillList.assign(feeds.begin(), feeds.end());
         }
         for (const auto& feed : fillList) {
-            feed->Fill(STREAM_FRAMES);
+            if (!onlyHalfEmpty || feed->HalfEmpty()) {
+                feed->Fill(STREAM_FRAMES);
+            }
         }
         fillList.clear();
     }
@@ -600,8 +604,11 @@ int TMixerAudio::CueSound(const TSoundPtr& sound) {
         voice->baseStep = double(decoder->Rate()) / SAMPLE_RATE;
         voice->feed = std::make_shared<TStreamFeed>(std::move(decoder), voice->loop);
         voice->feed->Fill(PREFILL_FRAMES);  // before the filler can see it
-        std::lock_guard<std::mutex> lock(core->feedsLock);
-        core->feeds.push_back(voice->feed);
+        {
+            std::lock_guard<std::mutex> lock(core->feedsLock);
+            core->feeds.push_back(voice->feed);
+        }
+        StreamAdded();
     } else {
         return 0;  // a sound from another audio back end
     }
@@ -727,6 +734,6 @@ void TMixerAudio::Mix(float* stereo, int frames) {
     core->Mix(stereo, frames);
 }
 
-void TMixerAudio::FillStreams() {
-    core->FillStreams();
+void TMixerAudio::FillStreams(bool onlyHalfEmpty) {
+    core->FillStreams(onlyHalfEmpty);
 }

@@ -56,8 +56,12 @@ class TMixerAudio : public TAudio {
   protected:
     // The consumer: applies posted commands and writes `frames` mixed stereo frames.
     void Mix(float* stereo, int frames);
-    // Tops up the decode-ahead buffers of streamed channels.
-    void FillStreams();
+    // Tops up the decode-ahead buffers of streamed channels; onlyHalfEmpty: only those at
+    // least half empty, so a worker decodes in large chunks.
+    void FillStreams(bool onlyHalfEmpty = false);
+    // Called on the game thread when a streamed channel was cued and holds only its first
+    // moments: a worker should fill it now.
+    virtual void StreamAdded() {}
 
   private:
     struct TCore;

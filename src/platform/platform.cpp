@@ -1,5 +1,6 @@
 #include "platform/platform.h"
 
+#include <ctime>
 #include <stdexcept>
 
 namespace {
@@ -27,6 +28,22 @@ void InstallPlatform(std::unique_ptr<TPlatform> platform) {
 
 std::unique_ptr<TPlatform> ReleasePlatform() {
     return std::move(Slot());
+}
+
+namespace {
+double ClockMs(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1.0e6;
+}
+}  // namespace
+
+double TPlatform::ProcessCpuMs() const {
+    return ClockMs(CLOCK_PROCESS_CPUTIME_ID);
+}
+
+double TPlatform::WallMs() const {
+    return ClockMs(CLOCK_MONOTONIC);
 }
 
 void TPlatform::DrawImageBatch(const TImage& image, const TSpriteDraw* sprites, size_t count,

@@ -187,6 +187,10 @@ class TPlatform {
     virtual bool IsHeadless() const = 0;
     // True once a run limited to a number of frames (tests, screenshots) has drawn them all.
     virtual bool FrameLimitReached() const { return false; }
+    // CPU time the whole process (every thread, the graphics driver's too) has used, ms.
+    virtual double ProcessCpuMs() const;
+    // Real time since an arbitrary start, ms, also when the game clock is virtual.
+    virtual double WallMs() const;
 };
 
 // The platform the game runs on. main() installs one; tests install a headless one.

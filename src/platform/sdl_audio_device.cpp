@@ -65,13 +65,27 @@ class TDeviceAudio : public TMixerAudio {
         self->Mix(reinterpret_cast<float*>(stream), length / int(2 * sizeof(float)));
     }
 
+    void StreamAdded() override {
+        {
+            std::lock_guard<std::mutex> lock(wakeLock);
+            streamAdded = true;
+        }
+        wake.notify_all();
+    }
+
+    // Each stream holds about 0.7 s: topped up when half of it has played, a few times a
+    // second in one large chunk (a wake-up every few milliseconds cost more than the
+    // decoding), and at once for a stream just cued.
     void Work() {
         std::unique_lock<std::mutex> lock(wakeLock);
         while (!quit) {
+            const bool fresh = streamAdded;
+            streamAdded = false;
             lock.unlock();
-            FillStreams();
+            FillStreams(!fresh);
             lock.lock();
-            wake.wait_for(lock, std::chrono::milliseconds(20), [this] { return quit; });
+            wake.wait_for(lock, std::chrono::milliseconds(100),
+                          [this] { return quit || streamAdded; });
         }
     }
 
@@ -81,6 +95,7 @@ class TDeviceAudio : public TMixerAudio {
     std::mutex wakeLock;
     std::condition_variable wake;
     bool quit = false;
+    bool streamAdded = false;
 };
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <ctime>
+#include <filesystem>
 #include <iostream>
 #include <sstream>
 #include <stdexcept>
@@ -46,12 +46,6 @@ bool AllOpaque(const TPixmap& pixmap) {
         }
     }
     return true;
-}
-
-double MonotonicMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return double(ts.tv_sec) * 1000.0 + double(ts.tv_nsec) / 1.0e6;
 }
 
 int ButtonFromName(const std::string& name) {
@@ -228,7 +222,7 @@ TSdlPlatform::TSdlPlatform(bool headless_) : headless(headless_) {
             audio = std::make_unique<TSilentAudio>();
         }
     }
-    clockStart = MonotonicMs();
+    clockStart = WallMs();
     builtinFont = std::make_shared<TImageFont>(CreateBuiltinFontSource(), 0);
 }
 
@@ -251,14 +245,7 @@ bool TSdlPlatform::OpenDisplay(int width, int height, bool fullscreen) {
     clipW = width;
     clipH = height;
     if (headless) {
-        surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-        if (surface == nullptr) {
-            return false;
-        }
-        renderer = SDL_CreateSoftwareRenderer(surface);
-        if (renderer == nullptr) {
-            SDL_FreeSurface(surface);
-            surface = nullptr;
+        if (!OpenSoftwareFrame(width, height)) {
             return false;
         }
         fullscreenOn = fullscreen;
@@ -280,27 +267,11 @@ bool TSdlPlatform::OpenDisplay(int width, int height, bool fullscreen) {
         if (window == nullptr) {
             return false;
         }
-        renderer =
-            SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-        if (renderer == nullptr) {
-            renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-        }
-        if (renderer == nullptr) {
+        if (!OpenWindowRenderer(width, height)) {
             SDL_DestroyWindow(window);
             window = nullptr;
             return false;
         }
-        target = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                   width, height);
-        if (target == nullptr) {
-            SDL_DestroyRenderer(renderer);
-            SDL_DestroyWindow(window);
-            renderer = nullptr;
-            window = nullptr;
-            return false;
-        }
-        SDL_RenderSetLogicalSize(renderer, width, height);
-        SDL_SetRenderTarget(renderer, target);
         SDL_StartTextInput();
         ApplyWindowIcon();
         fullscreenOn = fullscreen;
@@ -310,6 +281,134 @@ bool TSdlPlatform::OpenDisplay(int width, int height, bool fullscreen) {
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
     return true;
+}
+
+bool TSdlPlatform::OpenWindowRenderer(int width, int height) {
+    const std::string wanted = rendererChoice.empty() ? "auto" : rendererChoice;
+    std::error_code ignored;
+    if (wanted != "software" &&
+        (wanted != "auto" || std::filesystem::exists("/dev/dri", ignored))) {
+        if (wanted != "auto") {
+            SDL_SetHint(SDL_HINT_RENDER_DRIVER, wanted.c_str());
+        }
+        renderer =
+            SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+        // A graphics driver that rasterises on the CPU draws our frame several times slower
+        // than our own blenders do, so such a machine gets the software frame instead; so
+        // does one without a graphics device at all (no /dev/dri), without asking.
+        if (renderer != nullptr && wanted == "auto" && RendersOnCpu(renderer)) {
+            SDL_DestroyRenderer(renderer);
+            renderer = nullptr;
+        }
+    }
+    if (renderer != nullptr) {
+        target = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                   width, height);
+        if (target == nullptr) {
+            SDL_DestroyRenderer(renderer);
+            renderer = nullptr;
+            return false;
+        }
+        SDL_RenderSetLogicalSize(renderer, width, height);
+        vsyncOn = false;
+        ChooseDrawTarget();
+        return true;
+    }
+    // The software frame: drawn like the headless one, then copied into the window's own
+    // pixels (not through a texture of a CPU-rasterising driver, SDL's default here).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    return OpenSoftwareFrame(width, height);
+}
+
+bool TSdlPlatform::OpenSoftwareFrame(int width, int height) {
+    surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (surface == nullptr) {
+        return false;
+    }
+    renderer = SDL_CreateSoftwareRenderer(surface);
+    if (renderer == nullptr) {
+        SDL_FreeSurface(surface);
+        surface = nullptr;
+        return false;
+    }
+    return true;
+}
+
+bool TSdlPlatform::RendersOnCpu(SDL_Renderer* candidate) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(candidate, &info) != 0 || info.name == nullptr) {
+        return false;
+    }
+    if (std::string(info.name) == "software") {
+        return true;
+    }
+    if (std::string(info.name).rfind("opengl", 0) != 0) {
+        return false;
+    }
+    // The renderer made its context current; ask the driver what it draws with.
+    using TGetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<TGetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned int GL_RENDERER_NAME = 0x1F01;
+    const unsigned char* name = getString != nullptr ? getString(GL_RENDERER_NAME) : nullptr;
+    if (name == nullptr) {
+        return false;
+    }
+    const std::string text(reinterpret_cast<const char*>(name));
+    for (const char* cpu : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"}) {
+        if (text.find(cpu) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void TSdlPlatform::ChooseDrawTarget() {
+    // A window of the frame's own size needs no scaling: drawing straight into it saves
+    // the copy of a whole frame through a texture every frame.
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    drawDirect = w == virtualWidth && h == virtualHeight;
+    SDL_SetRenderTarget(renderer, drawDirect ? nullptr : target);
+}
+
+SDL_Rect TSdlPlatform::Letterbox(int outW, int outH) const {
+    // The largest picture of the frame's shape that fits, centred.
+    const double scale =
+        std::min(double(outW) / double(virtualWidth), double(outH) / double(virtualHeight));
+    const int w = std::max(1, int(double(virtualWidth) * scale));
+    const int h = std::max(1, int(double(virtualHeight) * scale));
+    return SDL_Rect{(outW - w) / 2, (outH - h) / 2, w, h};
+}
+
+void TSdlPlatform::PresentSoftwareFrame() {
+    SDL_RenderFlush(renderer);
+    SDL_Surface* out = SDL_GetWindowSurface(window);
+    if (out == nullptr) {
+        return;
+    }
+    if (out->w == surface->w && out->h == surface->h) {
+        SDL_BlitSurface(surface, nullptr, out, nullptr);
+    } else {
+        SDL_Rect box = Letterbox(out->w, out->h);
+        SDL_FillRect(out, nullptr, SDL_MapRGB(out->format, 0, 0, 0));
+        if (SDL_SoftStretchLinear(surface, nullptr, out, &box) != 0) {
+            SDL_BlitScaled(surface, nullptr, out, &box);
+        }
+    }
+    SDL_UpdateWindowSurface(window);
+}
+
+void TSdlPlatform::WindowToLogical(int x, int y, float& lx, float& ly) const {
+    if (surface == nullptr || window == nullptr) {
+        lx = float(x);
+        ly = float(y);
+        return;
+    }
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    const SDL_Rect box = Letterbox(w, h);
+    lx = float(x - box.x) * float(virtualWidth) / float(box.w);
+    ly = float(y - box.y) * float(virtualHeight) / float(box.h);
 }
 
 void TSdlPlatform::CloseDisplay() {
@@ -383,7 +482,7 @@ void TSdlPlatform::ApplyWindowIcon() {
 }
 
 int TSdlPlatform::DisplayWidth() const {
-    if (headless || renderer == nullptr) {
+    if (window == nullptr || renderer == nullptr) {
         return virtualWidth;
     }
     int w = 0, h = 0;
@@ -392,7 +491,7 @@ int TSdlPlatform::DisplayWidth() const {
 }
 
 int TSdlPlatform::DisplayHeight() const {
-    if (headless || renderer == nullptr) {
+    if (window == nullptr || renderer == nullptr) {
         return virtualHeight;
     }
     int w = 0, h = 0;
@@ -453,17 +552,27 @@ void TSdlPlatform::Cls() {
 }
 
 void TSdlPlatform::Flip(bool vsync) {
-    (void)vsync;
     TakeShotsFor(frameCount);
-    if (renderer != nullptr && !headless) {
-        SDL_SetRenderTarget(renderer, nullptr);
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-        SDL_RenderSetClipRect(renderer, nullptr);
-        SDL_RenderClear(renderer);
-        SDL_RenderCopy(renderer, target, nullptr, nullptr);
-        SDL_RenderPresent(renderer);
-        SDL_SetRenderTarget(renderer, target);
-        SetViewport(clipX, clipY, clipW, clipH);
+    if (renderer != nullptr && window != nullptr) {
+        if (surface != nullptr) {
+            PresentSoftwareFrame();
+        } else {
+            if (vsync != vsyncOn) {
+                // Without vertical sync in the driver the main loop's sleep paces the frames.
+                SDL_RenderSetVSync(renderer, vsync ? 1 : 0);
+                vsyncOn = vsync;
+            }
+            if (!drawDirect) {
+                SDL_SetRenderTarget(renderer, nullptr);
+                SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+                SDL_RenderSetClipRect(renderer, nullptr);
+                SDL_RenderClear(renderer);
+                SDL_RenderCopy(renderer, target, nullptr, nullptr);
+            }
+            SDL_RenderPresent(renderer);
+            ChooseDrawTarget();
+            SetViewport(clipX, clipY, clipW, clipH);
+        }
     }
     if (headless) {
         virtualClock += kFramePeriod;
@@ -1140,7 +1249,15 @@ void TSdlPlatform::MoveMouse(float x, float y) {
     mouseY = y;
     if (window != nullptr && renderer != nullptr) {
         int wx = 0, wy = 0;
-        SDL_RenderLogicalToWindow(renderer, x, y, &wx, &wy);
+        if (surface != nullptr) {
+            int w = 0, h = 0;
+            SDL_GetWindowSize(window, &w, &h);
+            const SDL_Rect box = Letterbox(w, h);
+            wx = box.x + int(x * float(box.w) / float(virtualWidth));
+            wy = box.y + int(y * float(box.h) / float(virtualHeight));
+        } else {
+            SDL_RenderLogicalToWindow(renderer, x, y, &wx, &wy);
+        }
         SDL_WarpMouseInWindow(window, wx, wy);
     }
 }
@@ -1306,8 +1423,7 @@ void TSdlPlatform::PollEvents() {
                     break;
                 }
                 case SDL_MOUSEMOTION:
-                    mouseX = float(event.motion.x);
-                    mouseY = float(event.motion.y);
+                    WindowToLogical(event.motion.x, event.motion.y, mouseX, mouseY);
                     break;
                 case SDL_MOUSEBUTTONDOWN:
                 case SDL_MOUSEBUTTONUP: {
@@ -1319,8 +1435,7 @@ void TSdlPlatform::PollEvents() {
                     } else if (event.button.button == SDL_BUTTON_MIDDLE) {
                         button = 3;
                     }
-                    mouseX = float(event.button.x);
-                    mouseY = float(event.button.y);
+                    WindowToLogical(event.button.x, event.button.y, mouseX, mouseY);
                     InjectMouseButton(button, event.type == SDL_MOUSEBUTTONDOWN);
                     break;
                 }
@@ -1345,7 +1460,7 @@ double TSdlPlatform::MillisecsPrecise() const {
     if (headless) {
         return virtualClock;
     }
-    return MonotonicMs() - clockStart + 100000.0;
+    return WallMs() - clockStart + 100000.0;
 }
 
 void TSdlPlatform::Delay(int ms) {

@@ -69,6 +69,9 @@ class TSdlPlatform : public TPlatform {
     const std::vector<std::string>& OpenedUrls() const { return openedUrls; }
     const std::vector<std::string>& Notifications() const { return notifications; }
     void SetConfirmAnswer(bool answer) { confirmAnswer = answer; }
+    // The window's drawing back end: an SDL render driver name ("opengl", "opengles2"),
+    // "software" for our own software frame, "" to pick the fastest at the next OpenDisplay.
+    void SetRendererChoice(const std::string& name) { rendererChoice = name; }
 
     // --- TPlatform ---
     bool OpenDisplay(int width, int height, bool fullscreen) override;
@@ -166,6 +169,14 @@ class TSdlPlatform : public TPlatform {
 
   private:
     void ApplyWindowIcon();
+    bool OpenWindowRenderer(int width, int height);
+    // The frame the game's own blenders draw into, with SDL's software renderer over it.
+    bool OpenSoftwareFrame(int width, int height);
+    static bool RendersOnCpu(SDL_Renderer* candidate);
+    void ChooseDrawTarget();
+    SDL_Rect Letterbox(int outW, int outH) const;
+    void PresentSoftwareFrame();
+    void WindowToLogical(int x, int y, float& lx, float& ly) const;
     SDL_Texture* TextureOf(const TImage& image);
     void ApplyDrawState(SDL_Texture* texture, bool opaqueTexture);
     bool OpaqueTexture(const TImage& image) const;
@@ -191,8 +202,11 @@ class TSdlPlatform : public TPlatform {
     bool headless;
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
-    SDL_Surface* surface = nullptr;  // headless frame
-    SDL_Texture* target = nullptr;   // windowed: the logical frame
+    SDL_Surface* surface = nullptr;  // the software frame (headless, or copied to the window)
+    SDL_Texture* target = nullptr;   // windowed on a driver: the logical frame when scaled
+    bool drawDirect = false;         // windowed on a driver: drawing straight into the window
+    bool vsyncOn = false;
+    std::string rendererChoice;
     bool fullscreenOn = false;
     bool videoStarted = false;
     int virtualWidth = 800;

@@ -202,8 +202,9 @@ inline __m128i BlendLanes(__m128i t, __m128i d, __m128i tint, __m128i mul, __m12
 }
 #endif
 
-// One row of one sprite. `tint` holds the colour in lanes; `a8m` is alpha * 257.
-template <bool Additive, bool White>
+// One row of one sprite. `tint` holds the colour in lanes; `a8m` is alpha * 257. Plain: drawn
+// by alpha at full alpha without a tint, so opaque texels are copied as they are.
+template <bool Additive, bool White, bool Plain = false>
 void BlendSpan(const TSpan& span, const uint8_t* texels, int texPitch, uint64_t tint, uint32_t mr,
                uint32_t mg, uint32_t mb, uint32_t a8m) {
     uint32_t* out = span.out;
@@ -237,9 +238,21 @@ void BlendSpan(const TSpan& span, const uint8_t* texels, int texPitch, uint64_t 
             }
             const __m128i t = _mm_unpacklo_epi64(_mm_unpacklo_epi32(four[0], four[1]),
                                                  _mm_unpacklo_epi32(four[2], four[3]));
-            if (_mm_movemask_epi8(_mm_cmpeq_epi32(
-                    _mm_and_si128(t, _mm_set1_epi32(int(0xFF000000u))), zero)) == 0xFFFF) {
+            const __m128i alphas = _mm_and_si128(t, _mm_set1_epi32(int(0xFF000000u)));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(alphas, zero)) == 0xFFFF) {
                 continue;  // four clear texels
+            }
+            if (Plain && _mm_movemask_epi8(
+                             _mm_cmpeq_epi32(alphas, _mm_set1_epi32(int(0xFF000000u)))) == 0xFFFF) {
+                // Four opaque texels at full alpha, untinted: the blend gives the texels
+                // themselves, red and blue swapped into the frame's order.
+                const __m128i byte = _mm_set1_epi32(0xFF);
+                const __m128i swapped =
+                    _mm_or_si128(_mm_and_si128(t, _mm_set1_epi32(int(0xFF00FF00u))),
+                                 _mm_or_si128(_mm_slli_epi32(_mm_and_si128(t, byte), 16),
+                                              _mm_and_si128(_mm_srli_epi32(t, 16), byte)));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out), swapped);
+                continue;
             }
             const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out));
             const __m128i tLo = _mm_unpacklo_epi8(t, zero), tHi = _mm_unpackhi_epi8(t, zero);
@@ -326,6 +339,8 @@ void BlendSprites(const TPixelTarget& target, const TImage& image, int frame,
         const uint32_t mr = s.r, mg = s.g, mb = s.b;
         const uint64_t tint = (uint64_t(mr) << 32) | (uint64_t(mg) << 16) | mb;
         const uint32_t a8m = a8 * 257;
+        // Full-screen pictures that rock (the menu's cabin) are mostly opaque texels.
+        const bool plain = a8 == 255 && mr == 255 && mg == 255 && mb == 255;
 
         // Texel position of the first pixel centre of the first row, and its steps.
         const float dudy = sn / ax * su, dvdy = c / ay * sv;
@@ -382,6 +397,8 @@ void BlendSprites(const TPixelTarget& target, const TImage& image, int frame,
                 } else {
                     BlendSpan<true, false>(span, texels, texPitch, tint, mr, mg, mb, a8m);
                 }
+            } else if (plain) {
+                BlendSpan<false, false, true>(span, texels, texPitch, tint, mr, mg, mb, a8m);
             } else if (white) {
                 BlendSpan<false, true>(span, texels, texPitch, tint, mr, mg, mb, a8m);
             } else {

@@ -54,6 +54,16 @@ void TellEarlyProfileNotices() {
     }
 }
 
+void StopUserProfiles() {
+    TUserProfile::Reset();
+    TUserProfile::defaultName = nullptr;
+    TUserProfile::customPointerFlag = nullptr;
+    TUserProfile::applyCustomPointer = nullptr;
+    TUserProfile::notifyPlayer = nullptr;
+    TUserProfile::beforeReplace = nullptr;
+    TUserProfile::localText = nullptr;
+}
+
 const char* ProfileLanguageFile(int lanId) {
     return lanId == TUserProfile::LAN_GERMAN ? TLocalization::GERMAN_FILE
                                              : TLocalization::ENGLISH_FILE;

@@ -1,7 +1,9 @@
 // Runs the real game binary headless and looks at what it wrote.
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
+#include <vector>
 
 #include "binary_runner.h"
 #include "platform/image.h"
@@ -31,6 +33,25 @@ TEST(GameBinary, CommandLineErrorsAndInfo) {
     EXPECT_EQ(RunGameCode("--frames"), 2);
     EXPECT_EQ(RunGameCode("--shot nonsense"), 2);
     EXPECT_EQ(RunGameCode("--bogus"), 2);
+    EXPECT_EQ(RunGameCode("--renderer"), 2);
+}
+
+// --frame-stats accounts for every frame, under the screen that drew it.
+TEST(GameBinary, FrameStatsCountEveryFrameByScreen) {
+    const TRun run = RunGame("--headless --seed 1 --frames 300 --frame-stats");
+    ASSERT_EQ(run.code, 0) << run.out;
+    EXPECT_NE(run.out.find("first frame: "), std::string::npos);
+    EXPECT_NE(run.out.find("renderer: software"), std::string::npos);
+    const std::regex line(R"((\w+): (\d+) frames, [0-9.]+ fps, [0-9.]+ ms CPU a frame)");
+    std::vector<std::string> screens;
+    int frames = 0;
+    for (auto it = std::sregex_iterator(run.out.begin(), run.out.end(), line);
+         it != std::sregex_iterator(); ++it) {
+        screens.push_back((*it)[1]);
+        frames += std::stoi((*it)[2]);
+    }
+    EXPECT_EQ(screens, (std::vector<std::string>{"loading", "mainMenu", "splashScreen1"}));
+    EXPECT_EQ(frames, 300);
 }
 
 }  // namespace

@@ -109,8 +109,8 @@ TEST_F(SpriteBatchTest, KeepsToTheViewportAndOrigin) {
 }
 
 // The vector loops must give exactly the bytes of the pixel-at-a-time blender, for white
-// and coloured pictures, both blend modes, every span length and any turn, mirror and scale;
-// and no sprite, however placed, may touch a pixel outside the viewport.
+// and coloured pictures, tinted or plain, both blend modes, every span length and any turn,
+// mirror and scale; and no sprite, however placed, may touch a pixel outside the viewport.
 TEST_F(SpriteBatchTest, VectorBlendingMatchesPixelAtATimeAndKeepsInside) {
     const TImagePtr coloured = Picture();
     auto whitePixmap = std::make_shared<TPixmap>(16, 16);
@@ -141,11 +141,18 @@ TEST_F(SpriteBatchTest, VectorBlendingMatchesPixelAtATimeAndKeepsInside) {
         s.b = uint8_t(random());
         s.alpha = random() % 4 == 0 ? 1.0f : uniform(0, 1);
     }
+    // The same untinted at full alpha, where opaque texels are copied rather than blended.
+    std::vector<TSpriteDraw> plain = sprites;
+    for (TSpriteDraw& s : plain) {
+        s.r = s.g = s.b = 255;
+        s.alpha = 1;
+    }
     auto draw = [&] {
         platform->SetViewport(37, 29, 701, 523);
         for (const TImagePtr& image : {coloured, white}) {
             platform->DrawImageBatch(*image, sprites.data(), sprites.size());
         }
+        platform->DrawImageBatch(*coloured, plain.data(), plain.size());
         platform->SetViewport(0, 0, 800, 600);
     };
     for (const int blend : {BLEND_ALPHA, BLEND_LIGHT}) {
