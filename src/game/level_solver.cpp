@@ -89,6 +89,18 @@ uint32_t Pack(const TMove& move) {
            (direction & 7) << 10 | uint32_t(move.tx) << 13 | uint32_t(move.ty) << 17;
 }
 
+// A stopper's drop and the slide it changes, as one action of the search (kind 3): the slide
+// in the low bits as above, the drop's cells above them.
+constexpr uint32_t MACRO = 3;
+
+uint32_t PackMacro(const TMove& drop, const TMove& slide) {
+    return (Pack(slide) & 0x1fff & ~uint32_t(3)) | MACRO | uint32_t(drop.x) << 13 |
+           uint32_t(drop.y) << 17 | uint32_t(drop.tx) << 21 | uint32_t(drop.ty) << 25;
+}
+
+// The moves of a packed action in play order: one, or a stopper's drop and its slide.
+std::vector<TMove> UnpackAll(uint32_t packed);
+
 TMove Unpack(uint32_t packed) {
     TMove move;
     move.kind = TMove::TKind(packed & 3);
@@ -98,6 +110,16 @@ TMove Unpack(uint32_t packed) {
     move.tx = int(packed >> 13 & 15);
     move.ty = int(packed >> 17 & 15);
     return move;
+}
+
+std::vector<TMove> UnpackAll(uint32_t packed) {
+    if ((packed & 3) != MACRO) {
+        return {Unpack(packed)};
+    }
+    const TMove drop = TMove::UseItem(int(packed >> 13 & 15), int(packed >> 17 & 15),
+                                      int(packed >> 21 & 15), int(packed >> 25 & 15));
+    const TMove slide = Unpack((packed & 0x1fff & ~uint32_t(3)) | uint32_t(TMove::SLIDE));
+    return {drop, slide};
 }
 
 struct TNode {
@@ -175,6 +197,7 @@ class TPositionTable {
 struct TChild {
     uint32_t move = 0;
     bool slide = false;
+    uint8_t actions = 1;
     bool complete = false;
     uint8_t bound = 0;
     TSolverBoard::TKey key;
@@ -188,28 +211,41 @@ struct TExpansion {
     bool unsettled = false;  // a move that never came to rest
 };
 
-// Every action from the position, each played to its end: slides first (their paths tell
-// where a stopper can matter), then clicks and item uses.
+// Every action from the position, each played to its end: slides first, then clicks and
+// item uses. Where nothing but a slide reacts to a stopper, its drops come paired with the
+// slide they change (a stopper stops one slide and is gone): dropped on a cell the slide
+// passes, or taken out of the way of a slide it stops or keeps from starting (to one free
+// cell, or to a cell of the slide's longer way). Drop-only positions are never stored, so
+// a stopper costs a few times a level without one, not a position for every cell.
 void Expand(TSolverBoard& board, std::string_view position, int moves, int maxMoves, bool plain,
             TExpansion& out) {
-    auto play = [&](const TMove& move, TSolverBoard::TCells* passed, int movesLeft) {
+    using TCells = TSolverBoard::TCells;
+    // Plays the moves in order from the position; false when one is refused or never settles.
+    auto playAll = [&](std::initializer_list<const TMove*> sequence, TCells* passed) {
         board.Restore(position);
-        out.generated += 1;
-        switch (board.Play(move, passed)) {
-            case TSolverBoard::REFUSED:
-                return;
-            case TSolverBoard::NEVER_SETTLES:
-                out.unsettled = true;
-                return;
-            case TSolverBoard::PLAYED:
-                break;
+        for (const TMove* move : sequence) {
+            out.generated += 1;
+            switch (board.Play(*move, move->kind == TMove::SLIDE ? passed : nullptr)) {
+                case TSolverBoard::REFUSED:
+                    return false;
+                case TSolverBoard::NEVER_SETTLES:
+                    out.unsettled = true;
+                    return false;
+                case TSolverBoard::PLAYED:
+                    break;
+            }
         }
+        return true;
+    };
+    // Keeps the position on the board as a child.
+    auto keep = [&](uint32_t packed, bool slide, uint8_t actions) {
         TChild child;
-        child.move = Pack(move);
-        child.slide = move.kind == TMove::SLIDE;
+        child.move = packed;
+        child.slide = slide;
+        child.actions = actions;
         child.complete = board.IsComplete();
         const int bound = child.complete || plain ? 0 : board.LowerBound();
-        if (bound > movesLeft) {
+        if (bound > maxMoves - moves - (slide ? 1 : 0)) {
             out.depthCut = true;  // cannot finish within maxMoves
             return;
         }
@@ -219,17 +255,92 @@ void Expand(TSolverBoard& board, std::string_view position, int moves, int maxMo
     };
     board.Restore(position);
     const std::vector<TMove> slides = board.Slides();
-    TSolverBoard::TCells passed{};
-    if (moves + 1 > maxMoves) {
-        out.depthCut = out.depthCut || !slides.empty();
-    } else {
-        for (const TMove& move : slides) {
-            play(move, &passed, maxMoves - moves - 1);
+    const bool slidesFit = moves + 1 <= maxMoves;
+    out.depthCut = out.depthCut || (!slidesFit && !slides.empty());
+    std::vector<TCells> paths(slides.size(), TCells{});
+    TCells any{};
+    for (size_t i = 0; i < slides.size() && slidesFit; ++i) {
+        if (playAll({&slides[i]}, &paths[i])) {
+            keep(Pack(slides[i]), true, 1);
+        }
+        for (size_t c = 0; c < any.size(); ++c) {
+            any[c] = any[c] || paths[i][c];
         }
     }
     board.Restore(position);
-    for (const TMove& move : board.Others(plain ? nullptr : &passed)) {
-        play(move, nullptr, maxMoves - moves);
+    const bool pairs = !plain && board.PrunesStoppers();
+    for (const TMove& move : board.Others(pairs ? &any : nullptr)) {
+        if (playAll({&move}, nullptr)) {
+            keep(Pack(move), false, 1);
+        }
+    }
+    if (!pairs) {
+        return;
+    }
+    board.Restore(position);
+    const std::vector<TMove> drops = board.StopperDrops();
+    for (const TMove& drop : drops) {
+        // Alone a drop matters only when it completes the level (it runs the check).
+        if (playAll({&drop}, nullptr) && board.IsComplete()) {
+            keep(Pack(drop), false, 1);
+        }
+    }
+    if (!slidesFit) {
+        return;
+    }
+    auto cell = [](int x, int y) { return size_t(x * TLevel::HEIGHT + y); };
+    for (size_t first = 0; first < drops.size();) {
+        // The drops of one stopper, its own cell left out.
+        size_t last = first;
+        std::vector<const TMove*> targets;
+        for (; last < drops.size() && drops[last].x == drops[first].x &&
+               drops[last].y == drops[first].y;
+             ++last) {
+            if (drops[last].tx != drops[last].x || drops[last].ty != drops[last].y) {
+                targets.push_back(&drops[last]);
+            }
+        }
+        const int x = drops[first].x, y = drops[first].y;
+        first = last;
+        for (size_t i = 0; i < slides.size(); ++i) {
+            for (const TMove* drop : targets) {
+                if (paths[i][cell(drop->tx, drop->ty)] && playAll({drop, &slides[i]}, nullptr)) {
+                    keep(PackMacro(*drop, slides[i]), true, 2);
+                }
+            }
+        }
+        if (targets.empty()) {
+            continue;
+        }
+        const TMove* park = targets.front();
+        for (const TMove* drop : targets) {
+            if (!any[cell(drop->tx, drop->ty)]) {
+                park = drop;
+                break;
+            }
+        }
+        if (!playAll({park}, nullptr)) {
+            continue;
+        }
+        for (const TMove& slide : board.Slides()) {
+            const auto before = std::find(slides.begin(), slides.end(), slide);
+            const TCells* path =
+                before == slides.end() ? nullptr : &paths[size_t(before - slides.begin())];
+            if (path != nullptr && !(*path)[cell(x, y)]) {
+                continue;  // the stopper was not in this slide's way
+            }
+            TCells longer{};
+            if (playAll({park, &slide}, &longer)) {
+                keep(PackMacro(*park, slide), true, 2);
+            }
+            for (const TMove* drop : targets) {
+                const size_t at = cell(drop->tx, drop->ty);
+                if (drop != park && longer[at] && (path == nullptr || !(*path)[at]) &&
+                    playAll({drop, &slide}, nullptr)) {
+                    keep(PackMacro(*drop, slide), true, 2);
+                }
+            }
+        }
     }
 }
 
@@ -403,7 +514,7 @@ TSolverResult SolveLevel(const TBoardState& start, const TSolverOptions& options
                 next.parent = expansion.node;
                 next.move = child.move;
                 next.moves = uint8_t(parent.moves + (child.slide ? 1 : 0));
-                next.actions = uint16_t(std::min(parent.actions + 1, 65535));
+                next.actions = uint16_t(std::min(parent.actions + child.actions, 65535));
                 next.bound = child.bound;
                 next.complete = child.complete;
                 const int64_t cost = next.Cost();
@@ -472,7 +583,10 @@ TSolverResult SolveLevel(const TBoardState& start, const TSolverOptions& options
         result.moves = nodes[goal].moves;
         result.actions = nodes[goal].actions;
         for (uint32_t n = goal; nodes[n].parent != UINT32_MAX; n = nodes[n].parent) {
-            result.solution.push_back(Unpack(nodes[n].move).ToString());
+            const std::vector<TMove> moves = UnpackAll(nodes[n].move);
+            for (auto move = moves.rbegin(); move != moves.rend(); ++move) {
+                result.solution.push_back(move->ToString());
+            }
         }
         std::reverse(result.solution.begin(), result.solution.end());
     } else {

@@ -136,35 +136,48 @@ std::vector<TMove> TSolverBoard::Others(const TCells* passed) {
             }
         }
     }
-    const bool prune = pruneItems && passed != nullptr && StopperOnlyBlocks();
+    // With `passed` and nothing but slides reacting to a stopper, its drops are the search's
+    // own business (StopperDrops): a stopper matters only in the way of the next slide.
+    const bool skipStoppers = passed != nullptr && PrunesStoppers();
     // Where an item may go is the board's to say: pick it up and ask for every cell, its
     // own included (putting it back runs the completion check), then put it back.
     for (const auto& [x, y] : items) {
-        level.CaptureState(state);
-        level.PickUpItem(x, y);
-        const bool stopper = level.GetId(TLevel::LAYER_GAME, x, y) < 0 &&
-                             level.hoveredTile != nullptr &&
-                             level.hoveredTile->id == TTile::STOPPER;
-        bool parked = false;
-        for (int tx = 0; tx < W; ++tx) {
-            for (int ty = 0; ty < H; ++ty) {
-                if (!level.CanDropSpecialItem(tx, ty)) {
-                    continue;
-                }
-                // A stopper matters only in a slide's way: one cell out of every way stands
-                // for all of them (it can be moved again for free before it matters).
-                if (prune && stopper && (tx != x || ty != y) && !(*passed)[size_t(tx * H + ty)]) {
-                    if (parked) {
-                        continue;
-                    }
-                    parked = true;
-                }
-                others.push_back(TMove::UseItem(x, y, tx, ty));
-            }
+        if (skipStoppers && level.GetId(TLevel::LAYER_GAME, x, y) == TTile::STOPPER) {
+            continue;
         }
-        level.RestoreState(state);
+        AddDrops(x, y, others);
     }
     return others;
+}
+
+std::vector<TMove> TSolverBoard::StopperDrops() {
+    std::vector<TMove> drops;
+    for (int x = 0; x < W; ++x) {
+        for (int y = 0; y < H; ++y) {
+            if (level.GetId(TLevel::LAYER_GAME, x, y) == TTile::STOPPER &&
+                level.GetId(TLevel::LAYER_SPECIALS, x, y) != TTile::ICE) {
+                AddDrops(x, y, drops);
+            }
+        }
+    }
+    return drops;
+}
+
+void TSolverBoard::AddDrops(int x, int y, std::vector<TMove>& moves) {
+    level.CaptureState(state);
+    level.PickUpItem(x, y);
+    for (int tx = 0; tx < W; ++tx) {
+        for (int ty = 0; ty < H; ++ty) {
+            if (level.CanDropSpecialItem(tx, ty)) {
+                moves.push_back(TMove::UseItem(x, y, tx, ty));
+            }
+        }
+    }
+    level.RestoreState(state);
+}
+
+bool TSolverBoard::PrunesStoppers() const {
+    return pruneItems && StopperOnlyBlocks();
 }
 
 TSolverBoard::TPlayed TSolverBoard::Play(const TMove& move, TCells* passed) {
@@ -231,16 +244,18 @@ int TSolverBoard::LowerBound() const {
     return twoPerSlide ? (left + 1) / 2 : left;
 }
 
-// Whether a stopper can matter only by standing in a slide's way: no blast, spike or monkey
-// on the board reacts to where it stands.
+// Whether a stopper can matter only by standing in a slide's way: no blast, spike, monkey or
+// teleporter on the board reacts to where it stands.
 bool TSolverBoard::StopperOnlyBlocks() const {
     for (int x = 0; x < W; ++x) {
         for (int y = 0; y < H; ++y) {
             const int id = level.GetId(TLevel::LAYER_GAME, x, y);
             const int floor = level.GetId(TLevel::LAYER_SPECIALS, x, y);
+            // A teleporter sends a tile to the next free one: a stopper standing on any of
+            // them changes slides far from it.
             if (id == TTile::DYNAMITE || id == TTile::SKULL || id == TTile::MONKEY_TILE ||
                 id == TTile::SPIKE_ACTIVATED || floor == TTile::SPIKE_BASE ||
-                floor == TTile::SPIKE_ACTIVATED) {
+                floor == TTile::SPIKE_ACTIVATED || floor == TTile::TELEPORTER) {
                 return false;
             }
         }

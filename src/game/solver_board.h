@@ -38,11 +38,14 @@ class TSolverBoard {
     // The key of the position on the board (the board must have settled).
     void Key(TKey& key);
     // The legal actions of the position on the board, which they leave as it was: slides,
-    // clicks and item uses. `passed` (the cells the position's slides pass, see Play) lets a
-    // stopper be offered only there and on one cell out of every slide's way, when nothing
-    // but a slide reacts to where a stopper stands.
+    // clicks and item uses. With `passed` given and PrunesStoppers(), Others leaves out the
+    // stopper's drops: the search pairs them with the slide they change (StopperDrops).
     std::vector<TMove> Slides();
     std::vector<TMove> Others(const TCells* passed);
+    std::vector<TMove> StopperDrops();
+    // Whether nothing but a slide reacts to where a stopper stands (no blast, spike, monkey
+    // or teleporter), so that a stopper's drop matters only to the next slide it stands in.
+    bool PrunesStoppers() const;
     // Plays the action to its end on the board; the cells a sliding tile passes are marked
     // in `passed`.
     TPlayed Play(const TMove& move, TCells* passed = nullptr);
@@ -55,6 +58,7 @@ class TSolverBoard {
 
   private:
     bool StopperOnlyBlocks() const;
+    void AddDrops(int x, int y, std::vector<TMove>& moves);
 
     TSilentServices services;
     TLevel level;

@@ -317,6 +317,9 @@ TEST_F(LevelSolverTest, BoundAndPruningKeepTheOptimumOfPlainSearch) {
                 }
             }
         }
+        if (board % 3 == 0) {  // stoppers most of all: their drops are searched paired
+            start.ids[freeCell(TLevel::LAYER_GAME)] = int8_t(TTile::STOPPER);
+        }
         start.parrot = pick(0, 7) == 0;
         for (int x = 0; x < TLevel::WIDTH; ++x) {
             for (int y = 0; y < TLevel::HEIGHT; ++y) {
