@@ -148,6 +148,16 @@ int TruncToPixel(float v) {
 
 }  // namespace
 
+TLetterbox FitLetterbox(int outW, int outH, int frameW, int frameH) {
+    if (outW <= 0 || outH <= 0 || frameW <= 0 || frameH <= 0) {
+        return TLetterbox{0, 0, std::max(outW, 1), std::max(outH, 1)};
+    }
+    const double scale = std::min(double(outW) / double(frameW), double(outH) / double(frameH));
+    const int w = std::clamp(int(double(frameW) * scale), 1, outW);
+    const int h = std::clamp(int(double(frameH) * scale), 1, outH);
+    return TLetterbox{(outW - w) / 2, (outH - h) / 2, w, h};
+}
+
 std::vector<TScriptEvent> ParseInputScript(const std::string& text) {
     std::vector<TScriptEvent> events;
     std::istringstream in(text);
@@ -371,15 +381,6 @@ void TSdlPlatform::ChooseDrawTarget() {
     SDL_SetRenderTarget(renderer, drawDirect ? nullptr : target);
 }
 
-SDL_Rect TSdlPlatform::Letterbox(int outW, int outH) const {
-    // The largest picture of the frame's shape that fits, centred.
-    const double scale =
-        std::min(double(outW) / double(virtualWidth), double(outH) / double(virtualHeight));
-    const int w = std::max(1, int(double(virtualWidth) * scale));
-    const int h = std::max(1, int(double(virtualHeight) * scale));
-    return SDL_Rect{(outW - w) / 2, (outH - h) / 2, w, h};
-}
-
 void TSdlPlatform::PresentSoftwareFrame() {
     SDL_RenderFlush(renderer);
     SDL_Surface* out = SDL_GetWindowSurface(window);
@@ -389,7 +390,8 @@ void TSdlPlatform::PresentSoftwareFrame() {
     if (out->w == surface->w && out->h == surface->h) {
         SDL_BlitSurface(surface, nullptr, out, nullptr);
     } else {
-        SDL_Rect box = Letterbox(out->w, out->h);
+        const TLetterbox fit = FitLetterbox(out->w, out->h, surface->w, surface->h);
+        SDL_Rect box{fit.x, fit.y, fit.w, fit.h};
         SDL_FillRect(out, nullptr, SDL_MapRGB(out->format, 0, 0, 0));
         if (SDL_SoftStretchLinear(surface, nullptr, out, &box) != 0) {
             SDL_BlitScaled(surface, nullptr, out, &box);
@@ -406,7 +408,7 @@ void TSdlPlatform::WindowToLogical(int x, int y, float& lx, float& ly) const {
     }
     int w = 0, h = 0;
     SDL_GetWindowSize(window, &w, &h);
-    const SDL_Rect box = Letterbox(w, h);
+    const TLetterbox box = FitLetterbox(w, h, virtualWidth, virtualHeight);
     lx = float(x - box.x) * float(virtualWidth) / float(box.w);
     ly = float(y - box.y) * float(virtualHeight) / float(box.h);
 }
@@ -1252,7 +1254,7 @@ void TSdlPlatform::MoveMouse(float x, float y) {
         if (surface != nullptr) {
             int w = 0, h = 0;
             SDL_GetWindowSize(window, &w, &h);
-            const SDL_Rect box = Letterbox(w, h);
+            const TLetterbox box = FitLetterbox(w, h, virtualWidth, virtualHeight);
             wx = box.x + int(x * float(box.w) / float(virtualWidth));
             wy = box.y + int(y * float(box.h) / float(virtualHeight));
         } else {

@@ -44,6 +44,13 @@ struct TScriptEvent {
 // Throws std::runtime_error naming the line on a malformed line.
 std::vector<TScriptEvent> ParseInputScript(const std::string& text);
 
+// Where a frame of frameW x frameH shows in an output (window) of outW x outH: as large as
+// fits with its shape kept, centred, the rest black bars.
+struct TLetterbox {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+TLetterbox FitLetterbox(int outW, int outH, int frameW, int frameH);
+
 class TSdlPlatform : public TPlatform {
   public:
     explicit TSdlPlatform(bool headless);
@@ -174,7 +181,6 @@ class TSdlPlatform : public TPlatform {
     bool OpenSoftwareFrame(int width, int height);
     static bool RendersOnCpu(SDL_Renderer* candidate);
     void ChooseDrawTarget();
-    SDL_Rect Letterbox(int outW, int outH) const;
     void PresentSoftwareFrame();
     void WindowToLogical(int x, int y, float& lx, float& ly) const;
     SDL_Texture* TextureOf(const TImage& image);

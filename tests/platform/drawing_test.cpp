@@ -1,4 +1,5 @@
 #include <cmath>
+#include <string>
 
 #include "platform/image.h"
 #include "platform/platform.h"
@@ -300,6 +301,31 @@ TEST_F(DrawingTest, UrlsOnlyForTheWeb) {
     EXPECT_FALSE(platform->OpenURL("--help"));
     EXPECT_FALSE(platform->OpenURL("http://a b"));
     ASSERT_EQ(platform->OpenedUrls().size(), 1u);
+}
+
+// The window shows the 800 x 600 frame as large as it fits, centred, the rest black bars.
+TEST(LetterboxTest, FitsTheFrameCentredWithItsShape) {
+    struct TCase {
+        int outW, outH;
+        TLetterbox expected;
+    };
+    const TCase cases[] = {
+        {800, 600, {0, 0, 800, 600}},        // the window of the frame's own size
+        {1920, 1080, {240, 0, 1440, 1080}},  // wide screen: bars left and right
+        {1024, 1024, {0, 128, 1024, 768}},   // square: bars above and below
+        {1000, 500, {167, 0, 666, 500}},
+        {801, 601, {0, 0, 801, 600}},  // a pixel more each way: no bar of half a pixel
+        {400, 300, {0, 0, 400, 300}},  // smaller than the frame
+        {0, 0, {0, 0, 1, 1}},          // a minimised window: nothing divides by zero
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.outW) + "x" + std::to_string(c.outH));
+        const TLetterbox box = FitLetterbox(c.outW, c.outH, 800, 600);
+        EXPECT_EQ(box.x, c.expected.x);
+        EXPECT_EQ(box.y, c.expected.y);
+        EXPECT_EQ(box.w, c.expected.w);
+        EXPECT_EQ(box.h, c.expected.h);
+    }
 }
 
 }  // namespace
