@@ -5,8 +5,8 @@ BUILD_TYPE ?= Release
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build game run test bench fuzz clean install package prove-levels \
-	levels-table
+.PHONY: all deps configure build game run test test-sanitize bench fuzz clean install package \
+	prove-levels levels-table
 
 all: build
 
@@ -28,12 +28,22 @@ run: game
 	./$(BUILD_DIR)/captain-bilgewind
 
 test: build
-	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) 2>&1 | tee ctest.log; \
-	status=$${PIPESTATUS[0]}; \
-	passed=$$(grep -cE '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed' ctest.log || true); \
-	failed=$$(grep -cE '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .*(\*\*\*|Failed|Not Run|Timeout|Exception)' ctest.log || true); \
-	echo "$$passed passed, $$failed failed"; \
-	exit $$status
+	@./scripts/run-tests.sh $(BUILD_DIR) $(JOBS)
+
+# The test suite again with AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer, in
+# a build folder of its own. Tests labelled no-sanitizer say in tests/CMakeLists.txt why they
+# are left out; tests/sanitizer.supp names the only leaks let pass (in system libraries).
+SANITIZE_DIR ?= build-sanitize
+SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizer.supp:print_suppressions=0 \
+	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+test-sanitize: deps
+	@cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Release -DBILGEWIND_WERROR=ON \
+		-DBILGEWIND_SANITIZE=ON -DBILGEWIND_BENCH=OFF $(CMAKE_FLAGS) > /dev/null
+	@# The programs that make the game's data run during the build; their leaks at exit
+	@# are not the game's, so only the test run checks for leaks.
+	@ASAN_OPTIONS=detect_leaks=0 cmake --build $(SANITIZE_DIR) -j $(JOBS)
+	@$(SANITIZE_ENV) ./scripts/run-tests.sh $(SANITIZE_DIR) $(JOBS) -LE no-sanitizer
 
 # Proves every level's par, the deep ones included (run it whenever a level changes).
 prove-levels: build
@@ -79,4 +89,4 @@ fuzz: deps
 	done
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)

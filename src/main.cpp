@@ -14,6 +14,7 @@
 #include "app/command_line.h"
 #include "app/fader.h"
 #include "app/game_root.h"
+#include "app/ini_reader.h"
 #include "app/localization.h"
 #include "app/profiler.h"
 #include "app/system_desktop.h"
@@ -30,6 +31,7 @@
 #include "scenes/play_start.h"
 #include "scenes/scene_registry.h"
 #include "scenes/start_actions.h"
+#include "text/game_fonts.h"
 
 #ifndef BILGEWIND_EDITOR
 #define BILGEWIND_EDITOR 0
@@ -102,6 +104,7 @@ int RunGame(const TCommandLine& options) {
     TMetrics::Add("START_APP", "plattform=Linux&gfxDriver=" + platform.DriverName());
     TApplication& app = TApplication::GetInstance();
     platform.HideMouse();
+    TellEarlyProfileNotices();
 
     // Volumes from the settings (a fresh installation has music 80, effects 100); the title
     // music starts at full volume without a fade.
@@ -112,8 +115,14 @@ int RunGame(const TCommandLine& options) {
 
     app.AddFader(std::make_unique<TFaderBrightness>());
     RegisterScenes(options);
+    app.everyFrame = TUserProfile::SavePending;
     app.CollectFrameStats(options.frameStats, started);
     app.Run();
+    // A save that waited for another copy is not lost at the end.
+    TUserProfile::FinishPendingSave();
+    // The screen open at the end never left: its widgets and the fonts go with the game.
+    TGuiSystem::ClearWidgets();
+    TGameFonts::Shutdown();
     if (app.FrameStats() != nullptr) {
         for (const std::string& line : app.FrameStats()->Report()) {
             std::cout << line << "\n";
@@ -158,6 +167,7 @@ void ReportFatal(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    FailWritesPastFileSizeLimit();
     TCommandLine options;
     try {
         options = Absolutize(
@@ -194,6 +204,10 @@ int main(int argc, char** argv) {
     }
     try {
         return RunGame(options);
+    } catch (const TUtilIniSyntaxError& error) {
+        // The fixed text alone does not say which file to mend, nor where.
+        ReportFatal(error.Located());
+        return 1;
     } catch (const std::exception& error) {
         ReportFatal(error.what());
         return 1;

@@ -187,6 +187,9 @@ int TApplication::Trace(const std::string&) {
 int TApplication::Update() {
     TProfile::Start("Application.Update() - [" + (currentScene ? currentScene->name : "") + "]");
     TInputControllerMouse::GetInstance().Refresh();
+    if (everyFrame) {
+        everyFrame();
+    }
     if (currentScene != nullptr) {
         currentScene->Update();
     }

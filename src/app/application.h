@@ -2,6 +2,7 @@
 // main loop at 60 updates a second.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,6 +68,9 @@ class TApplication {
     int flags = 0;
     bool exitApp = false;
     std::unique_ptr<TFrameStats> frameStats;
+    // Work of the subsystems that goes on frame by frame whatever the scene (a save waiting
+    // for another copy of the game).
+    std::function<void()> everyFrame;
 
   private:
     TApplication() = default;

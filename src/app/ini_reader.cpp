@@ -34,15 +34,8 @@ std::string Trimmed(const std::string& text) {
     return text.substr(begin, end - begin);
 }
 
-// The reader's fixed message, with the line it stopped at for the one who must find it.
-class TIniSyntaxError : public std::runtime_error {
-  public:
-    explicit TIniSyntaxError(const char* message) : std::runtime_error(message) {}
-    int line = 0;
-};
-
 [[noreturn]] void Fail(const char* message) {
-    throw TIniSyntaxError(message);
+    throw TUtilIniSyntaxError(message);
 }
 
 class TIniParser {
@@ -208,6 +201,10 @@ TUtilIniKey& TUtilIniReader::getKey(const std::string& section, const std::strin
     return *item;
 }
 
+std::string TUtilIniSyntaxError::Located() const {
+    return (file.empty() ? "" : file + ":") + std::to_string(line) + ": " + what();
+}
+
 std::unique_ptr<TUtilIniReader> TUtilIniReader::Parse(const std::string& text) {
     auto reader = std::make_unique<TUtilIniReader>();
     TIniParser parser(*reader);
@@ -216,7 +213,7 @@ std::unique_ptr<TUtilIniReader> TUtilIniReader::Parse(const std::string& text) {
     auto parseLine = [&] {
         try {
             parser.Line(std::move(line));
-        } catch (TIniSyntaxError& error) {
+        } catch (TUtilIniSyntaxError& error) {
             error.line = lineNumber;
             throw;
         }
@@ -245,9 +242,10 @@ std::unique_ptr<TUtilIniReader> TUtilIniReader::Load(TStream& stream) {
     stream.Close();
     try {
         return Parse(std::string(data.begin(), data.end()));
-    } catch (const TIniSyntaxError& error) {
+    } catch (TUtilIniSyntaxError& error) {
         // The message itself stays the fixed text; where it stopped goes beside it.
-        std::cerr << stream.Path() << ":" << error.line << ": " << error.what() << "\n";
+        error.file = stream.Path();
+        std::cerr << error.Located() << "\n";
         throw;
     }
 }

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -40,6 +41,17 @@ class TUtilIniSection {
 
   private:
     std::unordered_map<std::string, TUtilIniKey*> firstByName;  // lowered name
+};
+
+// A syntax error keeps the reader's fixed message as its text; where it stopped is beside it
+// for the one who must find it (the file once it is known, and the line from 1).
+class TUtilIniSyntaxError : public std::runtime_error {
+  public:
+    explicit TUtilIniSyntaxError(const char* message) : std::runtime_error(message) {}
+    std::string file;
+    int line = 0;
+    // "file:line: message", the way the player needs it to mend the file.
+    std::string Located() const;
 };
 
 class TUtilIniReader {

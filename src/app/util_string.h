@@ -1,4 +1,5 @@
-// Splitting text at a separator, trimming it, and reading whole numbers typed by people.
+// Splitting text at a separator, trimming it, reading whole numbers typed by people, and
+// filling in named placeholders.
 #pragma once
 
 #include <string>
@@ -12,6 +13,18 @@ class TUtilString {
     // The whole text as a number of at most nine characters (so it cannot overflow); false
     // for anything else, leaving value untouched.
     static bool ParseInt(const std::string& text, int& value);
+    // Every "{name}" in text replaced by its value, for each (name, value) pair in turn.
+    template <class Values>
+    static std::string FillPlaceholders(std::string text, const Values& values) {
+        for (const auto& [name, value] : values) {
+            const std::string mark = "{" + name + "}";
+            for (size_t at = text.find(mark); at != std::string::npos;
+                 at = text.find(mark, at + value.size())) {
+                text.replace(at, mark.size(), value);
+            }
+        }
+        return text;
+    }
     // The text without the white space at its two ends.
     static std::string Trim(const std::string& text);
 };

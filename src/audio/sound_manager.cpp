@@ -10,16 +10,26 @@
 namespace {
 // Why a sound would not load, for the message that stops the game: the fixed text alone
 // cannot tell a missing file from a damaged one.
-std::string SoundFileProblem(const std::string& path) {
-    switch (FileType(path)) {
-        case FILETYPE_NONE:
-            return " (the file is missing)";
-        case FILETYPE_DIR:
-            return " (a folder is in its place)";
-        case FILETYPE_FILE:
+struct TSoundProblem {
+    bool missing = false;
+    bool damaged = false;
+    std::string why;
+};
+
+TSoundProblem SoundFileProblem(const std::string& path) {
+    switch (PathState(path)) {
+        case PATH_MISSING:
+            return {true, false, " (the file is missing)"};
+        case PATH_FOLDER:
+            return {false, false, " (a folder is in its place)"};
+        case PATH_NOT_A_FILE:
+            return {false, false, " (something that is not a file is in its place)"};
+        case PATH_UNREADABLE:
+            return {false, false, " (the file cannot be opened for reading)"};
+        case PATH_READABLE:
             break;
     }
-    return " (the file is there but damaged: it cannot be played as Ogg Vorbis)";
+    return {false, true, " (the file is there but damaged: it cannot be played as Ogg Vorbis)"};
 }
 
 std::unique_ptr<TSoundManager>& Instance() {
@@ -56,7 +66,11 @@ void TSoundManager::LoadSfx(const std::string& path) {
     }
     TSoundPtr sound = Platform().Audio().LoadSound(path, 0);
     if (sound == nullptr) {
-        throw std::runtime_error("sfx file not found: " + path + SoundFileProblem(path));
+        const TSoundProblem problem = SoundFileProblem(path);
+        const char* lead = problem.missing   ? "sfx file not found: "
+                           : problem.damaged ? "sfx file damaged: "
+                                             : "sfx file cannot be read: ";
+        throw std::runtime_error(lead + path + problem.why);
     }
     sfxSounds[path] = std::move(sound);
 }
@@ -93,8 +107,8 @@ TMusicChannel& TSoundManager::LoadAndPlayMusic(const std::string& path, float ma
     if (it == musicChannels.end()) {
         auto music = TMusicChannel::Load(path, maxVolume);
         if (music == nullptr) {
-            throw std::runtime_error("Music " + path + " + could not be loaded!" +
-                                     SoundFileProblem(path));
+            throw std::runtime_error("Music " + path + " could not be loaded!" +
+                                     SoundFileProblem(path).why);
         }
         it = musicChannels.emplace(path, std::move(music)).first;
     }

@@ -208,7 +208,11 @@ bool TSceneLevelEditor::LoadLevels(const std::string& file) {
         }
     }
     if (!ok) {
-        // Half a set is never taken in: saving it would lose the rest of the file.
+        // Half a set is never taken in, and the file is never written over by what the
+        // editor shows instead: either would lose the rest of it.
+        if (PathTaken(file)) {
+            refusedFile = file;
+        }
         Platform().ShowMouse();
         Platform().Notify("Cannot read from " + file + why, false);
         RestoreSystemPointer();
@@ -225,12 +229,23 @@ bool TSceneLevelEditor::LoadLevels(const std::string& file) {
         levelProps->levels->SetText(std::to_string(noLevels));
         JumpToLevel(1);
         currentFilename = file;
+        if (refusedFile == file) {
+            refusedFile.clear();
+        }
     }
     TGameEventSystem::Init();
     return ok;
 }
 
 bool TSceneLevelEditor::SaveLevels(const std::string& file) {
+    if (!refusedFile.empty() && refusedFile == file && PathTaken(file)) {
+        Platform().ShowMouse();
+        Platform().Notify("Cannot save to " + file +
+                              " (the level set there could not be read, so it is left as it is)",
+                          false);
+        RestoreSystemPointer();
+        return false;
+    }
     std::vector<const TLevel*> boards;
     for (int i = 0; i < noLevels; ++i) {
         CreateLevelIfRequired(i);

@@ -41,7 +41,8 @@ class TSceneLevelEditor : public TSceneGame {
     // Whole-file read; false (with a message box) when the file cannot be read, and then the
     // boards in memory stay as they were.
     virtual bool LoadLevels(const std::string& file);
-    // Whole-file write through a durable replace; false (with a message box) when it fails.
+    // Whole-file write through a durable replace; false (with a message box) when it fails,
+    // and when the file holds a set the editor refused to read (the set on screen is not it).
     virtual bool SaveLevels(const std::string& file);
     virtual void UpdateEditor();
     virtual void RenderEditor();
@@ -88,6 +89,8 @@ class TSceneLevelEditor : public TSceneGame {
     void UpdateLevelStatus();
 
     std::string levelSetFile;
+    // A file that is there but was refused by the last load of it: never written over.
+    std::string refusedFile;
     std::vector<std::unique_ptr<TLevel>> allLevels;
     int shown = -1;
     int msgTileX = -1, msgTileY = -1;

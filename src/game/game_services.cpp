@@ -7,6 +7,7 @@
 #include "app/localization.h"
 #include "app/pointer.h"
 #include "app/util_application.h"
+#include "app/util_string.h"
 #include "audio/bilgewind_sound_manager.h"
 #include "game/game.h"
 #include "game/message_system.h"
@@ -78,15 +79,7 @@ std::string GameText(const std::string& section, const std::string& key,
             }
         }
     }
-    std::string text = key;
-    for (const auto& [name, value] : params) {
-        const std::string placeholder = "{" + name + "}";
-        for (size_t at = text.find(placeholder); at != std::string::npos;
-             at = text.find(placeholder, at + value.size())) {
-            text.replace(at, placeholder.size(), value);
-        }
-    }
-    return text;
+    return TUtilString::FillPlaceholders(key, params);
 }
 
 int GameRand(int a, int b) {

@@ -246,6 +246,9 @@ class TLevel {
     void PutInto(int layer, TTilePtr tile);
     TTilePtr ReleaseHovered(TTile* tile);
     void BeginMove(int direction);
+    // Notes the cell the sliding tile entered and the way it goes on; a second visit the
+    // same way ends the slide, which would otherwise circle for ever.
+    void NoteSlideVisit(const TTile* tile);
     int DragDirection(const TTile& tile, int mx, int my) const;
     void EndMove();
     void TeleporterExit();
@@ -259,6 +262,10 @@ class TLevel {
     std::unique_ptr<TBoardWorld> ownWorld;
     TBoardWorld* world;
     int moves = 0;
-    TTilePtr offBoardTile;             // the hovered tile while it is off the board
+    TTilePtr offBoardTile;  // the hovered tile while it is off the board
+    // The directions the sliding tile left each cell in during this slide (bits of DIR_*).
+    std::array<uint8_t, size_t(WIDTH* HEIGHT)> slideVisits{};
+    const TTile* slideTile = nullptr;
+    bool slideLooped = false;
     std::vector<TTilePtr> spareTiles;  // tiles left over from restores, to be used again
 };

@@ -184,6 +184,8 @@ int TLevel::DragDirection(const TTile& tile, int mx, int my) const {
 void TLevel::BeginMove(int direction) {
     state = STATE_MOVE_TILES;
     moveDirection = direction;
+    slideTile = nullptr;
+    NoteSlideVisit(hoveredTile);
     SetMoves(moves + 1);
     Services().PlaySfx("swoosh1.ogg");
 }
@@ -265,7 +267,7 @@ bool TLevel::IsBoardClear() const {
 
 bool TLevel::IsMovingPossible() const {
     const TTile* tile = hoveredTile;
-    if (tile == nullptr) {
+    if (tile == nullptr || slideLooped) {
         return false;
     }
     if (tile->id == TTile::MONKEY_TILE && tile->moved > 0) {
@@ -295,6 +297,7 @@ void TLevel::MoveTilesAround() {
 }
 
 void TLevel::EndMove() {
+    slideLooped = false;
     hoveredTile->offX = 0;
     hoveredTile->offY = 0;
     RemoveMatches();
@@ -363,6 +366,29 @@ void TLevel::DoMove() {
     PutInto(LAYER_GAME, std::move(moving));
     UpdateUnderlayingCoins(nx, ny);
     ApplySpecialTiles(tile);
+    if (hoveredTile == tile) {
+        NoteSlideVisit(tile);
+    }
+}
+
+void TLevel::NoteSlideVisit(const TTile* tile) {
+    if (tile == nullptr) {
+        return;
+    }
+    if (slideTile != tile) {
+        slideTile = tile;
+        slideVisits.fill(0);
+        slideLooped = false;
+    }
+    if (!IsDirection(moveDirection) || tile->posX < 0 || tile->posX >= WIDTH || tile->posY < 0 ||
+        tile->posY >= HEIGHT) {
+        return;
+    }
+    uint8_t& seen = slideVisits[size_t(tile->posX * HEIGHT + tile->posY)];
+    if ((seen & moveDirection) != 0) {
+        slideLooped = true;
+    }
+    seen = uint8_t(seen | moveDirection);
 }
 
 void TLevel::ApplySpecialTiles(TTile* tile) {

@@ -2,6 +2,8 @@
 
 #include <cctype>
 #include <sstream>
+#include <string>
+#include <string_view>
 
 #include "app/util_string.h"
 #include "game/level.h"
@@ -138,7 +140,9 @@ class TParser {
     TParser(const std::string& text, const std::string& fileName, TLevelSourceError& error)
         : fileName(fileName), error(error) {
         std::string line;
-        std::istringstream in(text);
+        // Editors that write UTF-8 may start the file with a byte-order mark: not a symbol.
+        const std::string_view bom = "\xEF\xBB\xBF";
+        std::istringstream in(text.starts_with(bom) ? text.substr(bom.size()) : text);
         while (std::getline(in, line)) {
             if (!line.empty() && line.back() == '\r') {
                 line.pop_back();

@@ -19,6 +19,7 @@ int OpenLockFile(const std::string& path, int mode) {
             fchmod(fd, mode_t(mode));
             return fd;
         }
+        const int createErrno = errno;
         fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd >= 0) {
             struct stat st {};
@@ -26,13 +27,17 @@ int OpenLockFile(const std::string& path, int mode) {
                 return fd;
             }
             close(fd);
+            errno = EISDIR;  // something that is no lock file holds the name
             return -1;
         }
         // A link planted at the name is no lock file of ours; removing it harms nothing it
         // points to, and a real lock file is never a link.
         struct stat st {};
-        if (errno != ELOOP || lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode) ||
+        // No lock file there and none could be made: the reason is why it could not be made.
+        const int openErrno = errno == ENOENT && createErrno != EEXIST ? createErrno : errno;
+        if (openErrno != ELOOP || lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode) ||
             unlink(path.c_str()) != 0) {
+            errno = openErrno;
             return -1;
         }
     }
@@ -42,8 +47,10 @@ int OpenLockFile(const std::string& path, int mode) {
 
 bool TFileLock::Acquire(const std::string& lockPath, int waitMs, int mode) {
     Release();
+    openError = 0;
     const int file = OpenLockFile(lockPath, mode);
     if (file < 0) {
+        openError = errno != 0 ? errno : EIO;
         return false;
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
@@ -52,8 +59,12 @@ bool TFileLock::Acquire(const std::string& lockPath, int waitMs, int mode) {
             fd = file;
             return true;
         }
-        if ((errno != EWOULDBLOCK && errno != EINTR) ||
-            std::chrono::steady_clock::now() >= deadline) {
+        if (errno != EWOULDBLOCK && errno != EINTR) {
+            openError = errno;
+            close(file);
+            return false;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
             close(file);
             return false;
         }

@@ -8,17 +8,37 @@
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 
 TFileType FileType(const std::string& path) {
+    switch (PathState(path)) {
+        case PATH_FOLDER:
+            return FILETYPE_DIR;
+        case PATH_READABLE:
+        case PATH_UNREADABLE:
+            return FILETYPE_FILE;
+        default:
+            return FILETYPE_NONE;
+    }
+}
+
+void FailWritesPastFileSizeLimit() {
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
+TPathState PathState(const std::string& path) {
     struct stat st {};
     if (path.empty() || stat(path.c_str(), &st) != 0) {
-        return FILETYPE_NONE;
+        return PATH_MISSING;
     }
     if (S_ISDIR(st.st_mode)) {
-        return FILETYPE_DIR;
+        return PATH_FOLDER;
     }
-    return S_ISREG(st.st_mode) ? FILETYPE_FILE : FILETYPE_NONE;
+    if (!S_ISREG(st.st_mode)) {
+        return PATH_NOT_A_FILE;
+    }
+    return access(path.c_str(), R_OK) == 0 ? PATH_READABLE : PATH_UNREADABLE;
 }
 
 bool PathTaken(const std::string& path) {
@@ -264,12 +284,22 @@ bool ReadFile(const std::string& path, std::string& out) {
     return true;
 }
 
-TReadResult ReadRegularFile(const std::string& path, std::string& out, int64_t maxBytes) {
+TReadResult ReadRegularFile(const std::string& path, std::string& out, int64_t maxBytes,
+                            int* error) {
     out.clear();
+    if (error != nullptr) {
+        *error = 0;
+    }
     // Non-blocking, so a pipe planted at path cannot stall the game.
     const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        return errno == ENOENT ? READ_MISSING : READ_REFUSED;
+        if (errno == ENOENT) {
+            return READ_MISSING;
+        }
+        if (error != nullptr && errno != ELOOP) {
+            *error = errno;
+        }
+        return READ_REFUSED;
     }
     struct stat st {};
     TReadResult result = READ_REFUSED;
@@ -429,14 +459,20 @@ bool CopyFileExclusive(const TFolder& folder, const std::string& from, const std
 
 bool WriteFileAtomic(const std::string& path, const std::string& data,
                      const TReplaceOptions& options) {
+    auto fail = [&options](int error) {
+        if (options.error != nullptr) {
+            *options.error = error != 0 ? error : EIO;
+        }
+        return false;
+    };
     const TFolder folder(path);
     if (!folder.Open()) {
-        return false;
+        return fail(errno);
     }
     std::string temp;
     const int fd = CreateExclusive(folder, folder.name + TEMP_MARK, temp);
     if (fd < 0) {
-        return false;
+        return fail(errno);
     }
     int mode = options.mode;
     struct stat old {};
@@ -444,16 +480,27 @@ bool WriteFileAtomic(const std::string& path, const std::string& data,
         S_ISREG(old.st_mode)) {
         mode = int(old.st_mode & 0777);
     }
+    int error = 0;
     bool ok = mode < 0 || fchmod(fd, mode_t(mode)) == 0;
     ok = ok && WriteAll(fd, data.data(), data.size()) && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
+    if (!ok) {
+        error = errno;
+    }
+    if (close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
     if (ok && options.beforeReplace) {
         options.beforeReplace();
     }
     // rename replaces whatever is at the name, a link included, and never follows it.
-    if (!ok || renameat(folder.fd, temp.c_str(), folder.fd, folder.name.c_str()) != 0) {
+    if (ok && renameat(folder.fd, temp.c_str(), folder.fd, folder.name.c_str()) != 0) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) {
         unlinkat(folder.fd, temp.c_str(), 0);
-        return false;
+        return fail(error);
     }
     folder.Flush();
     return true;

@@ -14,6 +14,10 @@ enum TFileType { FILETYPE_NONE = 0, FILETYPE_FILE = 1, FILETYPE_DIR = 2 };
 TFileType FileType(const std::string& path);
 // Whether anything (a file, a folder, a link) is at path; a link is not followed.
 bool PathTaken(const std::string& path);
+// What is at path (a link followed), for messages that must tell a missing file from one
+// that is there but cannot be used.
+enum TPathState { PATH_MISSING, PATH_FOLDER, PATH_NOT_A_FILE, PATH_UNREADABLE, PATH_READABLE };
+TPathState PathState(const std::string& path);
 // Permission bits of the folder that holds path, -1 when it cannot be looked at.
 int FolderMode(const std::string& path);
 
@@ -62,13 +66,19 @@ class TStream {
     bool hitEnd = false;
 };
 
+// Once at start: a write past the file-size limit the player's shell may set then fails like
+// one on a full disk, and the save says so, instead of the system ending the program.
+void FailWritesPastFileSizeLimit();
+
 // Whole-file helpers. ReadFile gives false when the file cannot be read.
 bool ReadFile(const std::string& path, std::string& out);
 
 enum TReadResult { READ_OK, READ_MISSING, READ_REFUSED };
 // Reads a regular file of at most maxBytes without following a link at path. READ_REFUSED:
-// something is there, but not a readable regular file of a sane size.
-TReadResult ReadRegularFile(const std::string& path, std::string& out, int64_t maxBytes);
+// something is there, but not a readable regular file of a sane size; `error` (when given)
+// then gets the system's reason when it could not even be opened, else 0.
+TReadResult ReadRegularFile(const std::string& path, std::string& out, int64_t maxBytes,
+                            int* error = nullptr);
 
 struct TReplaceOptions {
     // Permission bits of the new file; -1 keeps those of the file it replaces (a new file
@@ -76,6 +86,8 @@ struct TReplaceOptions {
     int mode = -1;
     // Called once the new file is on disk, just before it takes the old one's place (tests).
     std::function<void()> beforeReplace;
+    // When given: the errno of the step that failed (a full disk, a file-size limit, ...).
+    int* error = nullptr;
 };
 
 // Replaces path with data so that path is always either the old file or the whole new one:

@@ -1,11 +1,15 @@
 #include "player/user_profile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <set>
 #include <utility>
 
 #include "app/application.h"
+#include "app/util_string.h"
 #include "platform/file_lock.h"
 #include "platform/platform.h"
 #include "platform/stream.h"
@@ -22,21 +26,92 @@ std::function<bool()> TUserProfile::customPointerFlag;
 std::function<void(bool)> TUserProfile::applyCustomPointer;
 std::function<void(const std::string&)> TUserProfile::notifyPlayer;
 std::function<void()> TUserProfile::beforeReplace;
+std::function<std::string(const std::string&,
+                          const std::vector<std::pair<std::string, std::string>>&)>
+    TUserProfile::localText;
 int TUserProfile::saveLockWaitMs = 2000;
 
 namespace {
 // What Load learnt about the file on disk, for the next Save.
 struct TFileState {
-    // The file exists but could not be read: keep it before writing a new one.
-    bool keepOldFile = false;
     bool toldKept = false;
     bool toldSaveFailed = false;
     bool toldLockBusy = false;
+    bool toldLockFailed = false;
+    // A save found the lock taken by another copy: it is made again on a later frame.
+    bool pending = false;
+    // Each profile as this copy last read or wrote it, by id and name: what another copy
+    // changed since shows against it.
+    std::map<std::pair<int32_t, std::string>, std::string> base;
 };
 
 TFileState& FileState() {
     static TFileState state;
     return state;
+}
+
+using TTextValues = std::vector<std::pair<std::string, std::string>>;
+
+// The English texts, for runs without the language files (tests, tools).
+const char* EnglishText(const std::string& key) {
+    static const std::map<std::string, const char*> texts = {
+        {"keptDamaged",
+         "The profile file could not be read, so the game started with new profiles. The old "
+         "file was kept as {file}."},
+        {"cannotRead",
+         "The profile file {file} cannot be read ({reason}). The game starts without its "
+         "profiles and leaves the file as it is."},
+        {"lockBusy",
+         "Your progress is not saved yet: another copy of the game is saving in {folder}. It is "
+         "kept and saved as soon as that copy has finished."},
+        {"lockCannotOpen",
+         "Your progress cannot be saved in the folder {folder} ({reason}). It stays in the game "
+         "while it runs, and the next save tries again."},
+        {"cannotWrite",
+         "Your progress cannot be saved: {file} cannot be written ({reason}). The old file is "
+         "kept as it was."},
+        {"cannotKeepAside",
+         "Your progress cannot be saved: the old profile file {file} could not be kept aside."},
+        {"reasonNoPermission", "no permission to use it"},
+        {"reasonReadOnly", "the disk is read-only"},
+        {"reasonNoFolder", "the folder is missing and cannot be made"},
+        {"reasonDiskFull", "the disk is full"},
+        {"reasonTooLarge", "the file would be larger than the game may write"},
+        {"reasonNotAFile", "something other than a file is in its place"},
+        {"reasonOther", "system error: {error}"},
+    };
+    const auto it = texts.find(key);
+    return it != texts.end() ? it->second : "";
+}
+
+std::string Text(const std::string& key, const TTextValues& values) {
+    if (TUserProfile::localText) {
+        return TUserProfile::localText(key, values);
+    }
+    return TUtilString::FillPlaceholders(EnglishText(key), values);
+}
+
+// Why the system refused, in the player's words.
+std::string Reason(int error) {
+    switch (error) {
+        case EACCES:
+        case EPERM:
+            return Text("reasonNoPermission", {});
+        case EROFS:
+            return Text("reasonReadOnly", {});
+        case ENOENT:
+        case ENOTDIR:
+            return Text("reasonNoFolder", {});
+        case ENOSPC:
+        case EDQUOT:
+            return Text("reasonDiskFull", {});
+        case EFBIG:
+            return Text("reasonTooLarge", {});
+        case EISDIR:
+            return Text("reasonNotAFile", {});
+        default:
+            return Text("reasonOther", {{"error", std::strerror(error)}});
+    }
 }
 
 void Tell(const std::string& text) {
@@ -45,6 +120,11 @@ void Tell(const std::string& text) {
     } else if (HasPlatform()) {
         Platform().Notify(text, false);
     }
+}
+
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? "./" : path.substr(0, slash + 1);
 }
 
 // 0600, plus the group's (and others' read) bits of a folder shared by several accounts.
@@ -122,12 +202,25 @@ void TUserProfile::Load() {
                   ? TComfortSettings::Parse(comfortText)
                   : TComfortSettings();
     const std::string path = GetFilename();
+    TFileState& state = FileState();
+    state.base.clear();
+    {
+        // What a killed copy left behind goes now, unless another copy is saving this moment.
+        TFileLock lock;
+        if (lock.Acquire(path + ".lock", 0, ProfileFileMode(path))) {
+            RemoveLeftoverTemporaries(path);
+        }
+    }
     std::string bytes;
+    int error = 0;
     // A link, a folder or an absurdly large file at the name is never read: it is kept
     // aside like a damaged file when the next save replaces it.
-    const TReadResult read = ReadRegularFile(path, bytes, MAX_FILE_BYTES);
+    const TReadResult read = ReadRegularFile(path, bytes, MAX_FILE_BYTES, &error);
     if (read != READ_OK) {
-        FileState().keepOldFile = read == READ_REFUSED;
+        if (read == READ_REFUSED && error != 0 && error != ENOTDIR) {
+            // Not damage: the file may be whole, the game only may not read it.
+            Tell(Text("cannotRead", {{"file", path}, {"reason", Reason(error)}}));
+        }
         Init();
     } else {
         profiles.clear();
@@ -138,11 +231,9 @@ void TUserProfile::Load() {
             // Defaults and no profiles, as on a first start; the old file is kept beside the
             // next one written.
             contents.profiles.clear();
-            FileState().keepOldFile = true;
             Init();
             return;
         }
-        FileState().keepOldFile = false;
         for (auto& profile : contents.profiles) {
             if (profile->id == contents.currentId) {
                 current = profile.get();
@@ -152,6 +243,7 @@ void TUserProfile::Load() {
         settings = contents.settings;
         settings.musicVolume = std::clamp(settings.musicVolume, 0, 100);
         settings.sfxVolume = std::clamp(settings.sfxVolume, 0, 100);
+        RememberBase();
     }
     if (current != nullptr && applyCustomPointer) {
         applyCustomPointer(settings.customPointer != 0);
@@ -159,28 +251,73 @@ void TUserProfile::Load() {
 }
 
 bool TUserProfile::Save() {
+    return SaveWaiting(0);
+}
+
+void TUserProfile::SavePending() {
+    if (FileState().pending) {
+        SaveWaiting(0);
+    }
+}
+
+bool TUserProfile::FinishPendingSave() {
+    return !FileState().pending || SaveWaiting(saveLockWaitMs);
+}
+
+bool TUserProfile::HasPendingSave() {
+    return FileState().pending;
+}
+
+bool TUserProfile::SaveWaiting(int waitMs) {
     const std::string path = GetFilename();
     TFileState& state = FileState();
-    const std::string bytes =
-        WriteProfileFile(current != nullptr ? current->id : 0, profiles, settings);
     // The file and its lock are as private as their folder: only the player in a private
     // folder; readable and writable by the group that shares a folder set up for all
     // accounts.
     const int mode = ProfileFileMode(path);
-    // Two copies of the game take turns, so the last complete save wins.
+    // Two copies of the game take turns. One that finds the other saving does not wait in
+    // the middle of a frame: it tries again on the next ones.
     TFileLock lock;
-    if (!lock.Acquire(path + ".lock", saveLockWaitMs, mode)) {
-        if (!state.toldLockBusy) {
-            state.toldLockBusy = true;
-            Tell("Your progress cannot be saved just now: another copy of the game is saving " +
-                 path + ". It is kept and saved with the next save.");
+    if (!lock.Acquire(path + ".lock", waitMs, mode)) {
+        if (lock.Busy()) {
+            state.pending = true;
+            if (!state.toldLockBusy) {
+                state.toldLockBusy = true;
+                Tell(Text("lockBusy", {{"folder", FolderOf(path)}}));
+            }
+        } else if (!state.toldLockFailed) {
+            state.toldLockFailed = true;
+            Tell(Text("lockCannotOpen",
+                      {{"folder", FolderOf(path)}, {"reason", Reason(lock.OpenError())}}));
         }
         return false;
     }
+    state.pending = false;
     RemoveLeftoverTemporaries(path);
     RemoveLeftoverTemporaries(GetComfortFilename());
+
+    // Another copy may have saved since this one read the file: what it saved stays.
+    std::string bytes;
+    const TReadResult read = ReadRegularFile(path, bytes, MAX_FILE_BYTES);
+    bool keepOld = read == READ_REFUSED;
+    if (read == READ_OK) {
+        // Reading builds profiles, and building one may make it current or touch the
+        // settings: neither is this copy's choice.
+        TUserProfile* const wasCurrent = current;
+        const TProfileSettings wasSettings = settings;
+        TProfileFileContents contents;
+        try {
+            ReadProfileFile(bytes, contents);
+        } catch (const TProfileDataError&) {
+            keepOld = true;
+            contents.profiles.clear();
+        }
+        current = wasCurrent;
+        settings = wasSettings;
+        MergeWithFile(contents.profiles);
+    }
     std::string kept;
-    if (state.keepOldFile && PathTaken(path)) {
+    if (keepOld) {
         // Kept under a second name before the new file takes its place, so the name always
         // holds the old file or the new one.
         kept = KeepFileAside(path);
@@ -188,34 +325,138 @@ bool TUserProfile::Save() {
             // Rather no save than the loss of a file the player may still want.
             if (!state.toldSaveFailed) {
                 state.toldSaveFailed = true;
-                Tell("Your progress cannot be saved: the old profile file " + path +
-                     " could not be kept aside.");
+                Tell(Text("cannotKeepAside", {{"file", path}}));
             }
             return false;
         }
     }
+    int error = 0;
     TReplaceOptions options;
     options.mode = mode;
     options.beforeReplace = beforeReplace;
-    bool saved = WriteFileAtomic(path, bytes, options);
+    options.error = &error;
+    bool saved = WriteFileAtomic(
+        path, WriteProfileFile(current != nullptr ? current->id : 0, profiles, settings), options);
     if (saved) {
-        state.keepOldFile = false;
+        RememberBase();
         TReplaceOptions comfortOptions;
         comfortOptions.mode = mode;
+        comfortOptions.error = &error;
         saved = WriteFileAtomic(GetComfortFilename(), comfort.ToText(), comfortOptions);
     }
     if (!kept.empty() && !state.toldKept) {
         state.toldKept = true;
-        Tell(
-            "The profile file could not be read, so the game started with new profiles. "
-            "The old file was kept as " +
-            kept + ".");
+        Tell(Text("keptDamaged", {{"file", kept}}));
     }
     if (!saved && !state.toldSaveFailed) {
         state.toldSaveFailed = true;
-        Tell("Your progress cannot be saved: " + path + " cannot be written.");
+        Tell(Text("cannotWrite", {{"file", path}, {"reason", Reason(error)}}));
     }
     return saved;
+}
+
+void TUserProfile::RememberBase() {
+    auto& base = FileState().base;
+    base.clear();
+    for (const auto& profile : profiles) {
+        base[{profile->id, profile->name}] = profile->ToXml();
+    }
+}
+
+void TUserProfile::MergeWithFile(std::vector<std::unique_ptr<TUserProfile>>& onDisk) {
+    const auto& base = FileState().base;
+    std::set<const TUserProfile*> matched;
+    std::set<std::pair<int32_t, std::string>> diskKeys;
+    std::vector<std::unique_ptr<TUserProfile>> added;
+    for (auto& theirs : onDisk) {
+        const std::pair<int32_t, std::string> key{theirs->id, theirs->name};
+        diskKeys.insert(key);
+        const auto known = base.find(key);
+        const bool theyChanged = known == base.end() || known->second != theirs->ToXml();
+        TUserProfile* mine = nullptr;
+        for (const auto& profile : profiles) {
+            if (profile->id == key.first && profile->name == key.second &&
+                matched.count(profile.get()) == 0) {
+                mine = profile.get();
+                break;
+            }
+        }
+        if (mine != nullptr) {
+            matched.insert(mine);
+            if (!theyChanged) {
+                continue;
+            }
+            if (known == base.end() || known->second != mine->ToXml()) {
+                mine->TakeBetterOf(*theirs);
+            } else {
+                mine->levelsets = theirs->levelsets;
+                mine->achievements = theirs->achievements;
+                mine->tutorialSmashHint = theirs->tutorialSmashHint;
+                mine->lanId = theirs->lanId;
+            }
+            continue;
+        }
+        // One this copy let go of (removed or renamed) and nobody played since stays gone;
+        // one another copy made, or played after this copy let it go, is kept.
+        if ((known == base.end() || theyChanged) &&
+            profiles.size() + added.size() < size_t(MAX_PROFILES)) {
+            added.push_back(std::move(theirs));
+        }
+    }
+    // One another copy removed goes here too, unless this copy has played it since.
+    std::erase_if(profiles, [&](const std::unique_ptr<TUserProfile>& profile) {
+        const std::pair<int32_t, std::string> key{profile->id, profile->name};
+        const auto known = base.find(key);
+        return matched.count(profile.get()) == 0 && diskKeys.count(key) == 0 &&
+               profile.get() != current && known != base.end() && known->second == profile->ToXml();
+    });
+    // A profile this copy made and never wrote may have drawn the id another copy gave its
+    // own new one; the file would then make the wrong one current at the next start. Nobody
+    // knows this copy's new id yet, so it is the one that moves.
+    int32_t nextId = 0;
+    for (const auto& list : {&profiles, &added}) {
+        for (const auto& profile : *list) {
+            nextId = std::max(nextId, profile->id + 1);
+        }
+    }
+    for (const auto& theirs : added) {
+        for (const auto& profile : profiles) {
+            if (profile->id == theirs->id && base.count({profile->id, profile->name}) == 0) {
+                profile->id = nextId++;
+            }
+        }
+    }
+    for (auto& profile : added) {
+        profiles.push_back(std::move(profile));
+    }
+}
+
+// Two copies played one profile: each level keeps the better result, each counter the higher.
+void TUserProfile::TakeBetterOf(const TUserProfile& other) {
+    // 0 in a time or a move count means none recorded yet.
+    auto lower = [](int32_t a, int32_t b) { return a == 0 ? b : b == 0 ? a : std::min(a, b); };
+    for (const auto& [island, levels] : other.levelsets) {
+        TLevelMap& mine = levelsets[island];
+        for (const auto& [key, record] : levels) {
+            const auto [it, fresh] = mine.try_emplace(key, record);
+            if (fresh) {
+                continue;
+            }
+            TLevelData& r = it->second;
+            r.highScore = std::max(r.highScore, record.highScore);
+            r.bestTime = lower(r.bestTime, record.bestTime);
+            r.moves = lower(r.moves, record.moves);
+            r.coins = std::max(r.coins, record.coins);
+            r.bananas = std::max(r.bananas, record.bananas);
+            r.payedCoins = std::max(r.payedCoins, record.payedCoins);
+            r.payedBananas = std::max(r.payedBananas, record.payedBananas);
+        }
+    }
+    for (size_t i = 0; i < std::min(achievements.size(), other.achievements.size()); ++i) {
+        achievements[i].reached = std::max(achievements[i].reached, other.achievements[i].reached);
+        achievements[i].data = std::max(achievements[i].data, other.achievements[i].data);
+    }
+    tutorialSmashHint = std::min(tutorialSmashHint, other.tutorialSmashHint);
 }
 
 void TUserProfile::Reset() {

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "player/achievement.h"
@@ -51,9 +52,17 @@ class TUserProfile : public TSavedGame {
     static std::string GetFilename();
     static void Load();
     static void Init();
-    // False when the file could not be written (the player is told once per run); the
-    // profiles stay in memory for the next save.
+    // Under the lock, reads the file again and keeps what another copy of the game saved
+    // since (merged by profile id and name), then writes the whole list. False when the file
+    // could not be written (the player is told why, once per run); the profiles stay in
+    // memory for the next save. It never waits: when another copy is saving, the save is
+    // made on a later frame (SavePending).
     static bool Save();
+    // Once a frame: makes a save that found the lock taken, if it is free now.
+    static void SavePending();
+    // At exit: a save still waiting for the lock may wait for it up to saveLockWaitMs.
+    static bool FinishPendingSave();
+    static bool HasPendingSave();
     // A new profile, made current; null when the file already holds MAX_PROFILES (one more
     // would make it unreadable on the next start).
     static TUserProfile* TryAddNewUser();
@@ -88,8 +97,13 @@ class TUserProfile : public TSavedGame {
     static std::function<void(const std::string&)> notifyPlayer;
     // Called after the new file is on disk and before it replaces the old one (tests).
     static std::function<void()> beforeReplace;
-    // How long a save waits for another copy of the game to finish its own.
+    // How long the last save at exit waits for another copy of the game to finish its own.
     static int saveLockWaitMs;
+    // The player's texts of the profile file (section "profileFile"), with their
+    // placeholders filled. Unset, the English ones.
+    static std::function<std::string(const std::string& key,
+                                     const std::vector<std::pair<std::string, std::string>>&)>
+        localText;
 
     // --- one profile ---
     std::string ToString() const { return name; }
@@ -122,6 +136,12 @@ class TUserProfile : public TSavedGame {
 
   private:
     TLevelData& LevelRecord(const std::string& island, int32_t level);
+    static bool SaveWaiting(int waitMs);
+    // Keeps what this copy just read or wrote, to tell later what another copy changed.
+    static void RememberBase();
+    // Takes in the profiles another copy saved since this copy last read or wrote the file.
+    static void MergeWithFile(std::vector<std::unique_ptr<TUserProfile>>& onDisk);
+    void TakeBetterOf(const TUserProfile& other);
 
     static std::vector<std::unique_ptr<TUserProfile>> profiles;
     static TUserProfile* current;

@@ -55,6 +55,10 @@ std::set<TKeyName> KnownKeys() {
          "gameOver getReady getReadySubText allCoinsDiscovered collectAllBananas monkeyIsOut "
          "combo bananasCollected bananasCollectedSubText"},
         {"levelHints", "smashHint bananaDontClick"},
+        {"profileFile",
+         "keptDamaged cannotRead lockBusy lockCannotOpen cannotWrite cannotKeepAside "
+         "reasonNoPermission reasonReadOnly reasonNoFolder reasonDiskFull reasonTooLarge "
+         "reasonNotAFile reasonOther"},
     };
     std::set<TKeyName> keys;
     for (const auto& [section, list] : bySection) {
@@ -133,6 +137,13 @@ TEST(LanguageFiles, TextsCarryThePlaceholdersTheirCallersFill) {
         {{"achievements", "firstMatchAchieved"}, {"playerName"}},
         {{"achievements", "fewMatchesAchieved"}, {"playerName", "amount"}},
         {{"achievements", "bananasFoundAchieved"}, {"playerName", "amount"}},
+        {{"profileFile", "keptDamaged"}, {"file"}},
+        {{"profileFile", "cannotRead"}, {"file", "reason"}},
+        {{"profileFile", "lockBusy"}, {"folder"}},
+        {{"profileFile", "lockCannotOpen"}, {"folder", "reason"}},
+        {{"profileFile", "cannotWrite"}, {"file", "reason"}},
+        {{"profileFile", "cannotKeepAside"}, {"file"}},
+        {{"profileFile", "reasonOther"}, {"error"}},
     };
     for (const char* file : {"english.lang", "deutsch.lang"}) {
         const auto reader = LoadLanguage(file);

@@ -2,6 +2,8 @@
 // manager's effects, volumes and failures.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -217,6 +219,10 @@ TEST_F(MusicTest, MissingOrDamagedFilesStopWithTheirMessages) {
     const std::vector<uint8_t> cut = EncodeOgg(Sine(0.2, 440, 0.5f, 1, 44100), 1, 44100);
     ASSERT_TRUE(WriteBytes(root + "/" + SFX_BEAMER, {cut.begin(), cut.end() - 100}));
     ASSERT_TRUE(WriteBytes(root + "/" + MUSIC_INGAME, {cut.begin(), cut.begin() + 300}));
+    std::filesystem::remove(root + "/" + SFX_SWOOSH1);
+    ASSERT_EQ(mkfifo((root + "/" + SFX_SWOOSH1).c_str(), 0600), 0);
+    std::filesystem::remove(root + "/" + SFX_SWOOSH2);
+    std::filesystem::create_directory(root + "/" + SFX_SWOOSH2);
 
     struct Case {
         std::function<void()> action;
@@ -226,14 +232,19 @@ TEST_F(MusicTest, MissingOrDamagedFilesStopWithTheirMessages) {
         {[&] { sound->LoadSfx(SFX_HOVER); },
          "sfx file not found: sfx/fx/hover.ogg (the file is missing)"},
         {[&] { sound->LoadSfx(SFX_BEAMER); },
-         "sfx file not found: sfx/fx/beamer.ogg (the file is there but damaged: it cannot be "
+         "sfx file damaged: sfx/fx/beamer.ogg (the file is there but damaged: it cannot be "
          "played as Ogg Vorbis)"},
+        {[&] { sound->LoadSfx(SFX_SWOOSH1); },
+         "sfx file cannot be read: " + std::string(SFX_SWOOSH1) +
+             " (something that is not a file is in its place)"},
+        {[&] { sound->LoadSfx(SFX_SWOOSH2); },
+         "sfx file cannot be read: " + std::string(SFX_SWOOSH2) + " (a folder is in its place)"},
         {[&] { sound->PreloadAllSFX(); },
          "sfx file not found: sfx/fx/hover.ogg (the file is missing)"},
         {[&] { sound->PlayMapMusic(); },
-         "Music sfx/music/map.ogg + could not be loaded! (the file is missing)"},
+         "Music sfx/music/map.ogg could not be loaded! (the file is missing)"},
         {[&] { sound->PlayIngameMusic(); },
-         "Music sfx/music/ingame.ogg + could not be loaded! (the file is there but damaged: it "
+         "Music sfx/music/ingame.ogg could not be loaded! (the file is there but damaged: it "
          "cannot be played as Ogg Vorbis)"},
     };
     for (const Case& c : cases) {

@@ -53,7 +53,11 @@ TEST(LanguageCheck, MissingGermanKeyIsReportedAndTheGameEnds) {
     ASSERT_TRUE(WriteFileAtomic(german, "[ingameMessages]\ncombo = x;y\n"));
     const TRun broken = RunIn(root);
     EXPECT_EQ(broken.code, 1);
-    EXPECT_NE(broken.out.find("Expected spacing character before ';'."), std::string::npos)
+    // The message box (its text goes to stderr after the game's name) says which file and
+    // which line to mend, not only what is wrong.
+    EXPECT_NE(broken.out.find(
+                  "Captain Bilgewind: lang/deutsch.lang:2: Expected spacing character before ';'."),
+              std::string::npos)
         << broken.out;
 }
 

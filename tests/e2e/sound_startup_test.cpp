@@ -20,9 +20,9 @@ TEST(SoundStartup, MissingOrDamagedSoundStopsTheGameWithItsName) {
          {Case{"sfx/fx/hover.ogg", false,
                "sfx file not found: sfx/fx/hover.ogg (the file is missing)"},
           Case{"sfx/fx/hover.ogg", true,
-               "sfx file not found: sfx/fx/hover.ogg (the file is there but damaged"},
+               "sfx file damaged: sfx/fx/hover.ogg (the file is there but damaged"},
           Case{"sfx/music/title.ogg", false,
-               "Music sfx/music/title.ogg + could not be loaded! (the file is missing)"}}) {
+               "Music sfx/music/title.ogg could not be loaded! (the file is missing)"}}) {
         SCOPED_TRACE(c.file);
         const std::string dir = MakeTempDir("sound-startup");
         const std::string root = dir + "/root";

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -439,6 +441,48 @@ TEST_F(LevelEditorTest, FilesThatFailLeaveTheWorkAndTheDiskAlone) {
     std::string after;
     ASSERT_TRUE(ReadFile(setPath, after));
     EXPECT_EQ(after, before);
+}
+
+// A set the editor refused to open is not what it shows: Save and Play must not put the
+// board on screen in its place.
+TEST_F(LevelEditorTest, ASetItRefusedIsNeverWrittenOver) {
+    std::string good;
+    ASSERT_TRUE(ReadFile(setPath, good));
+    int32_t nameLength = 0;
+    std::memcpy(&nameLength, good.data(), 4);
+    std::string tooMany = good;
+    const int32_t count = 150;
+    std::memcpy(tooMany.data() + 4 + nameLength, &count, 4);
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {{"cut short", good.substr(0, good.size() - 500)}, {"150 levels", tooMany}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(WriteFileAtomic(setPath, c.bytes));
+        editor->OnLeave();
+        editor->OnEnter();
+        EditFrame();
+        EXPECT_NE(platform->Notifications().back().find("Cannot read from " + setPath),
+                  std::string::npos);
+        Paint(12, 3, 3);
+        Click(editor->btnSave);
+        EXPECT_NE(platform->Notifications().back().find("Cannot save to " + setPath),
+                  std::string::npos);
+        Click(editor->btnPlay);
+        EXPECT_FALSE(editor->testLevel);
+        std::string after;
+        ASSERT_TRUE(ReadFile(setPath, after));
+        EXPECT_EQ(after, c.bytes);
+    }
+    // Once the file reads again, saving is back.
+    ASSERT_TRUE(WriteFileAtomic(setPath, good));
+    Click(editor->btnLoad);
+    Paint(12, 3, 3);
+    Click(editor->btnSave);
+    std::string after;
+    ASSERT_TRUE(ReadFile(setPath, after));
+    EXPECT_NE(after, good);
 }
 
 TEST_F(LevelEditorTest, PlayTestShowsTheEditedLevelAndComesBack) {

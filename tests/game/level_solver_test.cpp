@@ -143,9 +143,9 @@ const TCase kCases[] = {
     ..........  ..........
     ..........  ..........)",
      2, 2},
-    // The pieces never meet as equals, but a slide into the arrow ring never comes to rest:
-    // what would follow it is not known, so neither is the answer.
-    {"never settles", R"(    game        floor
+    // The pieces never meet as equals. A slide into the arrow ring ends where it comes back
+    // round the same way, so every move settles and the search proves there is no answer.
+    {"an arrow ring ends the slide", R"(    game        floor
     ..a.......  ..........
     ..........  ..........
     ..........  ..>..v....
@@ -156,7 +156,7 @@ const TCase kCases[] = {
     ..........  ..........
     ..........  ..........
     ........A.  ..........)",
-     -2, 0},
+     -1, 0},
 };
 
 class LevelSolverTest : public ::testing::Test {

@@ -111,6 +111,14 @@ TEST_F(LevelSourceTest, AKindWithoutASymbolOnItsLayerCannotBeDecompiled) {
     EXPECT_NE(why.find("3,4"), std::string::npos) << why;
 }
 
+TEST_F(LevelSourceTest, AByteOrderMarkAtTheStartIsNoPartOfTheSource) {
+    const TLevelSource plain = Parse(kSource);
+    const TLevelSource marked = Parse("\xEF\xBB\xBF" + std::string(kSource));
+    EXPECT_EQ(marked.islandName, plain.islandName);
+    ASSERT_EQ(marked.levels.size(), plain.levels.size());
+    EXPECT_EQ(CompileLevelSource(marked), CompileLevelSource(plain));
+}
+
 TEST_F(LevelSourceTest, FaultySourcesAreNamedByLineAndColumn) {
     const std::string grid = "    ..........\n";
     const std::string rows9 = [&] {

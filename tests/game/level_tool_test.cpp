@@ -1,6 +1,9 @@
 // Runs bilgewind-tool on level sets written by the test and reads what it prints.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 
 #include "binary_runner.h"
@@ -246,6 +249,29 @@ TEST_F(LevelToolTest, CompileDecompileSolveAndRender) {
     EXPECT_EQ(run.code, 1);
     EXPECT_NE(run.out.find("bad.txt:7:9: unknown symbol 'Q'"), std::string::npos) << run.out;
     EXPECT_FALSE(ReadFile(dir + "/bad.cbl", b));
+
+    // An output that is the input under any name is refused, and the input stays whole.
+    ASSERT_EQ(symlink((dir + "/good.cbl").c_str(), (dir + "/alias.cbl").c_str()), 0);
+    ASSERT_TRUE(ReadFile(dir + "/good.txt", b));
+    const struct {
+        const char* command;
+        std::string input, output;
+    } own[] = {{"compile", dir + "/good.txt", dir + "/good.txt"},
+               {"compile", dir + "/good.txt",
+                dir + "/../" + std::filesystem::path(dir).filename().string() + "/good.txt"},
+               {"decompile", dir + "/good.cbl", dir + "/good.cbl"},
+               {"decompile", dir + "/good.cbl", dir + "/alias.cbl"}};
+    for (const auto& c : own) {
+        SCOPED_TRACE(c.output);
+        std::string before, after;
+        ASSERT_TRUE(ReadFile(c.input, before));
+        run = RunTool(std::string("level ") + c.command + " " + ShellQuote(c.input) + " -o " +
+                      ShellQuote(c.output));
+        EXPECT_EQ(run.code, 2) << run.out;
+        EXPECT_NE(run.out.find("is the input file itself"), std::string::npos) << run.out;
+        ASSERT_TRUE(ReadFile(c.input, after));
+        EXPECT_EQ(after, before);
+    }
 
     run = RunTool("level render \"" + dir + "/good.cbl\" 0 -o \"" + dir + "/good.png\" --root \"" +
                   BILGEWIND_TEST_ROOT + "\"");

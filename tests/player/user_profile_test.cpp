@@ -11,8 +11,10 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -97,6 +99,90 @@ std::string Int(int32_t value) {
     return out;
 }
 
+// Another copy of the game, in a process of its own: it starts (reads the file), plays,
+// saves and ends.
+void OtherCopy(const std::function<void()>& play) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        TUserProfile::Reset();
+        TUserProfile::Load();
+        play();
+        std::_Exit(TUserProfile::Save() ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other copy failed";
+}
+
+TUserProfile& Profile(const std::string& name) {
+    for (const auto& p : TUserProfile::GetProfiles()) {
+        if (p->name == name) {
+            return *p;
+        }
+    }
+    ADD_FAILURE() << "no profile " << name;
+    return *TUserProfile::GetProfiles().front();
+}
+
+void MakeCurrent(const std::string& name) {
+    TUserProfile::SetCurrent(&Profile(name));
+}
+
+// What a copy of the game run by an ordinary account (root may write anything) says and
+// whether its save lands; the folder is prepared by the caller.
+struct TOutcome {
+    std::vector<std::string> notices;
+    std::vector<std::string> names;
+    bool saved = false;
+};
+
+TOutcome AsPlayer() {
+    int out[2];
+    EXPECT_EQ(pipe(out), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(out[0]);
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
+            std::_Exit(2);
+        }
+        std::string report;
+        TUserProfile::Reset();
+        TUserProfile::notifyPlayer = [&report](const std::string& text) {
+            report += "notice " + text + "\n";
+        };
+        TUserProfile::Load();
+        for (const auto& p : TUserProfile::GetProfiles()) {
+            report += "name " + p->name + "\n";
+        }
+        TUserProfile::AddNewUser().name = "Played";
+        report += TUserProfile::Save() ? "saved\n" : "";
+        const ssize_t wrote = write(out[1], report.data(), report.size());
+        std::_Exit(wrote == ssize_t(report.size()) ? 0 : 3);
+    }
+    close(out[1]);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t got; (got = read(out[0], buffer, sizeof buffer)) > 0;) {
+        text.append(buffer, size_t(got));
+    }
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    TOutcome outcome;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("notice ", 0) == 0) {
+            outcome.notices.push_back(line.substr(7));
+        } else if (line.rfind("name ", 0) == 0) {
+            outcome.names.push_back(line.substr(5));
+        } else if (line == "saved") {
+            outcome.saved = true;
+        }
+    }
+    return outcome;
+}
+
 }  // namespace
 
 TEST_F(UserProfileTest, IdsCurrentProfileAndRemoval) {
@@ -146,7 +232,9 @@ TEST_F(UserProfileTest, IdsCurrentProfileAndRemoval) {
     TUserProfile::Load();
     EXPECT_EQ(TUserProfile::GetCurrent()->name, "Player");
 
-    // Removing the only profile leaves none; the file then says current 0, count 0.
+    // Removing the only profile leaves none; the file then says current 0, count 0. (A fresh
+    // folder: a save keeps the profiles of a file this copy never read.)
+    std::filesystem::remove(FilePath());
     TUserProfile::Reset();
     TUserProfile::AddNewUser();
     TUserProfile::RemoveCurrentUser();
@@ -364,7 +452,8 @@ TEST_F(UserProfileTest, ASaveCutShortLeavesTheOldFileWhole) {
         EXPECT_FALSE(TUserProfile::Save());
     }
     EXPECT_EQ(FileBytes(), before);
-    EXPECT_EQ(notices.size(), 1u);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_NE(notices[0].find("larger than the game may write"), std::string::npos) << notices[0];
     EXPECT_EQ(FolderEntries(),
               (std::set<std::string>{"comfort.ini", "users.cfg", "users.cfg.lock"}));
     EXPECT_TRUE(TUserProfile::Save());
@@ -433,7 +522,9 @@ TEST_F(UserProfileTest, TwoGamesSavingAtOnceAlwaysLeaveAWholeFile) {
         int failed = 0;
         for (int save = 0; std::chrono::steady_clock::now() < end; ++save) {
             TUserProfile::AddNewUser().name = std::to_string(save);
-            failed += TUserProfile::Save() ? 0 : 1;
+            // A save that finds the other copy saving is made later, as the game does on its
+            // next frames and at the latest when it ends.
+            failed += TUserProfile::Save() || TUserProfile::FinishPendingSave() ? 0 : 1;
             usleep(useconds_t(jitter() % 3000));
         }
         std::_Exit(failed == 0 ? 0 : 1);
@@ -500,6 +591,178 @@ TEST_F(UserProfileTest, ASaveWaitsForAnotherGameAndKeepsTheDataWhenItCannot) {
     TUserProfile::Reset();
     TUserProfile::Load();
     EXPECT_EQ(Names(), std::vector<std::string>{"Second"});
+}
+
+// Bob starts, Alice starts and saves her new profile, Bob saves: both are in the file, and
+// each copy's current profile stays its own.
+TEST_F(UserProfileTest, TwoCopiesSavingNewProfilesKeepBoth) {
+    TUserProfile::AddNewUser().name = "Start";
+    ASSERT_TRUE(TUserProfile::Save());
+    TUserProfile::Reset();
+    TUserProfile::Load();
+    OtherCopy([] { TUserProfile::AddNewUser().name = "Alice"; });
+    TUserProfile::AddNewUser().name = "Bob";
+    ASSERT_TRUE(TUserProfile::Save());
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Start", "Bob", "Alice"}));
+    EXPECT_EQ(TUserProfile::GetCurrent()->name, "Bob");
+    EXPECT_NE(Profile("Bob").id, Profile("Alice").id);
+
+    TUserProfile::Reset();
+    TUserProfile::Load();
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Start", "Bob", "Alice"}));
+    EXPECT_EQ(TUserProfile::GetCurrent()->name, "Bob");
+    OtherCopy([] {});  // Alice's copy sees Bob, and its save loses nobody
+    TUserProfile::Reset();
+    TUserProfile::Load();
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Start", "Bob", "Alice"}));
+}
+
+// One profile played in both copies keeps the better of each result and the higher of each
+// counter; a profile only the other copy played is taken as it saved it; a removal in
+// either copy stands when the other did not play that profile since.
+TEST_F(UserProfileTest, ASaveMergesWhatAnotherCopySavedMeanwhile) {
+    for (const char* name : {"Anne", "Cid", "Dora", "Eve"}) {
+        TUserProfile::AddNewUser().name = name;
+    }
+    Profile("Anne").AddLevelScore(ISLAND, 0, 100, 5000, 10, 3, 1);
+    MakeCurrent("Anne");
+    ASSERT_TRUE(TUserProfile::Save());
+
+    OtherCopy([] {
+        TUserProfile& anne = Profile("Anne");
+        anne.AddLevelScore(ISLAND, 0, 150, 4000, 9, 5, 0);
+        anne.AddLevelScore(ISLAND, 2, 70, 3000, 4, 1, 0);
+        anne.SetPayed(NELL, 0, 10, 2);
+        anne.achievements[0].data = 7;
+        anne.achievements[0].reached = 1;
+        anne.tutorialSmashHint = 0;
+        Profile("Cid").AddLevelScore(NELL, 0, 40, 2000, 5, 2, 2);
+        MakeCurrent("Eve");
+        TUserProfile::RemoveCurrentUser();
+        MakeCurrent("Cid");
+    });
+    TUserProfile& anne = Profile("Anne");
+    anne.AddLevelScore(ISLAND, 0, 200, 6000, 12, 3, 1);
+    anne.AddLevelScore(ISLAND, 1, 90, 3500, 6, 0, 0);
+    anne.achievements[0].data = 5;
+    MakeCurrent("Dora");
+    TUserProfile::RemoveCurrentUser();
+    MakeCurrent("Anne");
+    ASSERT_TRUE(TUserProfile::Save());
+
+    TUserProfile::Reset();
+    TUserProfile::Load();
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Anne", "Cid"}));
+    EXPECT_EQ(TUserProfile::GetCurrent()->name, "Anne");
+    const TUserProfile& merged = Profile("Anne");
+    const TLevelData* first = merged.FindLevel(ISLAND, 0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->highScore, 200);
+    EXPECT_EQ(first->bestTime, 4000);
+    EXPECT_EQ(first->moves, 9);
+    EXPECT_EQ(first->coins, 5);
+    EXPECT_EQ(first->bananas, 1);
+    EXPECT_EQ(merged.CompletedLevels(ISLAND), 3);
+    EXPECT_EQ(merged.IsLevelLocked(NELL, 0), 0);
+    EXPECT_EQ(merged.achievements[0].data, 7);
+    EXPECT_EQ(merged.achievements[0].reached, 1);
+    EXPECT_EQ(merged.tutorialSmashHint, 0);
+    EXPECT_EQ(Profile("Cid").GetLevelScore(NELL, 0), 40);
+}
+
+// Each way the folder can refuse a save has its own message naming the folder and the
+// reason, and a save that finds another copy saving does not wait for it.
+TEST_F(UserProfileTest, AFolderThatRefusesSavesSaysWhyAndNothingWaits) {
+    TUserProfile::AddNewUser().name = "Kept";
+    ASSERT_TRUE(TUserProfile::Save());
+    const std::string before = FileBytes();
+    // An ordinary account must reach the test's folder.
+    chmod(std::filesystem::path(dir).parent_path().c_str(), 0711);
+    chmod(FilePath().c_str(), 0644);
+    const std::string notAFolder = dir + "-file";
+    ASSERT_TRUE(WriteFileAtomic(notAFolder, "x", {0644, nullptr}));
+    const struct {
+        const char* name;
+        std::function<void()> prepare;
+        std::vector<std::string> names;  // read at the start
+        std::vector<std::string> says;   // in the notices, in order
+    } cases[] = {
+        {"a folder the player may read but not write",
+         [&] {
+             std::filesystem::remove(FilePath() + ".lock");
+             chmod(dir.c_str(), 0555);
+         },
+         {"Kept"},
+         {"cannot be saved in the folder " + dir + "/ (no permission to use it)"}},
+        {"a folder the player may not enter",
+         [&] { chmod(dir.c_str(), 0); },
+         {},
+         {"The profile file " + FilePath() + " cannot be read (no permission to use it)",
+          "cannot be saved in the folder " + dir + "/ (no permission to use it)"}},
+        {"a data folder that is a file",
+         [&] { TSystemFullaccess::SetOverride(notAFolder); },
+         {},
+         {"cannot be saved in the folder " + notAFolder +
+          "/ (the folder is missing and cannot be made)"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.prepare();
+        const TOutcome outcome = AsPlayer();
+        chmod(dir.c_str(), 0755);
+        TSystemFullaccess::SetOverride(dir);
+        EXPECT_EQ(outcome.names, c.names);
+        EXPECT_FALSE(outcome.saved);
+        ASSERT_EQ(outcome.notices.size(), c.says.size());
+        for (size_t i = 0; i < c.says.size(); ++i) {
+            EXPECT_NE(outcome.notices[i].find(c.says[i]), std::string::npos) << outcome.notices[i];
+        }
+        EXPECT_EQ(FileBytes(), before);
+    }
+
+    // Another copy in the middle of its save: even a long wait allowed for the end of the
+    // game is not spent in a save, which would freeze the frame it was made in.
+    TUserProfile::Reset();
+    TUserProfile::Load();
+    TUserProfile::GetCurrent()->name = "Changed";
+    TUserProfile::saveLockWaitMs = 3600 * 1000;
+    TFileLock other;
+    ASSERT_TRUE(other.Acquire(FilePath() + ".lock", 0));
+    EXPECT_FALSE(TUserProfile::Save());
+    EXPECT_TRUE(TUserProfile::HasPendingSave());
+    TUserProfile::SavePending();  // the next frame: still taken
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_NE(notices[0].find("another copy of the game is saving in " + dir + "/"),
+              std::string::npos)
+        << notices[0];
+    EXPECT_EQ(FileBytes(), before);
+    other.Release();
+    TUserProfile::SavePending();  // a later frame: free, and the save is made
+    EXPECT_FALSE(TUserProfile::HasPendingSave());
+    TUserProfile::saveLockWaitMs = 2000;
+    TUserProfile::Reset();
+    TUserProfile::Load();
+    EXPECT_EQ(Names(), std::vector<std::string>{"Changed"});
+}
+
+// A temporary file a killed copy left is cleared at the next start, but not while another
+// copy is saving (it may be that copy's own).
+TEST_F(UserProfileTest, AStartClearsWhatAKilledCopyLeft) {
+    TUserProfile::AddNewUser().name = "Start";
+    ASSERT_TRUE(TUserProfile::Save());
+    ASSERT_TRUE(WriteFileAtomic(FilePath() + ".tmp-k1lled", "half a file"));
+    {
+        TFileLock other;
+        ASSERT_TRUE(other.Acquire(FilePath() + ".lock", 0));
+        TUserProfile::Reset();
+        TUserProfile::Load();
+        EXPECT_TRUE(PathTaken(FilePath() + ".tmp-k1lled"));
+    }
+    TUserProfile::Reset();
+    TUserProfile::Load();
+    EXPECT_EQ(FolderEntries(),
+              (std::set<std::string>{"comfort.ini", "users.cfg", "users.cfg.lock"}));
+    EXPECT_EQ(Names(), std::vector<std::string>{"Start"});
 }
 
 TEST_F(UserProfileTest, AKillWhileSavingOverADamagedFileLeavesOneOfTheTwo) {

@@ -1,5 +1,7 @@
 // bilgewind-tool level info|show|play: looks into level sets and plays levels with the
 // game's own rules, headless and frame by frame.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
@@ -26,6 +28,19 @@ constexpr int EXIT_REFUSED = 2;
 int Fail(const std::string& message, int code = 1) {
     std::cerr << "bilgewind-tool: " << message << "\n";
     return code;
+}
+
+// Whether two names lead to one file (a link, "./x" or another spelling of the same path):
+// writing the output would then destroy the input before anyone could read it again.
+bool SameFile(const std::string& a, const std::string& b) {
+    struct stat sa {};
+    struct stat sb {};
+    return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+int RefuseOwnInput(const std::string& output) {
+    return Fail(output + " is the input file itself; nothing is written", EXIT_REFUSED);
 }
 
 std::string JsonString(const std::string& latin1) {
@@ -398,6 +413,9 @@ int Compile(const std::vector<std::string>& args) {
     if (!ReadSource(args[0], source, code)) {
         return code;  // nothing is written
     }
+    if (SameFile(args[0], args[2])) {
+        return RefuseOwnInput(args[2]);
+    }
     if (!WriteFileAtomic(args[2], CompileLevelSource(source))) {
         return Fail("cannot write " + args[2]);
     }
@@ -427,6 +445,9 @@ int Decompile(const std::vector<std::string>& args) {
     }
     const std::string text = WriteLevelSource(source);
     if (args.size() == 3) {
+        if (SameFile(args[0], args[2])) {
+            return RefuseOwnInput(args[2]);
+        }
         if (!WriteFileAtomic(args[2], text)) {
             return Fail("cannot write " + args[2]);
         }

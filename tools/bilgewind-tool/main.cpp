@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "commands.h"
+#include "platform/stream.h"
 
 namespace {
 void Usage() {
@@ -22,6 +23,7 @@ void Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    FailWritesPastFileSizeLimit();
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty() || args[0] == "--help" || args[0] == "-h") {
         Usage();
