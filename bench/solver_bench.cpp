@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "game/level.h"
 #include "game/level_solver.h"
 #include "game/level_source.h"
+#include "game/solver_board.h"
 #include "game/tile.h"
 #include "platform/stream.h"
 
@@ -109,3 +111,68 @@ void BM_SolverDeepLevel(benchmark::State& state) {
 }
 BENCHMARK(BM_SolverDeepLevel)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kSecond)->Iterations(1);
 }  // namespace
+
+// The solver's inner step on one core: put a position on the solver's board from its key,
+// play one action until it settles, take the key of the result. Every action of a busy
+// position is played in turn: slides through arrows, teleporters, ice and golden fields, a
+// stopper's drops, a skull and dynamite blasts. Arg 0 is that board; Arg 1 the same board
+// with only plain slides (no blast, teleporter or item).
+void BM_SolverSettledMoves(benchmark::State& state) {
+    TTile::Init();
+    TLevelSource source;
+    TLevelSourceError error;
+    const char* const busy = R"(island B
+level
+    game        floor
+    ..a....b..  ..........
+    .c..#...a.  ....v.....
+    ....b.....  .@..g.....
+    ...#..c...  ...*......
+    a.....b...  .@.....<..
+    ..!.......  ..........
+    ..c..S..#.  ......@...
+    .d........  ..^...g...
+    ....#...x.  ......p...
+    .b....d...  ..........
+)";
+    const char* const plain = R"(island B
+level
+    game        floor
+    ..a....b..  ..........
+    .c..#...a.  ....v.....
+    ....b.....  ....g.....
+    ...#..c...  ...*......
+    a.....b...  .......<..
+    ..........  ..........
+    ..c.....#.  ..........
+    .d........  ..^...g...
+    ....#.....  ..........
+    .b....d...  ..........
+)";
+    if (!ParseLevelSource(state.range(0) == 0 ? busy : plain, "bench", source, error)) {
+        state.SkipWithError("the benchmark's board does not parse");
+        return;
+    }
+    const auto level = source.levels[0].Build();
+    const TBoardState start = level->CaptureState();
+    TSolverBoard board(start, false);
+    TSolverBoard::TKey root, child;
+    board.Restore(root);
+    std::vector<TMove> moves = board.Slides();
+    for (const TMove& move : board.Others(nullptr)) {
+        moves.push_back(move);
+    }
+    size_t next = 0;
+    for (auto _ : state) {
+        board.Restore(root);
+        board.Play(moves[next]);
+        board.Key(child);
+        benchmark::DoNotOptimize(child.data());
+        next = (next + 1) % moves.size();
+    }
+    state.counters["actions"] = double(moves.size());
+    state.counters["settled_moves_per_s"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+// Rated by CPU time: the goal is per core, and the machine may be shared.
+BENCHMARK(BM_SolverSettledMoves)->Arg(0)->Arg(1);

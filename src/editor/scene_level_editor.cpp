@@ -591,8 +591,8 @@ void TSceneLevelEditor::UpdateEditor() {
         hoverTileX = -1;
         return;
     }
-    hoverTileX = column * 38 + 47 - 1;
-    hoverTileY = row * 38 + 122 - 2;
+    hoverTileX = TTile::CellLeft(column) - 1;
+    hoverTileY = TTile::CellTop(row) - 2;
 
     TTile* t = level->GetTileFromScreenCoords(mx, my, G);
     if (t != nullptr && t->id == TTile::HINT_TILE) {

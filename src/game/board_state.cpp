@@ -12,6 +12,8 @@ uint64_t Mix(uint64_t hash, uint64_t word) {
     return hash ^ (hash >> 29);
 }
 
+}  // namespace
+
 uint64_t MixBytes(uint64_t hash, const void* data, size_t size) {
     const auto* bytes = static_cast<const unsigned char*>(data);
     size_t at = 0;
@@ -24,7 +26,6 @@ uint64_t MixBytes(uint64_t hash, const void* data, size_t size) {
     std::memcpy(&tail, bytes + at, size - at);
     return Mix(hash, tail ^ (uint64_t(size) << 56));
 }
-}  // namespace
 
 uint64_t TBoardState::Hash() const {
     uint64_t hash = MixBytes(0, ids.data(), ids.size());
@@ -39,4 +40,9 @@ uint64_t TBoardState::Hash() const {
         hash = MixBytes(hash, extra.locaKey.data(), extra.locaKey.size());
     }
     return hash;
+}
+
+void TCellSet::AddAll() {
+    words.fill(~uint64_t(0));
+    words.back() = (uint64_t(1) << (TBoardState::CELLS - 256)) - 1;
 }

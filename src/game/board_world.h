@@ -1,9 +1,8 @@
-// What boards share with the scene that shows them: the pending destructions of blasts,
-// the flying coins, the bananas, the explosion sprites, the hint arrows, the score panel
-// the board reports to, the editor flag, and the services everything outside goes
-// through. Every board lives in one world; by default each board makes its own, the game
-// scene hands its board the world it draws, and boards that share a world share these
-// lists as they would share a screen.
+// What a board shares with whatever shows it: the pending destructions of blasts, the
+// flying coins, the bananas, the explosion sprites, the hint arrows, the score panel the
+// board reports to, the editor flag, and the services everything outside goes through.
+// Each board makes a world of its own unless it is given one (the levels of a set read
+// for the editor share one), and boards that share a world share these lists.
 #pragma once
 
 #include <memory>
@@ -26,15 +25,6 @@ class TBoardWorld {
         : services(services), readsInput(readsInput) {}
     TBoardWorld(const TBoardWorld&) = delete;
     TBoardWorld& operator=(const TBoardWorld&) = delete;
-
-    // Empties every actor list (pending destructions, coins, bananas, sprites, arrows).
-    void ClearActors() {
-        itemDelays.clear();
-        coins.clear();
-        bananas.clear();
-        explosions.clear();
-        hintArrows.clear();
-    }
 
     TBoardServices& services;
     bool readsInput;

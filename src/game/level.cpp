@@ -41,7 +41,7 @@ TLevel::~TLevel() {
 }
 
 int TLevel::GetPosXFromScreenX(int x, bool bounded) {
-    const int rel = x - TTile::PLAYFIELD_OFFSET_X;
+    const int rel = x - TTile::CellLeft(0);
     if (bounded && (rel < 0 || rel >= WIDTH * TTile::CELL_WIDTH)) {
         return -1;
     }
@@ -49,7 +49,7 @@ int TLevel::GetPosXFromScreenX(int x, bool bounded) {
 }
 
 int TLevel::GetPosYFromScreenY(int y, bool bounded) {
-    const int rel = y - TTile::PLAYFIELD_OFFSET_Y;
+    const int rel = y - TTile::CellTop(0);
     if (bounded && (rel < 0 || rel >= HEIGHT * TTile::CELL_HEIGHT)) {
         return -1;
     }
@@ -71,39 +71,28 @@ bool TLevel::IsPointerOverPlayfield() const {
     }
     const float x = Services().MouseX();
     const float y = Services().MouseY();
-    return x > 47 && x < 427 && y > 122 && y < 502;
-}
-
-bool TLevel::IsPositionAvailable(int x, int y) {
-    return x >= 0 && x < WIDTH && y >= 0 && y < HEIGHT;
-}
-
-bool TLevel::IsItPossibleToMoveItemTo(int x, int y) const {
-    return IsPositionAvailable(x, y) && !playfield[LAYER_GAME][size_t(x)][size_t(y)];
-}
-
-TTile* TLevel::GetTile(int layer, int x, int y) const {
-    if (layer < 0 || layer >= LAYERS || !IsPositionAvailable(x, y)) {
-        return nullptr;
-    }
-    return playfield[size_t(layer)][size_t(x)][size_t(y)].get();
-}
-
-int TLevel::GetId(int layer, int x, int y) const {
-    const TTile* tile = GetTile(layer, x, y);
-    return tile != nullptr ? tile->id : -1;
+    return x > float(TTile::CellLeft(0)) && x < float(TTile::CellLeft(WIDTH)) &&
+           y > float(TTile::CellTop(0)) && y < float(TTile::CellTop(HEIGHT));
 }
 
 TTile* TLevel::SetTile(int layer, int x, int y, int kind, const std::string& locaKey) {
     if (layer < 0 || layer >= LAYERS || !IsPositionAvailable(x, y)) {
         return nullptr;
     }
+    if (layer == LAYER_SPECIALS && GetId(layer, x, y) == TTile::GOLDEN_FIELD) {
+        goldenFieldsCount -= 1;
+    }
     TakeOut(layer, x, y);
+    MarkChanged(layer, x, y);
     if (!TTile::IsValidId(kind)) {
         return nullptr;
     }
+    if (layer == LAYER_SPECIALS && kind == TTile::GOLDEN_FIELD) {
+        goldenFieldsCount += 1;
+    }
     TTilePtr tile = NewTile(kind, x, y);
     tile->locaKey = locaKey;
+    NoteSpike(layer, x, y, kind);
     TTile* placed = tile.get();
     playfield[size_t(layer)][size_t(x)][size_t(y)] = std::move(tile);
     return placed;
@@ -114,6 +103,7 @@ void TLevel::TakeOut(int layer, int x, int y) {
     if (!cell) {
         return;
     }
+    MarkChanged(layer, x, y);
     TTilePtr tile = std::move(cell);
     if (tile.get() == hoveredTile) {
         offBoardTile = std::move(tile);
@@ -156,6 +146,7 @@ void TLevel::PutInto(int layer, TTilePtr tile) {
     const int x = tile->posX;
     const int y = tile->posY;
     TakeOut(layer, x, y);
+    MarkChanged(layer, x, y);
     playfield[size_t(layer)][size_t(x)][size_t(y)] = std::move(tile);
 }
 
@@ -163,10 +154,12 @@ TTilePtr TLevel::ReleaseHovered(TTile* tile) {
     if (offBoardTile.get() == tile) {
         return std::move(offBoardTile);
     }
-    for (auto& layer : playfield) {
-        for (auto& column : layer) {
-            for (auto& cell : column) {
+    for (int layer = 0; layer < LAYERS; ++layer) {
+        for (int x = 0; x < WIDTH; ++x) {
+            for (int y = 0; y < HEIGHT; ++y) {
+                TTilePtr& cell = playfield[size_t(layer)][size_t(x)][size_t(y)];
                 if (cell.get() == tile) {
+                    MarkChanged(layer, x, y);
                     return std::move(cell);
                 }
             }
@@ -194,6 +187,7 @@ void TLevel::SetMonkeyImage(TImagePtr image, TImagePtr shadow) {
 
 void TLevel::ClearLevel() {
     comboCounter = 0;
+    goldenFieldsCount = 0;
     TCoin::Init(*world);
     TItemDelay::Init(*world);
     monkey.Clear();
@@ -314,8 +308,8 @@ void TLevel::RenderForegroundLayer() {
                 platform.DrawImage(*tiles, float(tile->GetScreenX()), float(tile->GetScreenY()),
                                    TTile::ICE);
             } else if (tile->id == TTile::TELEPORTER && teleporterImage) {
-                platform.DrawImage(*teleporterImage, float(tile->GetScreenX() + 19),
-                                   float(tile->GetScreenY() + 19), int(teleporterFrame));
+                platform.DrawImage(*teleporterImage, float(tile->CentreX()), float(tile->CentreY()),
+                                   int(teleporterFrame));
             }
         }
     }
@@ -328,7 +322,7 @@ void TLevel::RenderSpecialItem() {
     if (hoverSpecialItem && hoverBox) {
         const int cx = GetPosXFromScreenX(mx, true);
         const int cy = GetPosYFromScreenY(my, true);
-        platform.DrawImage(*hoverBox, float(cx * 38 + 47), float(cy * 38 + 122));
+        platform.DrawImage(*hoverBox, float(TTile::CellLeft(cx)), float(TTile::CellTop(cy)));
     }
     if (hoveredTile != nullptr && tiles) {
         platform.DrawImage(*tiles, float(mx - 11), float(my - 11), hoveredTile->id);

@@ -52,7 +52,7 @@ class TLevel {
     // A board in a world of its own with these services; readsInput false for a board
     // driven only from code (see TBoardWorld).
     explicit TLevel(TBoardServices& services, bool readsInput = true);
-    // A board in a world it shares with its owner (the game scene draws the world).
+    // A board in a world it shares with others (the levels of a set read together).
     explicit TLevel(TBoardWorld& world);
     ~TLevel();
     TLevel(const TLevel&) = delete;
@@ -66,10 +66,23 @@ class TLevel {
     static int GetPosYFromScreenY(int y, bool bounded);
     TTile* GetTileFromScreenCoords(int x, int y, int layer) const;
     bool IsPointerOverPlayfield() const;
-    static bool IsPositionAvailable(int x, int y);
-    bool IsItPossibleToMoveItemTo(int x, int y) const;
-    TTile* GetTile(int layer, int x, int y) const;
-    int GetId(int layer, int x, int y) const;  // -1 for an empty cell or a position off the board
+    static bool IsPositionAvailable(int x, int y) {
+        return x >= 0 && x < WIDTH && y >= 0 && y < HEIGHT;
+    }
+    bool IsItPossibleToMoveItemTo(int x, int y) const {
+        return IsPositionAvailable(x, y) && !playfield[LAYER_GAME][size_t(x)][size_t(y)];
+    }
+    TTile* GetTile(int layer, int x, int y) const {
+        if (layer < 0 || layer >= LAYERS || !IsPositionAvailable(x, y)) {
+            return nullptr;
+        }
+        return playfield[size_t(layer)][size_t(x)][size_t(y)].get();
+    }
+    // -1 for an empty cell or a position off the board.
+    int GetId(int layer, int x, int y) const {
+        const TTile* tile = GetTile(layer, x, y);
+        return tile != nullptr ? tile->id : -1;
+    }
     // Puts a new tile of that kind into the cell (replacing what was there); id -1 empties it.
     TTile* SetTile(int layer, int x, int y, int id, const std::string& locaKey = "");
 
@@ -105,19 +118,19 @@ class TLevel {
     static bool SeekNextLevel(TByteStream& stream);
     void InitLevelCount();
     bool LoadLevel(int n);
-    void UpdateIslandName(const std::string& path);
 
     // --- moves and matches ---
     void AddScore(int points) { addLevelScore += points; }
     void UpdateScore();
     void Update();
-    void DoMove();
+    void DoMove(bool toNextCell = false);
     void ApplySpecialTiles(TTile* tile);
     void FindNextTeleporter(int x, int y, int& tx, int& ty) const;
     void UpdateUnderlayingCoins(int x, int y);
     void RemoveCoin(int x, int y);
     void LaunchCoin(int x, int y);
-    void MoveTilesAround();
+    // One frame of the slide, or (toNextCell) every frame until the tile enters its next cell.
+    void MoveTilesAround(bool toNextCell = false);
     void UpdateSpikes();
     void CheckForLevelCompleted();
     bool AreThereAnyMatchesLeft() const;
@@ -143,7 +156,16 @@ class TLevel {
     // Runs frames (Update) until the board has settled; false when it has not after
     // maxFrames (arrows in a ring keep a tile sliding for ever).
     bool RunUntilSettled(int maxFrames = 100000);
-    // No required piece and no golden field left.
+    // Plays the move under way to its settled end by the rules alone, without animation
+    // frames: the slide goes from cell to cell, a teleporter flight lands at once and a
+    // blast's destructions follow in their order. The result is the one Update reaches frame
+    // by frame (it runs the same steps, spread over frames). False when the move has not
+    // settled after maxSteps steps.
+    bool ResolveMove(int maxSteps = 100000);
+    // One step of ResolveMove: the next thing the rules do. False when nothing is under way.
+    bool ResolveStep();
+    // The completion test: no required piece and no golden field left. (The game's verdict,
+    // levelCompleted, is this test run by CheckForLevelCompleted after an action.)
     bool IsBoardClear() const;
 
     // --- the board as a value ---
@@ -157,6 +179,14 @@ class TLevel {
     // pending blasts and effects stop, the undo history starts afresh, the panel (if any)
     // shows the restored score and moves.
     void RestoreState(const TBoardState& state);
+    // The same, putting the position's tiles into the given cells only: the other cells must
+    // hold the position's tiles already (a solver's board restores what its last action
+    // changed, see ChangedCells). Every extra of those cells is among `state.extras`.
+    void RestoreState(const TBoardState& state, const TCellSet& cells);
+    // The cells whose tile was put or taken, moved, or changed kind or offset since
+    // ForgetChanges; a full RestoreState counts as changing them all.
+    const TCellSet& ChangedCells() const { return changedCells; }
+    void ForgetChanges() { changedCells.Clear(); }
     // Hash of CaptureState(); equal positions hash equal.
     uint64_t Hash() const;
 
@@ -242,6 +272,10 @@ class TLevel {
     // Takes a tile out of its cell. The tile that is moving, in flight or carried stays alive
     // off the board until the board lets go of it; any other tile is destroyed.
     void TakeOut(int layer, int x, int y);
+    bool RequiredPieceLeft() const;
+    // The tile at (x, y) a move may act on now; null with the reason when the board is busy,
+    // the cell is empty or the tile is frozen in ice (`frozen` is the reason then).
+    TTile* TileToActOn(int x, int y, TMoveResult frozen, TMoveResult& why) const;
     void SetHoveredTile(TTile* tile);
     void PutInto(int layer, TTilePtr tile);
     TTilePtr ReleaseHovered(TTile* tile);
@@ -256,6 +290,14 @@ class TLevel {
     std::string RandomExplodeName(int from, int to) const;
 
     void SetMoves(int n);
+    void RestoreCells(const TBoardState& position, const TCellSet* cells);  // null: all
+    void RestoreCell(int layer, int x, int y, int kind);
+    void NoteSpike(int layer, int x, int y, int kind) {
+        if (layer == LAYER_SPECIALS && kind == TTile::SPIKE_ACTIVATED) {
+            spikeFloors.Add(TBoardState::Cell(layer, x, y));
+        }
+    }
+    void MarkChanged(int layer, int x, int y) { changedCells.Add(TBoardState::Cell(layer, x, y)); }
     TTilePtr NewTile(int kind, int x, int y);
     void ReleaseTile(TTilePtr tile);
 
@@ -268,4 +310,7 @@ class TLevel {
     const TTile* slideTile = nullptr;
     bool slideLooped = false;
     std::vector<TTilePtr> spareTiles;  // tiles left over from restores, to be used again
+    TCellSet changedCells;
+    // Floor cells that may hold an activated spike (it rises once its cell is free).
+    TCellSet spikeFloors;
 };

@@ -53,6 +53,46 @@ uint64_t TLevel::Hash() const {
 }
 
 void TLevel::RestoreState(const TBoardState& position) {
+    changedCells.AddAll();
+    RestoreCells(position, nullptr);
+}
+
+void TLevel::RestoreState(const TBoardState& position, const TCellSet& cells) {
+    RestoreCells(position, &cells);
+}
+
+inline void TLevel::RestoreCell(int layer, int x, int y, int kind) {
+    TTilePtr& cell = playfield[size_t(layer)][size_t(x)][size_t(y)];
+    NoteSpike(layer, x, y, kind);
+    if (!TTile::IsValidId(kind)) {
+        if (cell) {
+            ReleaseTile(std::move(cell));
+        }
+        return;
+    }
+    if (!cell) {
+        cell = NewTile(kind, x, y);
+        return;
+    }
+    TTile& tile = *cell;
+    if (tile.id == TTile::HINT_TILE && kind != TTile::HINT_TILE) {
+        Services().ForgetTile(&tile);
+    }
+    tile.id = kind;
+    tile.imageFrame = kind;
+    tile.offX = 0;
+    tile.offY = 0;
+    tile.moved = 0;
+    tile.hintArrow = nullptr;
+    if (!tile.locaKey.empty()) {
+        tile.locaKey.clear();
+    }
+    if (!tile.msg.empty()) {
+        tile.msg.clear();
+    }
+}
+
+void TLevel::RestoreCells(const TBoardState& position, const TCellSet* cells) {
     // Whatever was in motion belongs to the position being left.
     TCoin::Init(*world);
     TItemDelay::Init(*world);
@@ -73,43 +113,26 @@ void TLevel::RestoreState(const TBoardState& position) {
     undoCount = 0;
     levelCompleteDelay = 0;
 
-    for (int layer = 0; layer < LAYERS; ++layer) {
-        for (int x = 0; x < WIDTH; ++x) {
-            for (int y = 0; y < HEIGHT; ++y) {
-                const int kind = position.ids[size_t(TBoardState::Cell(layer, x, y))];
-                TTilePtr& cell = playfield[size_t(layer)][size_t(x)][size_t(y)];
-                if (!TTile::IsValidId(kind)) {
-                    if (cell) {
-                        ReleaseTile(std::move(cell));
-                    }
-                    continue;
-                }
-                if (!cell) {
-                    cell = NewTile(kind, x, y);
-                    continue;
-                }
-                TTile& tile = *cell;
-                if (tile.id == TTile::HINT_TILE && kind != TTile::HINT_TILE) {
-                    Services().ForgetTile(&tile);
-                }
-                tile.id = kind;
-                tile.imageFrame = kind;
-                tile.offX = 0;
-                tile.offY = 0;
-                tile.moved = 0;
-                tile.hintArrow = nullptr;
-                if (!tile.locaKey.empty()) {
-                    tile.locaKey.clear();
-                }
-                if (!tile.msg.empty()) {
-                    tile.msg.clear();
+    if (cells == nullptr) {
+        for (int layer = 0; layer < LAYERS; ++layer) {
+            for (int x = 0; x < WIDTH; ++x) {
+                for (int y = 0; y < HEIGHT; ++y) {
+                    RestoreCell(layer, x, y, position.ids[size_t(TBoardState::Cell(layer, x, y))]);
                 }
             }
         }
+    } else {
+        cells->ForEach([&](int at) {
+            RestoreCell(TBoardState::LayerOf(at), TBoardState::XOf(at), TBoardState::YOf(at),
+                        position.ids[size_t(at)]);
+        });
     }
     for (const TBoardState::TTileExtra& extra : position.extras) {
-        const int layer = extra.cell / 100;
-        TTile* tile = GetTile(layer, extra.cell % 100 / 10, extra.cell % 10);
+        if (cells != nullptr && !cells->Has(extra.cell)) {
+            continue;
+        }
+        TTile* tile = GetTile(TBoardState::LayerOf(extra.cell), TBoardState::XOf(extra.cell),
+                              TBoardState::YOf(extra.cell));
         if (tile == nullptr) {
             continue;
         }

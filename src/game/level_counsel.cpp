@@ -7,11 +7,10 @@
 #include "game/level_pars.h"
 #include "game/level_solver.h"
 #include "game/move.h"
+#include "game/solver_board.h"
 #include "game/tile.h"
 
 namespace {
-// A slide round every arrow of the board settles in far fewer frames; a ring never does.
-constexpr int MAX_FRAMES_PER_ACTION = 6000;
 // A search beside the running game keeps to this, whatever the machine has.
 constexpr int64_t MAX_SEARCH_BYTES = int64_t(256) << 20;
 
@@ -101,7 +100,7 @@ bool TParWay::Build(const TLevel& start, const TLevelPar& entry, std::string& wh
             why = name + " is refused";
             return false;
         }
-        if (!level.RunUntilSettled(MAX_FRAMES_PER_ACTION)) {
+        if (!level.ResolveMove(TSolverBoard::MAX_STEPS_PER_ACTION)) {
             why = name + " never settles";
             return false;
         }

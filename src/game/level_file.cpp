@@ -125,11 +125,3 @@ bool TLevel::LoadLevel(int n) {
     }
     return Load(records);
 }
-
-void TLevel::UpdateIslandName(const std::string& path) {
-    std::string name;
-    int whole = 0;
-    if (ReadLevelSetFileHeader(path, name, whole)) {
-        Services().Game().SetIslandName(name);
-    }
-}

@@ -10,15 +10,6 @@
 #include "game/level.h"
 #include "game/score.h"
 
-namespace {
-int CentreX(const TTile& tile) {
-    return tile.GetScreenX() + 19;
-}
-int CentreY(const TTile& tile) {
-    return tile.GetScreenY() + 19;
-}
-}  // namespace
-
 // ---------------------------------------------------------------- items
 
 bool TLevel::PickUpItem(int x, int y) {
@@ -82,8 +73,8 @@ void TLevel::DropSpecialItem(int x, int y) {
                     Services().PlaySfx("hammer.ogg");
                 } else {
                     Services().PlaySfx("hammer_destroy.ogg");
-                    const int cx = x * TTile::CELL_WIDTH + TTile::PLAYFIELD_OFFSET_X + 19;
-                    const int cy = y * TTile::CELL_HEIGHT + TTile::PLAYFIELD_OFFSET_Y + 19;
+                    const int cx = TTile::CellCentreX(x);
+                    const int cy = TTile::CellCentreY(y);
                     if (s != nullptr && s->id == TTile::ICE) {
                         Services().LaunchParticle("Explode 27", float(cx), float(cy));
                         TakeOut(LAYER_SPECIALS, x, y);
@@ -103,7 +94,8 @@ void TLevel::DropSpecialItem(int x, int y) {
                 PutInto(LAYER_GAME, ReleaseHovered(item));
                 break;
             case TTile::BRUSH:
-                StartExplosion(CentreX(*g), CentreY(*g), "Recolour");
+                StartExplosion(g->CentreX(), g->CentreY(), "Recolour");
+                MarkChanged(LAYER_GAME, x, y);
                 g->Ink();
                 selected = false;
                 SetHoveredTile(nullptr);
@@ -112,8 +104,9 @@ void TLevel::DropSpecialItem(int x, int y) {
             case TTile::ROTATOR:
                 selected = false;
                 SetHoveredTile(nullptr);
+                MarkChanged(LAYER_SPECIALS, x, y);
                 s->Rotate(Services());
-                StartExplosion(CentreX(*s), CentreY(*s), "Explode 6");
+                StartExplosion(s->CentreX(), s->CentreY(), "Explode 6");
                 break;
             default:
                 break;
@@ -153,15 +146,12 @@ void TLevel::UpdateSpecialItems() {
 }
 
 TLevel::TMoveResult TLevel::UseItem(int x, int y, int tx, int ty) {
-    if (!IsSettled()) {
-        return MOVE_BUSY;
-    }
-    const TTile* item = GetTile(LAYER_GAME, x, y);
+    TMoveResult why = MOVE_STARTED;
+    const TTile* item = TileToActOn(x, y, MOVE_NOT_SELECTABLE, why);
     if (item == nullptr) {
-        return MOVE_NO_TILE;
+        return why;
     }
-    const TTile* floor = GetTile(LAYER_SPECIALS, x, y);
-    if (!item->IsUsable() || (floor != nullptr && floor->id == TTile::ICE)) {
+    if (!item->IsUsable()) {
         return MOVE_NOT_SELECTABLE;
     }
     PickUpItem(x, y);
@@ -176,16 +166,10 @@ TLevel::TMoveResult TLevel::UseItem(int x, int y, int tx, int ty) {
 // ---------------------------------------------------------------- clicks
 
 TLevel::TMoveResult TLevel::ClickTile(int x, int y) {
-    if (!IsSettled()) {
-        return MOVE_BUSY;
-    }
-    TTile* tile = GetTile(LAYER_GAME, x, y);
+    TMoveResult why = MOVE_STARTED;
+    TTile* tile = TileToActOn(x, y, MOVE_NOT_SELECTABLE, why);
     if (tile == nullptr) {
-        return MOVE_NO_TILE;
-    }
-    const TTile* floor = GetTile(LAYER_SPECIALS, x, y);
-    if (floor != nullptr && floor->id == TTile::ICE) {
-        return MOVE_NOT_SELECTABLE;
+        return why;
     }
     if (tile->id == TTile::HINT_TILE) {
         ClickHintTile(tile);
@@ -224,7 +208,7 @@ void TLevel::DestroyTile(int x, int y, float factor, const std::string& effectNa
         return;
     }
     const std::string name = effectName.empty() ? RandomExplodeName(1, 46) : effectName;
-    StartExplosion(CentreX(*tile), CentreY(*tile), name);
+    StartExplosion(tile->CentreX(), tile->CentreY(), name);
     Services().PlaySfx("explosion1.ogg");
     if (tile == hoveredTile) {
         SetHoveredTile(nullptr);
@@ -309,7 +293,7 @@ void TLevel::UpdateDelayedItemsToDestroy() {
         if (tile == nullptr || GetTile(LAYER_GAME, tile->posX, tile->posY) != tile) {
             continue;
         }
-        StartExplosion(CentreX(*tile), CentreY(*tile), record.effectName);
+        StartExplosion(tile->CentreX(), tile->CentreY(), record.effectName);
         const int x = tile->posX;
         const int y = tile->posY;
         RemoveTile(x, y, 0.5f);

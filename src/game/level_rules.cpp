@@ -1,5 +1,7 @@
 // The rules of a sliding move: picking a tile and a direction, the slide, floor markings,
 // collisions, matches, scoring, combos and the completion check.
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 
 #include "game/banana.h"
@@ -34,12 +36,6 @@ bool IsDirection(int direction) {
            direction == S::DIR_DOWN;
 }
 
-int CellCentreX(int x) {
-    return x * TTile::CELL_WIDTH + TTile::PLAYFIELD_OFFSET_X + 19;
-}
-int CellCentreY(int y) {
-    return y * TTile::CELL_HEIGHT + TTile::PLAYFIELD_OFFSET_Y + 19;
-}
 }  // namespace
 
 void TLevel::UpdateScore() {
@@ -210,16 +206,30 @@ TLevel::TMoveResult TLevel::StartMove(const TMove& move) {
     }
 }
 
-TLevel::TMoveResult TLevel::StartMove(int x, int y, int direction) {
+TTile* TLevel::TileToActOn(int x, int y, TMoveResult frozen, TMoveResult& why) const {
     if (!IsSettled()) {
-        return MOVE_BUSY;
+        why = MOVE_BUSY;
+        return nullptr;
     }
     TTile* tile = GetTile(LAYER_GAME, x, y);
     if (tile == nullptr) {
-        return MOVE_NO_TILE;
+        why = MOVE_NO_TILE;
+        return nullptr;
     }
-    const TTile* floor = GetTile(LAYER_SPECIALS, x, y);
-    if (!tile->IsMoveable() || (floor != nullptr && floor->id == TTile::ICE)) {
+    if (GetId(LAYER_SPECIALS, x, y) == TTile::ICE) {
+        why = frozen;
+        return nullptr;
+    }
+    return tile;
+}
+
+TLevel::TMoveResult TLevel::StartMove(int x, int y, int direction) {
+    TMoveResult why = MOVE_STARTED;
+    TTile* tile = TileToActOn(x, y, MOVE_NOT_MOVABLE, why);
+    if (tile == nullptr) {
+        return why;
+    }
+    if (!tile->IsMoveable()) {
         return MOVE_NOT_MOVABLE;
     }
     if (!IsDirection(direction) ||
@@ -247,20 +257,55 @@ bool TLevel::RunUntilSettled(int maxFrames) {
     return IsSettled();
 }
 
-bool TLevel::IsBoardClear() const {
+bool TLevel::ResolveMove(int maxSteps) {
+    for (int step = 0; step < maxSteps && !IsSettled(); ++step) {
+        if (!ResolveStep()) {
+            break;
+        }
+    }
+    return IsSettled();
+}
+
+bool TLevel::ResolveStep() {
+    if (state == STATE_MOVE_TILES) {
+        if (teleporter) {
+            teleporter->Land();
+        }
+        MoveTilesAround(true);
+        return true;
+    }
+    auto& pending = world->itemDelays;
+    if (state != STATE_WAITING_FOR_PLAYERS_NEXT_MOVE || pending.empty()) {
+        return false;
+    }
+    // The frames until the next destruction is due pass with nothing happening.
+    int wait = pending.front().dly;
+    for (const TItemDelay& record : pending) {
+        wait = std::min(wait, record.dly);
+    }
+    if (wait > 0) {
+        for (TItemDelay& record : pending) {
+            record.dly -= wait;
+        }
+    }
+    UpdateDelayedItemsToDestroy();
+    return true;
+}
+
+bool TLevel::RequiredPieceLeft() const {
     for (int x = 0; x < WIDTH; ++x) {
         for (int y = 0; y < HEIGHT; ++y) {
             const TTile* tile = GetTile(LAYER_GAME, x, y);
             if (tile != nullptr && tile->IsDestroyedRequired()) {
-                return false;
-            }
-            const TTile* floor = GetTile(LAYER_SPECIALS, x, y);
-            if (floor != nullptr && floor->id == TTile::GOLDEN_FIELD) {
-                return false;
+                return true;
             }
         }
     }
-    return true;
+    return false;
+}
+
+bool TLevel::IsBoardClear() const {
+    return goldenFieldsCount <= 0 && !RequiredPieceLeft();
 }
 
 // ---------------------------------------------------------------- the slide
@@ -283,13 +328,13 @@ bool TLevel::IsMovingPossible() const {
                                     tile->posY + S::StepY(moveDirection));
 }
 
-void TLevel::MoveTilesAround() {
+void TLevel::MoveTilesAround(bool toNextCell) {
     if (hoveredTile == nullptr) {
         state = STATE_WAITING_FOR_PLAYERS_NEXT_MOVE;
         return;
     }
     if (IsMovingPossible() || moveDirection == S::WAITING) {
-        DoMove();
+        DoMove(toNextCell);
     }
     if (hoveredTile != nullptr && !IsMovingPossible() && moveDirection != S::WAITING) {
         EndMove();
@@ -298,6 +343,7 @@ void TLevel::MoveTilesAround() {
 
 void TLevel::EndMove() {
     slideLooped = false;
+    MarkChanged(LAYER_GAME, hoveredTile->posX, hoveredTile->posY);
     hoveredTile->offX = 0;
     hoveredTile->offY = 0;
     RemoveMatches();
@@ -317,35 +363,46 @@ void TLevel::EndMove() {
     }
 }
 
-void TLevel::DoMove() {
+void TLevel::DoMove(bool toNextCell) {
     TTile* tile = hoveredTile;
     const int step = TLevelStates::MOVING_SPEED;
     int nx = tile->posX;
     int ny = tile->posY;
+    MarkChanged(LAYER_GAME, nx, ny);
+    // A frame moves the tile by its speed; the frames that only move it within its cell
+    // change nothing else, so toNextCell takes them all at once, to the same offset.
     switch (moveDirection) {
         case S::DIR_LEFT:
-            tile->offX -= step;
+            do {
+                tile->offX -= step;
+            } while (toNextCell && tile->offX >= -37);
             if (tile->offX < -37) {
                 tile->offX += 38;
                 nx -= 1;
             }
             break;
         case S::DIR_RIGHT:
-            tile->offX += step;
+            do {
+                tile->offX += step;
+            } while (toNextCell && tile->offX <= 37);
             if (tile->offX > 37) {
                 tile->offX -= 38;
                 nx += 1;
             }
             break;
         case S::DIR_UP:
-            tile->offY -= step;
+            do {
+                tile->offY -= step;
+            } while (toNextCell && tile->offY >= -37);
             if (tile->offY < -37) {
                 tile->offY += 38;
                 ny -= 1;
             }
             break;
         case S::DIR_DOWN:
-            tile->offY += step;
+            do {
+                tile->offY += step;
+            } while (toNextCell && tile->offY <= 37);
             if (tile->offY > 37) {
                 tile->offY -= 38;
                 ny += 1;
@@ -361,6 +418,7 @@ void TLevel::DoMove() {
         return;
     }
     TTilePtr moving = std::move(playfield[LAYER_GAME][size_t(tile->posX)][size_t(tile->posY)]);
+    MarkChanged(LAYER_GAME, tile->posX, tile->posY);
     tile->posX = nx;
     tile->posY = ny;
     PutInto(LAYER_GAME, std::move(moving));
@@ -419,11 +477,13 @@ void TLevel::ApplySpecialTiles(TTile* tile) {
         } else if (floor->id == TTile::PAINT_POT) {
             TakeOut(LAYER_SPECIALS, x, y);
             tile->Ink();
-            StartExplosion(tile->GetScreenX() + 19, tile->GetScreenY() + 19, "Recolour");
+            StartExplosion(tile->CentreX(), tile->CentreY(), "Recolour");
             state = STATE_WAITING_FOR_PLAYERS_NEXT_MOVE;
             Services().PlaySfx("recolour_hit.ogg");
             AddLevelState();
         } else if (floor->id == TTile::SPIKE_BASE) {
+            MarkChanged(LAYER_SPECIALS, x, y);
+            spikeFloors.Add(TBoardState::Cell(LAYER_SPECIALS, x, y));
             floor->id = TTile::SPIKE_ACTIVATED;
             floor->imageFrame = TTile::SPIKE_ACTIVATED;
         }
@@ -446,11 +506,11 @@ void TLevel::ApplySpecialTiles(TTile* tile) {
         tile->offY = 0;
         SetHoveredTile(target);
         target->moved = 0;
+        MarkChanged(LAYER_GAME, tx, ty);
     } else if (target->id == TTile::DYNAMITE) {
         DetonateDynamite(target, moveDirection == S::DIR_UP || moveDirection == S::DIR_DOWN);
     } else if (target->id == TTile::STOPPER) {
-        StartExplosion(target->GetScreenX() + 19, target->GetScreenY() + 19,
-                       RandomExplodeName(1, 46));
+        StartExplosion(target->CentreX(), target->CentreY(), RandomExplodeName(1, 46));
         RemoveTile(tx, ty, 0.25);
         state = STATE_WAITING_FOR_PLAYERS_NEXT_MOVE;
         Services().PlaySfx("explosion1.ogg");
@@ -513,6 +573,11 @@ void TLevel::TeleporterExit() {
     }
     PutInto(LAYER_GAME, ReleaseHovered(tile));
     moveDirection = teleporter->direction;
+    if (open) {
+        // Coming out of the same teleporter the same way twice in one slide would repeat
+        // the flight for ever (two teleporters facing each other): the slide ends there.
+        NoteSlideVisit(tile);
+    }
     if (teleporter->particleEffect != 0) {
         Services().SoftKillParticle(teleporter->particleEffect);
         std::erase(particlesDynamic, teleporter->particleEffect);
@@ -556,7 +621,10 @@ void TLevel::RemoveMatches() {
     if (stopped == nullptr || !stopped->IsDestroyable()) {
         return;
     }
-    bool marks[WIDTH][HEIGHT] = {};
+    // The matched line, taken in column then row order (the order effects and sounds
+    // start in).
+    std::array<int, std::max(WIDTH, HEIGHT)> marks{};
+    size_t marked = 0;
     int count = 1;
     bool matched = false;
     int x = stopped->posX;
@@ -565,17 +633,22 @@ void TLevel::RemoveMatches() {
     const int dy = S::StepY(moveDirection);
     if (dx != 0 || dy != 0) {
         while (AreTheTilesTheSame(x, y, x + dx, y + dy)) {
-            marks[x][y] = true;
-            marks[x + dx][y + dy] = true;
+            if (marked == 0) {
+                marks[marked++] = x * HEIGHT + y;
+            }
+            marks[marked++] = (x + dx) * HEIGHT + y + dy;
             x += dx;
             y += dy;
             count += 1;
             matched = true;
         }
     }
+    std::sort(marks.begin(), marks.begin() + std::ptrdiff_t(marked));
     if (parrot && !matched) {
         TTile* next = GetTile(LAYER_GAME, x + dx, y + dy);
         if (next != nullptr && next != stopped && next->IsDestroyable()) {
+            MarkChanged(LAYER_GAME, stopped->posX, stopped->posY);
+            MarkChanged(LAYER_GAME, next->posX, next->posY);
             stopped->Ink();
             next->Ink();
         }
@@ -586,30 +659,28 @@ void TLevel::RemoveMatches() {
     const int factor = (comboCounter + 1) * count;
     bool anyMarked = false;
     bool monkeyFreed = false;
-    for (int cx = 0; cx < WIDTH; ++cx) {
-        for (int cy = 0; cy < HEIGHT; ++cy) {
-            if (!marks[cx][cy]) {
-                continue;
-            }
-            anyMarked = true;
-            const std::string effectName = RandomExplodeName(1, 46);
-            const TTile* tile = GetTile(LAYER_GAME, cx, cy);
-            if (tile != nullptr && tile->id == TTile::MONKEY_TILE) {
-                monkeyFreed = true;
-            }
-            const TTile* floor = GetTile(LAYER_SPECIALS, cx, cy);
-            if (floor != nullptr && floor->id == TTile::ICE) {
-                state = STATE_WAITING_FOR_PLAYERS_NEXT_MOVE;
-                StartExplosion(CellCentreX(cx), CellCentreY(cy), "Explode 27");
-                TakeOut(LAYER_SPECIALS, cx, cy);
-                Services().PlaySfx("icebreak.ogg");
-            } else {
-                Services().LaunchParticle(effectName, float(CellCentreX(cx)),
-                                          float(CellCentreY(cy)));
-                Services().PlaySfx("explosion1.ogg");
-                TLQExplosion::Create(*world, CellCentreX(cx), CellCentreY(cy), explosionImg);
-                RemoveTile(cx, cy, float(factor));
-            }
+    for (size_t m = 0; m < marked; ++m) {
+        const int cx = marks[m] / HEIGHT;
+        const int cy = marks[m] % HEIGHT;
+        anyMarked = true;
+        const std::string effectName = RandomExplodeName(1, 46);
+        const TTile* tile = GetTile(LAYER_GAME, cx, cy);
+        if (tile != nullptr && tile->id == TTile::MONKEY_TILE) {
+            monkeyFreed = true;
+        }
+        const TTile* floor = GetTile(LAYER_SPECIALS, cx, cy);
+        if (floor != nullptr && floor->id == TTile::ICE) {
+            state = STATE_WAITING_FOR_PLAYERS_NEXT_MOVE;
+            StartExplosion(TTile::CellCentreX(cx), TTile::CellCentreY(cy), "Explode 27");
+            TakeOut(LAYER_SPECIALS, cx, cy);
+            Services().PlaySfx("icebreak.ogg");
+        } else {
+            Services().LaunchParticle(effectName, float(TTile::CellCentreX(cx)),
+                                      float(TTile::CellCentreY(cy)));
+            Services().PlaySfx("explosion1.ogg");
+            TLQExplosion::Create(*world, TTile::CellCentreX(cx), TTile::CellCentreY(cy),
+                                 explosionImg);
+            RemoveTile(cx, cy, float(factor));
         }
     }
     if (monkeyFreed) {
@@ -658,31 +729,29 @@ void TLevel::RemoveTile(int x, int y, float factor) {
 }
 
 void TLevel::UpdateSpikes() {
-    for (int x = 0; x < WIDTH; ++x) {
-        for (int y = 0; y < HEIGHT; ++y) {
-            TTilePtr& floor = playfield[LAYER_SPECIALS][size_t(x)][size_t(y)];
-            if (floor && floor->id == TTile::SPIKE_ACTIVATED &&
-                !playfield[LAYER_GAME][size_t(x)][size_t(y)]) {
-                playfield[LAYER_GAME][size_t(x)][size_t(y)] = std::move(floor);
-                Services().PlaySfx("woodbang.ogg");
-            }
+    // Only the cells where a spike was activated can hold one; a spike that rose or went
+    // is forgotten.
+    TCellSet risen;
+    spikeFloors.ForEach([&](int cell) {
+        const size_t x = size_t(TBoardState::XOf(cell));
+        const size_t y = size_t(TBoardState::YOf(cell));
+        TTilePtr& floor = playfield[LAYER_SPECIALS][x][y];
+        if (!floor || floor->id != TTile::SPIKE_ACTIVATED) {
+            risen.Add(cell);
+        } else if (!playfield[LAYER_GAME][x][y]) {
+            playfield[LAYER_GAME][x][y] = std::move(floor);
+            MarkChanged(LAYER_SPECIALS, int(x), int(y));
+            MarkChanged(LAYER_GAME, int(x), int(y));
+            risen.Add(cell);
+            Services().PlaySfx("woodbang.ogg");
         }
-    }
+    });
+    spikeFloors.Remove(risen);
 }
 
 void TLevel::CheckForLevelCompleted() {
-    for (int x = 0; x < WIDTH; ++x) {
-        for (int y = 0; y < HEIGHT; ++y) {
-            const TTile* tile = GetTile(LAYER_GAME, x, y);
-            if (tile != nullptr && tile->IsDestroyedRequired()) {
-                levelCompleted = false;
-                return;
-            }
-        }
-    }
-    levelCompleted = true;
-    if (goldenFieldsCount > 0) {
-        levelCompleted = false;
+    levelCompleted = IsBoardClear();
+    if (!levelCompleted && goldenFieldsCount > 0 && !RequiredPieceLeft()) {
         Services().PushEvent(TGameEventRequester::Create(
             Services().Text("dialogs", "matchOnGoldenPlatesToCompleteLevel"),
             TGameEventRequester::MESSAGE, "",

@@ -33,12 +33,7 @@ constexpr int64_t MOVE_COST = int64_t(1) << 24;
 // Positions are keys of the solver's board (what differs from the start), told apart by
 // the whole key, never by a hash alone.
 uint64_t HashOf(std::string_view key) {
-    uint64_t h = 0xcbf29ce484222325ull;
-    for (const char c : key) {
-        h ^= uint8_t(c);
-        h *= 0x100000001b3ull;
-    }
-    return h ^ (h >> 31);
+    return MixBytes(0, key.data(), key.size());
 }
 
 // A quarter of the machine's memory: what a search may take when nobody says otherwise.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 #include "game/level_states.h"
 #include "game/tile.h"
@@ -14,20 +15,59 @@ constexpr char OFFSET_MARK = char(0xff);  // a cell's high byte is at most 2
 // Ends the key of a complete position: putting an item back changes no cell but may be
 // what completes the level.
 constexpr char COMPLETE_MARK = char(0xfe);
+
 }  // namespace
 
 TSolverBoard::TSolverBoard(const TBoardState& start, bool pruneItems)
     : services(1), level(services, false), start(start), pruneItems(pruneItems) {
     level.recordsUndo = false;
+    for (int x = 0; x < W; ++x) {
+        for (int y = 0; y < H; ++y) {
+            startGoldenFields +=
+                start.ids[size_t(TBoardState::Cell(TLevel::LAYER_SPECIALS, x, y))] ==
+                TTile::GOLDEN_FIELD;
+            startCoins +=
+                start.ids[size_t(TBoardState::Cell(TLevel::LAYER_COINS, x, y))] == TTile::COIN;
+        }
+    }
+    state = start;
+    for (TBoardState::TTileExtra& extra : state.extras) {
+        extra.offX = extra.offY = 0;
+    }
+    std::erase_if(state.extras, [](const auto& extra) { return extra.locaKey.empty(); });
+    level.RestoreState(state);
+    level.ForgetChanges();
 }
 
 void TSolverBoard::Restore(std::string_view key) {
-    state.ids = start.ids;
+    // What the board must change: every cell it changed since the last restore, and the
+    // cells where the last position or this one differ from the start or carry an offset.
+    TCellSet cells = level.ChangedCells();
+    for (const uint16_t cell : keyCells) {
+        cells.Add(cell);
+        state.ids[cell] = start.ids[cell];
+    }
+    for (const uint16_t cell : offsetCells) {
+        cells.Add(cell);
+    }
+    keyCells.clear();
+    offsetCells.clear();
     state.extras.clear();
+    state.goldenFieldsCount = startGoldenFields;
+    state.noOfCoins = startCoins;
     size_t i = 0;
     for (; i + 2 < key.size() && key[i] != OFFSET_MARK && key[i] != COMPLETE_MARK; i += 3) {
         const int cell = (uint8_t(key[i]) << 8) | uint8_t(key[i + 1]);
-        state.ids[size_t(cell)] = int8_t(key[i + 2]);
+        const int8_t was = start.ids[size_t(cell)];
+        const int8_t now = int8_t(key[i + 2]);
+        state.ids[size_t(cell)] = now;
+        keyCells.push_back(uint16_t(cell));
+        cells.Add(cell);
+        if (TBoardState::LayerOf(cell) == TLevel::LAYER_SPECIALS) {
+            state.goldenFieldsCount += (now == TTile::GOLDEN_FIELD) - (was == TTile::GOLDEN_FIELD);
+        } else if (TBoardState::LayerOf(cell) == TLevel::LAYER_COINS) {
+            state.noOfCoins += (now == TTile::COIN) - (was == TTile::COIN);
+        }
     }
     // Hint tiles never move: a key of the start stays with its tile while it is there.
     for (const TBoardState::TTileExtra& extra : start.extras) {
@@ -48,20 +88,11 @@ void TSolverBoard::Restore(std::string_view key) {
         }
         found->offX = int16_t(word(i + 3));
         found->offY = int16_t(word(i + 5));
+        offsetCells.push_back(cell);
+        cells.Add(cell);
     }
     std::sort(state.extras.begin(), state.extras.end(),
               [](const auto& a, const auto& b) { return a.cell < b.cell; });
-    state.goldenFieldsCount = 0;
-    state.noOfCoins = 0;
-    for (int x = 0; x < W; ++x) {
-        for (int y = 0; y < H; ++y) {
-            state.goldenFieldsCount +=
-                state.ids[size_t(TBoardState::Cell(TLevel::LAYER_SPECIALS, x, y))] ==
-                TTile::GOLDEN_FIELD;
-            state.noOfCoins +=
-                state.ids[size_t(TBoardState::Cell(TLevel::LAYER_COINS, x, y))] == TTile::COIN;
-        }
-    }
     // The counters are the start's, whatever the board played last: a key always puts back
     // the same board.
     state.levelscore = start.levelscore;
@@ -74,28 +105,47 @@ void TSolverBoard::Restore(std::string_view key) {
     state.bananasLaunched = start.bananasLaunched;
     state.parrot = start.parrot;
     state.levelCompleted = i < key.size() && key[i] == COMPLETE_MARK;
-    level.RestoreState(state);
+    level.RestoreState(state, cells);
+    level.ForgetChanges();
+    restored = true;
 }
 
 void TSolverBoard::Key(TKey& key) {
-    level.CaptureState(state);
     key.clear();
-    for (int cell = 0; cell < TBoardState::CELLS; ++cell) {
-        if (state.ids[size_t(cell)] != start.ids[size_t(cell)]) {
+    // Only the cells changed since the restore, and those where the restored position
+    // differed from the start or carried an offset, can differ from the start now.
+    TCellSet cells = level.ChangedCells();
+    for (const uint16_t cell : keyCells) {
+        cells.Add(cell);
+    }
+    TCellSet offsets = level.ChangedCells();
+    for (const uint16_t cell : offsetCells) {
+        offsets.Add(cell);
+    }
+    auto tileAt = [&](int cell) {
+        return level.GetTile(TBoardState::LayerOf(cell), TBoardState::XOf(cell),
+                             TBoardState::YOf(cell));
+    };
+    cells.ForEach([&](int cell) {
+        const TTile* tile = tileAt(cell);
+        const int8_t id = tile != nullptr ? int8_t(tile->id) : int8_t(-1);
+        if (id != start.ids[size_t(cell)]) {
             key += char(cell >> 8);
             key += char(cell & 0xff);
-            key += char(state.ids[size_t(cell)]);
+            key += char(id);
         }
-    }
-    for (const TBoardState::TTileExtra& extra : state.extras) {
-        if (extra.offX != 0 || extra.offY != 0) {
-            key += OFFSET_MARK;
-            for (const int value : {int(extra.cell), int(extra.offX), int(extra.offY)}) {
-                key += char(uint16_t(value) >> 8);
-                key += char(uint16_t(value) & 0xff);
-            }
+    });
+    offsets.ForEach([&](int cell) {
+        const TTile* tile = tileAt(cell);
+        if (tile == nullptr || (tile->offX == 0 && tile->offY == 0)) {
+            return;
         }
-    }
+        key += OFFSET_MARK;
+        for (const int value : {cell, tile->offX, tile->offY}) {
+            key += char(uint16_t(value) >> 8);
+            key += char(uint16_t(value) & 0xff);
+        }
+    });
     if (level.levelCompleted) {
         key += COMPLETE_MARK;
     }
@@ -164,7 +214,12 @@ std::vector<TMove> TSolverBoard::StopperDrops() {
 }
 
 void TSolverBoard::AddDrops(int x, int y, std::vector<TMove>& moves) {
-    level.CaptureState(state);
+    // Lifting the item changes its own cell only: the restored position goes back the same
+    // way. A board that has played since its restore is put back whole.
+    const bool quick = restored && level.ChangedCells().Empty();
+    if (!quick) {
+        level.CaptureState(scratch);
+    }
     level.PickUpItem(x, y);
     for (int tx = 0; tx < W; ++tx) {
         for (int ty = 0; ty < H; ++ty) {
@@ -173,7 +228,12 @@ void TSolverBoard::AddDrops(int x, int y, std::vector<TMove>& moves) {
             }
         }
     }
-    level.RestoreState(state);
+    if (quick) {
+        level.RestoreState(state, level.ChangedCells());
+        level.ForgetChanges();
+    } else {
+        level.RestoreState(scratch);
+    }
 }
 
 bool TSolverBoard::PrunesStoppers() const {
@@ -181,6 +241,7 @@ bool TSolverBoard::PrunesStoppers() const {
 }
 
 TSolverBoard::TPlayed TSolverBoard::Play(const TMove& move, TCells* passed) {
+    restored = false;
     if (level.StartMove(move) != TLevel::MOVE_STARTED) {
         return REFUSED;
     }
@@ -189,16 +250,18 @@ TSolverBoard::TPlayed TSolverBoard::Play(const TMove& move, TCells* passed) {
             (*passed)[size_t(x * H + y)] = true;
         }
     };
-    for (int frame = 0; frame < MAX_FRAMES_PER_ACTION; ++frame) {
+    for (int step = 0; step < MAX_STEPS_PER_ACTION; ++step) {
         // The cell a sliding tile stands on and the one it enters next: the tile lets go
-        // of the board in the frame it arrives, so its last cell is marked ahead.
+        // of the board in the step it arrives, so its last cell is marked ahead.
         if (passed != nullptr && level.hoveredTile != nullptr) {
             const TTile& tile = *level.hoveredTile;
             mark(tile.posX, tile.posY);
             mark(tile.posX + S::StepX(level.moveDirection),
                  tile.posY + S::StepY(level.moveDirection));
         }
-        level.Update();
+        if (!level.IsSettled() && !level.ResolveStep()) {
+            break;
+        }
         if (level.IsSettled()) {
             return PLAYED;
         }

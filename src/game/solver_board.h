@@ -19,9 +19,10 @@
 
 class TSolverBoard {
   public:
-    // Longest a single action may take to settle: a slide round every arrow and teleporter
-    // of the board and back, and the longest blast, fit easily; an arrow ring never settles.
-    static constexpr int MAX_FRAMES_PER_ACTION = 6000;
+    // Most steps of the rules a single action may take to settle (a cell of a slide, a
+    // teleporter flight, a blast's next destruction): a slide round every arrow and
+    // teleporter of the board and back, and the longest blast, fit easily.
+    static constexpr int MAX_STEPS_PER_ACTION = 2000;
 
     using TKey = std::string;
     using TCells = std::array<bool, TLevel::WIDTH * TLevel::HEIGHT>;  // x * HEIGHT + y
@@ -64,5 +65,12 @@ class TSolverBoard {
     TLevel level;
     const TBoardState& start;
     const bool pruneItems;
+    int startGoldenFields = 0, startCoins = 0;  // counted on the start's cells
+    // The position the last restore put on the board (still there while `restored` holds
+    // and the board has changed nothing since), the cells where it differs from the start
+    // and those where a tile stands off its centre.
     TBoardState state;
+    bool restored = false;
+    std::vector<uint16_t> keyCells, offsetCells;
+    TBoardState scratch;
 };

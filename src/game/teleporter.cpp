@@ -46,6 +46,17 @@ bool TTeleporter::DestinationReached() const {
     return state == S_FORWARD ? steps < 1 : stepsDone < 1;
 }
 
+void TTeleporter::Land() {
+    startDelay = 0;
+    if (state == S_FORWARD) {
+        stepsDone += steps;
+        steps = 0;
+    } else {
+        steps += stepsDone;
+        stepsDone = 0;
+    }
+}
+
 void TTeleporter::RandomizeCurve() {
     curveWidth = 25 * services->Rand(3, 5);
 }

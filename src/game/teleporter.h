@@ -18,6 +18,9 @@ class TTeleporter {
                                                int mapDX, int mapDY, int direction,
                                                TImagePtr sparks);
     bool DestinationReached() const;
+    // Ends the flight at once where it is going: a board resolving a move without frames
+    // takes the whole flight as one step.
+    void Land();
     void RandomizeCurve();
     void Update();
     float GetAccFactor() const;

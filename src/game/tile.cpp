@@ -41,8 +41,9 @@ TKindTables BuildTables() {
     return t;
 }
 
-TKindTables& Tables() {
-    static TKindTables tables = BuildTables();
+// Built once and never changed: boards on worker threads read them freely.
+const TKindTables& Tables() {
+    static const TKindTables tables = BuildTables();
     return tables;
 }
 
@@ -61,7 +62,7 @@ const std::vector<int>* GroupOf(int id) {
 }  // namespace
 
 void TTile::Init() {
-    Tables() = BuildTables();
+    Tables();
 }
 
 std::unique_ptr<TTile> TTile::Create(int id, int posX, int posY) {
@@ -118,10 +119,10 @@ void TTile::Rotate(TBoardServices& services) {
 }
 
 int TTile::GetScreenX() const {
-    return posX * CELL_WIDTH + offX + PLAYFIELD_OFFSET_X;
+    return CellLeft(posX) + offX;
 }
 int TTile::GetScreenY() const {
-    return posY * CELL_HEIGHT + offY + PLAYFIELD_OFFSET_Y;
+    return CellTop(posY) + offY;
 }
 
 bool TTile::MoveableId(int id) {

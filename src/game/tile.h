@@ -16,6 +16,11 @@ class TTile {
     static constexpr int PLAYFIELD_OFFSET_Y = 122;
     static constexpr int CELL_WIDTH = 38;
     static constexpr int CELL_HEIGHT = 38;
+    // Where a cell of the board is on the screen: its top left corner and its centre.
+    static constexpr int CellLeft(int x) { return x * CELL_WIDTH + PLAYFIELD_OFFSET_X; }
+    static constexpr int CellTop(int y) { return y * CELL_HEIGHT + PLAYFIELD_OFFSET_Y; }
+    static constexpr int CellCentreX(int x) { return CellLeft(x) + CELL_WIDTH / 2; }
+    static constexpr int CellCentreY(int y) { return CellTop(y) + CELL_HEIGHT / 2; }
     static constexpr int NO_TILES = 49;
 
     // Tile kinds; 0..23 are the pieces (2k and 2k+1 are the two colours of shape k).
@@ -52,6 +57,9 @@ class TTile {
     static std::unique_ptr<TTile> Create(int id, int posX, int posY);
     static bool IsIdOfType(int id, const std::vector<int>& ids);
     int GetScreenX() const;
+    // The centre of the tile where it is drawn.
+    int CentreX() const { return GetScreenX() + CELL_WIDTH / 2; }
+    int CentreY() const { return GetScreenY() + CELL_HEIGHT / 2; }
     int GetScreenY() const;
     bool IsMoveable() const;
     bool IsSelectable() const;

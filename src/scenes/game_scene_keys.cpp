@@ -28,13 +28,6 @@ constexpr TBoardKey kBoardKeys[] = {
     {KEY_UP, TBoardCursor::KEY_UP},        {KEY_DOWN, TBoardCursor::KEY_DOWN},
     {KEY_SPACE, TBoardCursor::KEY_SELECT}, {KEY_ENTER, TBoardCursor::KEY_SELECT},
 };
-
-int CellLeft(int x) {
-    return x * TTile::CELL_WIDTH + TTile::PLAYFIELD_OFFSET_X;
-}
-int CellTop(int y) {
-    return y * TTile::CELL_HEIGHT + TTile::PLAYFIELD_OFFSET_Y;
-}
 }  // namespace
 
 bool TSceneGame::BoardTakesKeys() const {
@@ -122,15 +115,17 @@ void TSceneGame::RenderBoardCursor() {
             level->GetTile(TLevel::LAYER_GAME, cursor.GetPickX(), cursor.GetPickY());
         // Where it may go the board's hover box says so, as for the mouse.
         if (cursor.ItemMayDropHere(*level) && hoverBox) {
-            platform.DrawImage(*hoverBox, float(CellLeft(x)), float(CellTop(y)));
+            platform.DrawImage(*hoverBox, float(TTile::CellLeft(x)), float(TTile::CellTop(y)));
         }
         if (item != nullptr && tiles && (x != cursor.GetPickX() || y != cursor.GetPickY())) {
             platform.SetAlpha(0.8f);
-            platform.DrawImage(*tiles, float(CellLeft(x)), float(CellTop(y)), item->id);
+            platform.DrawImage(*tiles, float(TTile::CellLeft(x)), float(TTile::CellTop(y)),
+                               item->id);
             platform.SetAlpha(1);
         }
     }
-    DrawFocusFrame(CellLeft(x), CellTop(y), TTile::CELL_WIDTH - 2, TTile::CELL_HEIGHT - 2);
+    DrawFocusFrame(TTile::CellLeft(x), TTile::CellTop(y), TTile::CELL_WIDTH - 2,
+                   TTile::CELL_HEIGHT - 2);
     if (cursor.GetMode() == TBoardCursor::MODE_PIECE && arrows) {
         // The ways the picked piece can slide, where the mouse shows its drag arrow.
         struct TWay {
@@ -140,8 +135,8 @@ void TSceneGame::RenderBoardCursor() {
             {-1, 0, 0, -43, 0}, {0, -1, 1, 0, -43}, {1, 0, 2, 38, 0}, {0, 1, 3, 0, 39}};
         for (const TWay& way : ways) {
             if (level->IsItPossibleToMoveItemTo(x + way.dx, y + way.dy)) {
-                platform.DrawImage(*arrows, float(CellLeft(x) + way.offX),
-                                   float(CellTop(y) + way.offY), way.frame);
+                platform.DrawImage(*arrows, float(TTile::CellLeft(x) + way.offX),
+                                   float(TTile::CellTop(y) + way.offY), way.frame);
             }
         }
     }
