@@ -11,6 +11,7 @@
 #include "gui/gui_button.h"
 #include "metrics/metrics.h"
 #include "platform/platform.h"
+#include "player/achievement.h"
 #include "player/user_profile.h"
 #include "scenes/scene_helpers.h"
 #include "text/game_fonts.h"
@@ -108,8 +109,8 @@ int TSceneAchievements::Render() {
             part->RenderText();
         }
     }
-    TUtilIniKey& headline = GetLocalizedKey("achievements", "collected");
-    headline.Assign("collected", achievementsEarned).Assign("sum", "8");
+    TUtilIniKey headline = GetLocalizedKey("achievements", "collected");
+    headline.Assign("collected", achievementsEarned).Assign("sum", TAchievement::NUM_ACHIEVEMENTS);
     TGameFonts::GetInstance().headline->Draw(headline.str(), 20, 20);
     TGuiSystem::RenderAll(true);
     TPointer::GetInstance().Render();
