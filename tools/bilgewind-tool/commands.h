@@ -9,6 +9,9 @@ class TLevelPlay;
 struct TLevelSource;
 struct TLevelSourceLevel;
 
+// Proofs longer than this are marked deep: the tests then replay the level instead.
+constexpr double kDeepProofSeconds = 30.0;
+
 int RunLevelCommand(const std::vector<std::string>& args);
 int RunLevelGenerate(const std::vector<std::string>& args);
 int RunLevelRender(const std::vector<std::string>& args);

@@ -101,9 +101,6 @@ std::string Where(const std::string& path, const TLevelSource& source, size_t n)
 double SecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
-
-// Proofs longer than this are marked deep: the tests then replay the level instead.
-constexpr double kDeepProofSeconds = 30.0;
 }  // namespace
 
 // level pars SRC.txt -o FILE.par [--seconds S]: writes every level's par and one solution.

@@ -20,7 +20,6 @@
 namespace {
 constexpr int G = TLevel::LAYER_GAME;
 constexpr int F = TLevel::LAYER_SPECIALS;
-constexpr double kDeepProofSeconds = 30.0;  // as level record marks deep
 
 int Fail(const std::string& message, int code = 1) {
     std::cerr << "bilgewind-tool: " << message << "\n";
