@@ -346,7 +346,7 @@ void Achievements(TMockup& m) {
     gfx.SetColor(255, 255, 255);
     m.Text(*fonts.text, "Fifty matches", 20, 530);
     m.Text(*fonts.small, "Match pieces fifty times.", 20, 560);
-    m.Text(*fonts.headline, "Collected: 4 / 8", 20, 20);
+    fonts.headline->DrawFitted("Amulet pieces: 4 of 8", 18, 12, 172, 56);
     m.Button("OK", 800 - 100 - 20, 550, 100);
     m.Draw("gfx/misc/pointer2.png", 600 - 2, 300 - 5);
 }
