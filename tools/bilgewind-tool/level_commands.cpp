@@ -75,14 +75,6 @@ std::string JsonString(const std::string& latin1) {
     return out + "\"";
 }
 
-std::string DamageText(const TLevelSetContents& contents) {
-    if (contents.damagedLevel < 0) {
-        return "damaged level set: the header is cut short or unreadable";
-    }
-    return "damaged level set: level " + std::to_string(contents.damagedLevel) +
-           " is cut short or unreadable";
-}
-
 // Reads a whole set; on failure prints why and gives the exit code in `code`.
 bool ReadSet(const std::string& path, TLevelSetContents& contents, int& code) {
     const TLevelSetStatus status = ReadLevelSet(path, contents);
@@ -91,7 +83,7 @@ bool ReadSet(const std::string& path, TLevelSetContents& contents, int& code) {
         return false;
     }
     if (status == LEVEL_SET_DAMAGED) {
-        code = Fail(DamageText(contents) + " (" + path + ")");
+        code = Fail(LevelSetDamageText(contents) + " (" + path + ")");
         return false;
     }
     return true;
@@ -496,7 +488,7 @@ int RunLevelCommand(const std::vector<std::string>& args) {
     if (args.empty()) {
         return Fail(
             "usage: level "
-            "info|show|play|hint|solve|stats|pars|prove|record|compile|decompile|render|"
+            "info|show|play|hint|solve|stats|pars|prove|record|prune|compile|decompile|render|"
             "generate "
             "...",
             2);
@@ -531,6 +523,9 @@ int RunLevelCommand(const std::vector<std::string>& args) {
     }
     if (args[0] == "record") {
         return RunLevelRecord(rest);
+    }
+    if (args[0] == "prune") {
+        return RunLevelPrune(rest);
     }
     if (args[0] == "hint") {
         return RunLevelHint(rest);
