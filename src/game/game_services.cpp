@@ -20,21 +20,6 @@
 #include "text/game_fonts.h"
 
 namespace {
-// What a fresh profile holds, for runs without a current profile.
-struct TFreshProfile {
-    bool smashHint = true;
-};
-
-TFreshProfile& Fresh() {
-    static TFreshProfile state;
-    return state;
-}
-
-std::mt19937& FallbackRandom() {
-    static std::mt19937 random(1);
-    return random;
-}
-
 bool SoundStarted() {
     return TUtilApplication::IsStarted(TUtilApplication::SYS_SOUNDFX);
 }
@@ -44,26 +29,26 @@ bool ParticlesStarted() {
 }
 }  // namespace
 
-void GamePlaySfx(const std::string& file, float volume, float pan) {
+void TGameServices::PlaySfx(const std::string& file, float volume, float pan) {
     if (SoundStarted()) {
         TBilgewindSoundManager::GetInstance().PlaySfx(SFX_FOLDER + file, volume, pan);
     }
 }
 
-void GamePlayIngameMusic() {
+void TGameServices::PlayIngameMusic() {
     if (SoundStarted()) {
         TBilgewindSoundManager::GetInstance().PlayIngameMusic();
     }
 }
 
-void GamePlayBananaMusic() {
+void TGameServices::PlayBananaMusic() {
     if (SoundStarted()) {
         TBilgewindSoundManager::GetInstance().PlayBananaMusic();
     }
 }
 
-std::string GameText(const std::string& section, const std::string& key,
-                     const std::map<std::string, std::string>& params) {
+std::string TGameServices::Text(const std::string& section, const std::string& key,
+                                const std::map<std::string, std::string>& params) {
     if (TLocalization::GetInstance().CurrentLanguage() != nullptr) {
         try {
             TUtilIniKey text = GetLocalizedKey(section, key);
@@ -82,50 +67,50 @@ std::string GameText(const std::string& section, const std::string& key,
     return TUtilString::FillPlaceholders(key, params);
 }
 
-int GameRand(int a, int b) {
+int TGameServices::Rand(int a, int b) {
     if (HasPlatform()) {
         return Platform().Rand(a, b);
     }
     if (a > b) {
         std::swap(a, b);
     }
-    return std::uniform_int_distribution<int>(a, b)(FallbackRandom());
+    return std::uniform_int_distribution<int>(a, b)(fallbackRandom);
 }
 
-int GameMillisecs() {
+int TGameServices::Millisecs() {
     return HasPlatform() ? Platform().Millisecs() : 0;
 }
 
 // The pointer's button queries are the mouse controller's; the board reads it directly.
-float GameMouseX() {
+float TGameServices::MouseX() {
     return TInputControllerMouse::GetInstance().GetX();
 }
-float GameMouseY() {
+float TGameServices::MouseY() {
     return TInputControllerMouse::GetInstance().GetY();
 }
-bool GameMouseHit() {
+bool TGameServices::MouseHit() {
     return TInputControllerMouse::GetInstance().IsMouseHit(0) != 0;
 }
-bool GameMouseDown() {
+bool TGameServices::MouseDown() {
     return TInputControllerMouse::GetInstance().IsMouseDown(0) != 0;
 }
-bool GameMouseUp() {
+bool TGameServices::MouseUp() {
     return TInputControllerMouse::GetInstance().IsMouseUp(0) != 0;
 }
 
-void GameShowPointer() {
+void TGameServices::ShowPointer() {
     if (HasPlatform()) {
         TPointer::GetInstance().Show();
     }
 }
 
-void GameHidePointer() {
+void TGameServices::HidePointer() {
     if (HasPlatform()) {
         TPointer::GetInstance().Hide();
     }
 }
 
-bool GamePointerTouches(const TDrawnImage& drawn) {
+bool TGameServices::PointerTouches(const TDrawnImage& drawn) {
     if (!HasPlatform()) {
         return false;
     }
@@ -142,96 +127,92 @@ bool GamePointerTouches(const TDrawnImage& drawn) {
     const TPointer& pointer = TPointer::GetInstance();
     TDrawnImage tip;
     tip.image = pointer.pointer ? pointer.pointer.get() : &hotSpot;
-    tip.x = GameMouseX();
-    tip.y = GameMouseY();
+    tip.x = MouseX();
+    tip.y = MouseY();
     return Platform().ImagesCollide(drawn, tip);
 }
 
-bool GameProfileSmashHint() {
+bool TGameServices::ProfileSmashHint() {
     const TUserProfile* profile = TUserProfile::GetCurrent();
-    return profile != nullptr ? profile->tutorialSmashHint != 0 : Fresh().smashHint;
+    return profile != nullptr ? profile->tutorialSmashHint != 0 : freshSmashHint;
 }
 
-void GameProfileClearSmashHint() {
+void TGameServices::ProfileClearSmashHint() {
     if (TUserProfile* profile = TUserProfile::GetCurrent()) {
         profile->tutorialSmashHint = 0;
     } else {
-        Fresh().smashHint = false;
+        freshSmashHint = false;
     }
 }
 
-int GameProfileGameScore(const std::string& island, int level) {
+int TGameServices::ProfileGameScore(const std::string& island, int level) {
     const TUserProfile* profile = TUserProfile::GetCurrent();
     return profile != nullptr ? profile->GetGameScore(island, level) : 0;
 }
 
-int GameLevelBestMoves(const std::string& island, int level) {
-    return TUserProfile::GetLevelBestMoves(island, level);
-}
-
-void GameProfileAddLevelScore(const std::string& island, int level, int score, int time, int moves,
-                              int coins, int bananas) {
+void TGameServices::ProfileAddLevelScore(const std::string& island, int level, int score, int time,
+                                         int moves, int coins, int bananas) {
     if (TUserProfile* profile = TUserProfile::GetCurrent()) {
         profile->AddLevelScore(island, level, score, time, moves, coins, bananas);
     }
 }
 
-void GameProfileSave() {
+void TGameServices::ProfileSave() {
     if (TUserProfile::GetCurrent() != nullptr) {
         TUserProfile::Save();
     }
 }
 
-bool GameCalmMotion() {
+bool TGameServices::CalmMotion() {
     return TUserProfile::Comfort().calmMotion;
 }
 
-bool GameWantsExplosionSprites() {
+bool TGameServices::WantsExplosionSprites() {
     return TUserProfile::GetCurrent() != nullptr && TUserProfile::Settings().highQuality == 0;
 }
 
-std::string GameProfileName() {
+std::string TGameServices::ProfileName() {
     const TUserProfile* profile = TUserProfile::GetCurrent();
     return profile != nullptr ? profile->name : std::string();
 }
 
-void GameResetProfileState() {
-    Fresh() = TFreshProfile();
+void TGameServices::ResetProfileState() {
+    freshSmashHint = true;
 }
 
-void GameReportMatch(int count) {
+void TGameServices::ReportMatch(int count) {
     TAchievementMgr::GetInstance().ReportMatch(count);
 }
 
-void GameReportTripleCombo() {
+void TGameServices::ReportTripleCombo() {
     TAchievementMgr::GetInstance().ReportTripleCombo();
 }
 
-void GameReportCoin() {
+void TGameServices::ReportCoin() {
     TAchievementMgr::GetInstance().ReportCoin();
 }
 
-void GameReportBanana() {
+void TGameServices::ReportBanana() {
     TAchievementMgr::GetInstance().ReportBanana();
 }
 
-void GameReportGameCompleted(TGameEventPtr event) {
+void TGameServices::ReportGameCompleted(TGameEventPtr event) {
     TAchievementMgr::GetInstance().ReportGameCompleted(std::move(event));
 }
 
-std::string GameAchievementsSerialize() {
+std::string TGameServices::AchievementsSerialize() {
     TByteStream stream;
     TAchievementMgr::GetInstance().Serialize(stream);
     return stream.Data();
 }
 
-void GameAchievementsDeSerialize(const std::string& bytes) {
+void TGameServices::AchievementsDeSerialize(const std::string& bytes) {
     TByteStream stream(bytes);
     TAchievementMgr::GetInstance().DeSerialize(stream);
 }
 
 // The board keeps effects by handle; a handle of an effect that has ended finds nothing.
-int GameLaunchParticle(const std::string& name, float x, float y) {
+int TGameServices::LaunchParticle(const std::string& name, float x, float y) {
     if (!ParticlesStarted()) {
         return 0;
     }
@@ -239,7 +220,7 @@ int GameLaunchParticle(const std::string& name, float x, float y) {
                                                                TParticleSystem::MGR_FOREGROUND);
 }
 
-void GameSoftKillParticle(int effect) {
+void TGameServices::SoftKillParticle(int effect) {
     if (effect != 0 && ParticlesStarted()) {
         if (auto started = TParticleSystem::GetInstance().EffectByHandle(effect)) {
             started->SoftKill();
@@ -247,7 +228,7 @@ void GameSoftKillParticle(int effect) {
     }
 }
 
-void GameHardKillParticle(int effect) {
+void TGameServices::HardKillParticle(int effect) {
     if (effect != 0 && ParticlesStarted()) {
         if (auto started = TParticleSystem::GetInstance().EffectByHandle(effect)) {
             started->HardKill();
@@ -255,7 +236,7 @@ void GameHardKillParticle(int effect) {
     }
 }
 
-void GameMoveParticle(int effect, float x, float y) {
+void TGameServices::MoveParticle(int effect, float x, float y) {
     if (effect != 0 && ParticlesStarted()) {
         if (auto started = TParticleSystem::GetInstance().EffectByHandle(effect)) {
             started->SetPosition(x, y);
@@ -263,13 +244,13 @@ void GameMoveParticle(int effect, float x, float y) {
     }
 }
 
-void GameClearForegroundParticles() {
+void TGameServices::ClearForegroundParticles() {
     if (ParticlesStarted()) {
         TParticleSystem::GetInstance().ClearAll(TParticleSystem::MGR_FOREGROUND);
     }
 }
 
-void GameMetricsAdd(const std::string& kind, const std::string& query) {
+void TGameServices::MetricsAdd(const std::string& kind, const std::string& query) {
     TMetrics::Add(kind, query);
 }
 
@@ -280,7 +261,7 @@ const TGameFont* ChosenFont(int font) {
 }
 }  // namespace
 
-int GameTextWidth(int font, const std::string& text) {
+int TGameServices::TextWidth(int font, const std::string& text) {
     if (!HasPlatform() || !Platform().DisplayOpen() || text.empty()) {
         return 0;
     }
@@ -288,7 +269,7 @@ int GameTextWidth(int font, const std::string& text) {
     return chosen != nullptr ? chosen->GetWidth(text) : Platform().TextWidth(text);
 }
 
-std::vector<std::string> GameWrapText(int font, const std::string& text, int maxWidth) {
+std::vector<std::string> TGameServices::WrapText(int font, const std::string& text, int maxWidth) {
     if (!HasPlatform() || !Platform().DisplayOpen()) {
         return {text};
     }
@@ -296,7 +277,7 @@ std::vector<std::string> GameWrapText(int font, const std::string& text, int max
     return chosen != nullptr ? chosen->Wrap(text, maxWidth) : std::vector<std::string>{text};
 }
 
-void GameDrawTextCentered(int font, const std::string& text, float x, float y) {
+void TGameServices::DrawTextCentered(int font, const std::string& text, float x, float y) {
     if (!HasPlatform() || !Platform().DisplayOpen() || text.empty()) {
         return;
     }
@@ -317,55 +298,18 @@ TGameServices& TGameServices::GetInstance() {
     return services;
 }
 
-void TGameServices::PlaySfx(const std::string& file, float volume, float pan) {
-    GamePlaySfx(file, volume, pan);
+TMessageQueue& TGameServices::Messages() {
+    return messages;
 }
-void TGameServices::PlayIngameMusic() {
-    GamePlayIngameMusic();
-}
-void TGameServices::PlayBananaMusic() {
-    GamePlayBananaMusic();
-}
-std::string TGameServices::Text(const std::string& section, const std::string& key,
-                                const std::map<std::string, std::string>& params) {
-    return GameText(section, key, params);
-}
-int TGameServices::Rand(int a, int b) {
-    return GameRand(a, b);
-}
-int TGameServices::Millisecs() {
-    return GameMillisecs();
-}
-float TGameServices::MouseX() {
-    return GameMouseX();
-}
-float TGameServices::MouseY() {
-    return GameMouseY();
-}
-bool TGameServices::MouseHit() {
-    return GameMouseHit();
-}
-bool TGameServices::MouseDown() {
-    return GameMouseDown();
-}
-bool TGameServices::MouseUp() {
-    return GameMouseUp();
-}
-void TGameServices::ShowPointer() {
-    GameShowPointer();
-}
-void TGameServices::HidePointer() {
-    GameHidePointer();
-}
-bool TGameServices::PointerTouches(const TDrawnImage& drawn) {
-    return GamePointerTouches(drawn);
-}
+
 void TGameServices::PushEvent(TGameEventPtr event) {
     TGameEventSystem::PushEvent(std::move(event));
 }
+
 void TGameServices::ForgetTile(const TTile* tile) {
     TGameEventSystem::ForgetTile(tile);
 }
+
 void TGameServices::ShowMessage(const std::string& text, const std::string& subText,
                                 bool interruptGame, bool skippable, TGameEventPtr onActiveEvent) {
     TGameMessage* message = TMessageSystem::Create(text, subText, interruptGame, skippable);
@@ -373,69 +317,13 @@ void TGameServices::ShowMessage(const std::string& text, const std::string& subT
         message->onActiveEvent = std::move(onActiveEvent);
     }
 }
-bool TGameServices::ProfileSmashHint() {
-    return GameProfileSmashHint();
-}
-void TGameServices::ProfileClearSmashHint() {
-    GameProfileClearSmashHint();
-}
-int TGameServices::ProfileGameScore(const std::string& island, int level) {
-    return GameProfileGameScore(island, level);
-}
+
 int TGameServices::LevelBestMoves(const std::string& island, int level) {
     // A par the solver proved beats the best any profile here has managed.
     const int proven = TProvenPars::GetInstance().Par(Game().GetCurrentLevelset(), level);
-    return proven >= 0 ? proven : GameLevelBestMoves(island, level);
+    return proven >= 0 ? proven : TUserProfile::GetLevelBestMoves(island, level);
 }
-void TGameServices::ProfileAddLevelScore(const std::string& island, int level, int score, int time,
-                                         int moves, int coins, int bananas) {
-    GameProfileAddLevelScore(island, level, score, time, moves, coins, bananas);
-}
-void TGameServices::ProfileSave() {
-    GameProfileSave();
-}
-bool TGameServices::WantsExplosionSprites() {
-    return GameWantsExplosionSprites();
-}
-void TGameServices::ReportMatch(int count) {
-    GameReportMatch(count);
-}
-void TGameServices::ReportTripleCombo() {
-    GameReportTripleCombo();
-}
-void TGameServices::ReportCoin() {
-    GameReportCoin();
-}
-void TGameServices::ReportBanana() {
-    GameReportBanana();
-}
-void TGameServices::ReportGameCompleted(TGameEventPtr event) {
-    GameReportGameCompleted(std::move(event));
-}
-std::string TGameServices::AchievementsSerialize() {
-    return GameAchievementsSerialize();
-}
-void TGameServices::AchievementsDeSerialize(const std::string& bytes) {
-    GameAchievementsDeSerialize(bytes);
-}
-int TGameServices::LaunchParticle(const std::string& name, float x, float y) {
-    return GameLaunchParticle(name, x, y);
-}
-void TGameServices::SoftKillParticle(int effect) {
-    GameSoftKillParticle(effect);
-}
-void TGameServices::HardKillParticle(int effect) {
-    GameHardKillParticle(effect);
-}
-void TGameServices::MoveParticle(int effect, float x, float y) {
-    GameMoveParticle(effect, x, y);
-}
-void TGameServices::ClearForegroundParticles() {
-    GameClearForegroundParticles();
-}
-void TGameServices::MetricsAdd(const std::string& kind, const std::string& query) {
-    GameMetricsAdd(kind, query);
-}
+
 TGame& TGameServices::Game() {
     return TGame::GetInstance();
 }

@@ -1,9 +1,10 @@
-// The game's services as plain functions: sounds, texts, the player's profile,
-// achievements, particle effects and the mouse. Each forwards to its service and does
-// nothing (or answers the neutral value) where the service is not started, as in the
-// headless tools: no sound manager, no language, no current profile (then a fresh
-// profile's state stands in, and nothing is saved). The score panel and the messages use
-// them directly; a board reaches them only through TGameServices below.
+// The services a board reaches everything outside it through (TBoardServices): the game's
+// own (TGameServices, the one accessor to sounds, texts, the player's profile,
+// achievements, particle effects, the mouse and the message queue) and silent ones for
+// boards driven from code. Each game service does nothing (or answers the neutral value)
+// where its system is not started, as in the headless tools: no sound manager, no
+// language, no current profile (then a fresh profile's state stands in, and nothing is
+// saved).
 #pragma once
 
 #include <functional>
@@ -14,79 +15,8 @@
 #include <vector>
 
 #include "app/game_event.h"
+#include "game/message_system.h"
 #include "platform/platform.h"
-
-// Sound effects by file name (sfx/fx/...).
-void GamePlaySfx(const std::string& file, float volume = 1.0f, float pan = 0.0f);
-
-// Localized text of section/key with {name} placeholders filled from params.
-std::string GameText(const std::string& section, const std::string& key,
-                     const std::map<std::string, std::string>& params = {});
-
-// Random integer in the inclusive range [a, b].
-int GameRand(int a, int b);
-int GameMillisecs();
-
-// Mouse state of this frame (button 0).
-float GameMouseX();
-float GameMouseY();
-bool GameMouseHit();
-bool GameMouseDown();
-bool GameMouseUp();
-void GameShowPointer();
-void GameHidePointer();
-// Whether the drawn image overlaps the game's pointer image at the mouse position, pixel
-// by pixel; without a pointer image, the pixel under the mouse. False without a platform.
-bool GamePointerTouches(const TDrawnImage& drawn);
-
-// The current player profile.
-bool GameProfileSmashHint();
-void GameProfileClearSmashHint();
-int GameProfileGameScore(const std::string& island, int level);
-int GameLevelBestMoves(const std::string& island, int level);
-void GameProfileAddLevelScore(const std::string& island, int level, int score, int time, int moves,
-                              int coins, int bananas);
-// Explosion sprites stand in for particle effects: only with a profile loaded whose
-// high-quality option is off.
-bool GameWantsExplosionSprites();
-// The player asked for calm motion: no flashes, no swinging, fewer particles.
-bool GameCalmMotion();
-void GameProfileSave();
-// Back to the state of a fresh profile (tools and tests).
-void GameResetProfileState();
-
-// Achievement reports.
-void GameReportMatch(int count);
-void GameReportTripleCombo();
-void GameReportCoin();
-void GameReportBanana();
-
-// Particle effects on the foreground manager; an id of 0 means no effect was started
-// (effects off, the name not in the library, or the particle system not started).
-int GameLaunchParticle(const std::string& name, float x, float y);
-void GameSoftKillParticle(int effect);
-void GameHardKillParticle(int effect);
-void GameMoveParticle(int effect, float x, float y);
-void GameClearForegroundParticles();
-
-// Metrics events.
-void GameMetricsAdd(const std::string& kind, const std::string& query);
-
-// Music.
-void GamePlayIngameMusic();
-void GamePlayBananaMusic();
-
-// Text output for the panel and messages: font 0 headline, 1 text, 2 small.
-void GameDrawTextCentered(int font, const std::string& text, float x, float y);
-int GameTextWidth(int font, const std::string& text);
-std::vector<std::string> GameWrapText(int font, const std::string& text, int maxWidth);
-
-// Achievement counters, stored in undo snapshots and restored on restart.
-std::string GameAchievementsSerialize();
-void GameAchievementsDeSerialize(const std::string& bytes);
-// Achievement report on finishing the last level; pushes the event (now or later).
-void GameReportGameCompleted(TGameEventPtr event);
-std::string GameProfileName();
 
 class TGame;
 class TTile;
@@ -166,13 +96,15 @@ class TBoardServices {
 // The real subsystems, each reached only where it is started (see the functions above).
 class TGameServices : public TBoardServices {
   public:
+    // The one way to the game's own services (sound, texts, input, profile, particles,
+    // metrics, the message queue), for the board and for the screens around it.
     static TGameServices& GetInstance();
 
-    void PlaySfx(const std::string& file, float volume, float pan) override;
+    void PlaySfx(const std::string& file, float volume = 1.0f, float pan = 0.0f) override;
     void PlayIngameMusic() override;
     void PlayBananaMusic() override;
     std::string Text(const std::string& section, const std::string& key,
-                     const std::map<std::string, std::string>& params) override;
+                     const std::map<std::string, std::string>& params = {}) override;
     int Rand(int a, int b) override;
     int Millisecs() override;
     float MouseX() override;
@@ -209,6 +141,25 @@ class TGameServices : public TBoardServices {
     void ClearForegroundParticles() override;
     void MetricsAdd(const std::string& kind, const std::string& query) override;
     TGame& Game() override;
+
+    // What the screens around the board need besides.
+    bool CalmMotion();
+    std::string ProfileName();
+    // Forgets what a run without a profile has learnt (the tutorial hints seen).
+    void ResetProfileState();
+    // Text in the game fonts (0 headline, 1 text, 2 small); nothing without a display.
+    void DrawTextCentered(int font, const std::string& text, float x, float y);
+    int TextWidth(int font, const std::string& text);
+    std::vector<std::string> WrapText(int font, const std::string& text, int maxWidth);
+    // The messages shown over the board (TMessageSystem works on this queue).
+    TMessageQueue& Messages();
+
+  private:
+    TGameServices() = default;
+
+    bool freshSmashHint = true;      // what a fresh profile holds, for runs without one
+    std::mt19937 fallbackRandom{1};  // for runs without a platform
+    TMessageQueue messages;
 };
 
 // Does nothing outside itself: no sound, no texts (a text is its key), no mouse, no profile

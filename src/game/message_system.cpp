@@ -7,14 +7,12 @@
 #include "platform/platform.h"
 
 namespace {
-struct TMessageQueue {
-    std::deque<std::unique_ptr<TGameMessage>> queue;
-    TGameMessage* current = nullptr;
-};
-
 TMessageQueue& Messages() {
-    static TMessageQueue messages;
-    return messages;
+    return TGameServices::GetInstance().Messages();
+}
+
+TGameServices& Services() {
+    return TGameServices::GetInstance();
 }
 
 float SinDeg(float degrees) {
@@ -27,7 +25,7 @@ void TGameMessage::AutoCalculateDuration() {
 }
 
 void TGameMessage::Update() {
-    if (skippable && GameMouseHit()) {
+    if (skippable && Services().MouseHit()) {
         state = DESTROYED;
         return;
     }
@@ -39,14 +37,14 @@ void TGameMessage::Update() {
                 zoom = 1;
                 stp = 90;
                 state = ACTIVE;
-                startTime = GameMillisecs();
+                startTime = Services().Millisecs();
             }
             break;
         case ACTIVE:
             if (onActiveEvent) {
                 TGameEventSystem::PushEvent(std::move(onActiveEvent));
             }
-            if (GameMillisecs() > startTime + duration) {
+            if (Services().Millisecs() > startTime + duration) {
                 state = FLY_OUT;
             }
             break;
@@ -78,21 +76,21 @@ void TGameMessage::Render() const {
     TPlatform& platform = Platform();
     platform.SetTextBox(TTile::PLAYFIELD_OFFSET_X, TTile::PLAYFIELD_OFFSET_Y,
                         10 * TTile::CELL_WIDTH, 10 * TTile::CELL_HEIGHT);
-    const int width = GameTextWidth(0, text);
+    const int width = Services().TextWidth(0, text);
     const float fit = width > ROOM ? float(ROOM) / float(width) : 1.0f;
     platform.SetScale(zoom * fit, zoom * fit);
-    GameDrawTextCentered(0, text, CENTER_X, CENTER_Y - 20);
+    Services().DrawTextCentered(0, text, CENTER_X, CENTER_Y - 20);
     platform.SetScale(zoom, zoom);
     const std::vector<std::string> lines =
-        subText.empty() ? std::vector<std::string>{} : GameWrapText(2, subText, ROOM);
+        subText.empty() ? std::vector<std::string>{} : Services().WrapText(2, subText, ROOM);
     for (size_t n = 0; n < lines.size(); ++n) {
         const float y = CENTER_Y + 15 + float(n) * SUB_LINE_HEIGHT * zoom;
         platform.SetColor(0, 0, 0);
         platform.SetAlpha(0.8f);
-        GameDrawTextCentered(2, lines[n], CENTER_X + 3, y + 3);
+        Services().DrawTextCentered(2, lines[n], CENTER_X + 3, y + 3);
         platform.SetAlpha(1);
         platform.SetColor(255, 255, 255);
-        GameDrawTextCentered(2, lines[n], CENTER_X, y);
+        Services().DrawTextCentered(2, lines[n], CENTER_X, y);
     }
     platform.SetColor(255, 255, 255);
     platform.SetScale(1, 1);

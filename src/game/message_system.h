@@ -35,6 +35,12 @@ class TGameMessage {
     bool skippable = false;
 };
 
+// The messages waiting and the one on screen; the game's services own the queue.
+struct TMessageQueue {
+    std::deque<std::unique_ptr<TGameMessage>> queue;
+    TGameMessage* current = nullptr;
+};
+
 class TMessageSystem {
   public:
     // Queues a new message and returns it (the queue owns it).

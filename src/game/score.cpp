@@ -17,7 +17,7 @@ TScore::TScore() {
             }
         }
     }
-    UpdateName(GameProfileName());
+    UpdateName(TGameServices::GetInstance().ProfileName());
     UpdateScore(0);
     UpdatePar(0);
     UpdateMoves(0);
@@ -25,7 +25,8 @@ TScore::TScore() {
 
 void TScore::UpdateScore(int total) {
     score = total;
-    scoreString = GameText("dialogs", "score", {{"score", std::to_string(total)}});
+    scoreString =
+        TGameServices::GetInstance().Text("dialogs", "score", {{"score", std::to_string(total)}});
 }
 
 void TScore::UpdatePar(int n) {
@@ -46,19 +47,19 @@ void TScore::IncrementMoves() {
 void TScore::UpdateParAndMovesString() {
     // Without a record on this computer there is no par to beat: a dash, not the sentinel.
     const bool noRecord = par <= 0 || par == TUserProfile::NO_BEST_MOVES;
-    parMovesString =
-        GameText("dialogs", "parMoves",
-                 {{"par", noRecord ? "-" : std::to_string(par)}, {"moves", std::to_string(moves)}});
+    parMovesString = TGameServices::GetInstance().Text(
+        "dialogs", "parMoves",
+        {{"par", noRecord ? "-" : std::to_string(par)}, {"moves", std::to_string(moves)}});
 }
 
 void TScore::Update() {
-    if (!renderParrot || !GameMouseHit()) {
+    if (!renderParrot || !TGameServices::GetInstance().MouseHit()) {
         return;
     }
-    const float x = GameMouseX();
-    const float y = GameMouseY();
+    const float x = TGameServices::GetInstance().MouseX();
+    const float y = TGameServices::GetInstance().MouseY();
     if (x > 584 && x < 671 && y > 54 && y < 140) {
-        GamePlaySfx("parrot1.ogg");
+        TGameServices::GetInstance().PlaySfx("parrot1.ogg");
     }
 }
 
@@ -69,7 +70,9 @@ void TScore::Render() {
     TPlatform& platform = Platform();
     const float t = float(platform.Millisecs() / 17);
     // The signs hang still for a player who asked for calm motion.
-    const float s = GameCalmMotion() ? 0.0f : 2.0f * std::sin(t * 3.14159265358979f / 180.0f);
+    const float s = TGameServices::GetInstance().CalmMotion()
+                        ? 0.0f
+                        : 2.0f * std::sin(t * 3.14159265358979f / 180.0f);
     const float rotation = platform.GetRotation();
 
     platform.SetRotation(s);
@@ -77,7 +80,7 @@ void TScore::Render() {
     if (chain[0]) {
         platform.DrawImage(*chain[0], chainX, 84);
     }
-    GameDrawTextCentered(1, playerName, chainX, 84 + 66);
+    TGameServices::GetInstance().DrawTextCentered(1, playerName, chainX, 84 + 66);
     if (renderParrot && parrotImg) {
         platform.DrawImage(*parrotImg, chainX - 2, 84 - 6);
     }
@@ -86,13 +89,13 @@ void TScore::Render() {
     if (chain[1]) {
         platform.DrawImage(*chain[1], 637 - 6 * s, 193);
     }
-    GameDrawTextCentered(1, scoreString, 637 - 6 * s, 193);
+    TGameServices::GetInstance().DrawTextCentered(1, scoreString, 637 - 6 * s, 193);
 
     platform.SetRotation(1.5f * s);
     if (chain[2]) {
         platform.DrawImage(*chain[2], 643 - 8 * s, 237);
     }
-    GameDrawTextCentered(1, parMovesString, 643 - 8 * s, 237);
+    TGameServices::GetInstance().DrawTextCentered(1, parMovesString, 643 - 8 * s, 237);
 
     platform.SetRotation(rotation);
 }

@@ -32,7 +32,8 @@ float ArrowTurn(int direction) {
 
 // 0..1, once round a second: the glow breathes.
 float Pulse() {
-    return 0.5f + 0.5f * std::sin(float(GameMillisecs() % 1000) / 1000.0f * 2 * kPi);
+    return 0.5f + 0.5f * std::sin(float(TGameServices::GetInstance().Millisecs() % 1000) / 1000.0f *
+                                  2 * kPi);
 }
 
 void GlowCell(TPlatform& platform, int x, int y, float alpha) {
@@ -128,7 +129,7 @@ void TCaptainCounsel::TakeAnswer(const TCounsel& counsel) {
         if (!warned && !hintWanted) {
             warned = true;
             Say("boardLost");
-            GamePlaySfx("varr.ogg");
+            TGameServices::GetInstance().PlaySfx("varr.ogg");
             TGameEventSystem::PushEvent(TGameEventTalk::Create(1));
         }
     }
@@ -144,7 +145,7 @@ void TCaptainCounsel::AskForHint(const TLevel& level) {
     const TUserProfile* profile = TUserProfile::GetCurrent();
     if (profile == nullptr || profile->GetCoins() < price) {
         Say("hintTooDear", price);
-        GamePlaySfx("click2.ogg");
+        TGameServices::GetInstance().PlaySfx("click2.ogg");
         return;
     }
     hintWanted = true;
@@ -166,12 +167,12 @@ void TCaptainCounsel::Deliver() {
             }
             hintsUsed += 1;
             shown = true;
-            GamePlaySfx("open_hintwindow.ogg");
+            TGameServices::GetInstance().PlaySfx("open_hintwindow.ogg");
             break;
         case TCounsel::LOST:
             warned = true;
             Say("boardLost");
-            GamePlaySfx("varr.ogg");
+            TGameServices::GetInstance().PlaySfx("varr.ogg");
             TGameEventSystem::PushEvent(TGameEventTalk::Create(1));
             break;
         case TCounsel::UNKNOWN:

@@ -145,7 +145,7 @@ int TSceneGame::OnEnter() {
     if (TUtilApplication::IsStarted(TUtilApplication::SYS_PARTICLE_SYSTEM)) {
         TParticleSystem::GetInstance().AddBackgroundEffects(TParticleSystem::KIDS_ISLAND);
     }
-    GamePlayIngameMusic();
+    TGameServices::GetInstance().PlayIngameMusic();
     timerStopped = false;
     pauseTimer = 0;
     flashPlayfieldValue = 0;
@@ -282,7 +282,7 @@ void TSceneGame::ProcessEvents() {
                     return false;
                 }
                 OnLevelCompleted(event);
-                GamePlaySfx("vlaughter.ogg");
+                TGameServices::GetInstance().PlaySfx("vlaughter.ogg");
                 TGameEventSystem::PushEvent(TGameEventTalk::Create(1));
                 return true;
             case TGameEvent::GO_TO_NEXT_LEVEL:
@@ -293,10 +293,10 @@ void TSceneGame::ProcessEvents() {
                 return true;
             case TGameEvent::FLASH_PLAYFIELD:
                 FlashPlayfield();
-                GamePlaySfx("flash.ogg");
+                TGameServices::GetInstance().PlaySfx("flash.ogg");
                 return true;
             case TGameEvent::REPLAY_LEVEL:
-                GamePlaySfx("recolour_brush.ogg");
+                TGameServices::GetInstance().PlaySfx("recolour_brush.ogg");
                 level->Restart(true);
                 FlashPlayfield();
                 captainBilgewindPlays += 1;
@@ -314,8 +314,9 @@ void TSceneGame::ProcessEvents() {
                 return true;
             case TGameEvent::HINT_ARROW: {
                 auto& hint = static_cast<TGameEventHintArrow&>(event);
-                THintArrow* arrow = THintArrow::Add(level->World(), hint.X, hint.Y,
-                                                    GameMillisecs() + hint.duration, hintArrow);
+                THintArrow* arrow = THintArrow::Add(
+                    level->World(), hint.X, hint.Y,
+                    TGameServices::GetInstance().Millisecs() + hint.duration, hintArrow);
                 if (hint.connectedTile != nullptr) {
                     hint.connectedTile->hintArrow = arrow;
                 }
@@ -326,14 +327,14 @@ void TSceneGame::ProcessEvents() {
                 return true;
             case TGameEvent::STOP_LEVEL_TIMER:
                 if (!timerStopped) {
-                    pauseTimer = GameMillisecs();
+                    pauseTimer = TGameServices::GetInstance().Millisecs();
                     timerStopped = true;
                 }
                 return true;
             case TGameEvent::RESTART_LEVEL_TIMER:
                 if (timerStopped) {
                     timerStopped = false;
-                    level->timer += GameMillisecs() - pauseTimer;
+                    level->timer += TGameServices::GetInstance().Millisecs() - pauseTimer;
                 }
                 return true;
             default:
@@ -368,7 +369,7 @@ void TSceneGame::FlashPlayfield() {
 
 void TSceneGame::RenderFlashedPlayfield() {
     // Calm motion leaves out the white flash; the pause it makes still runs its course.
-    if (flashPlayfieldValue <= 0 || GameCalmMotion()) {
+    if (flashPlayfieldValue <= 0 || TGameServices::GetInstance().CalmMotion()) {
         return;
     }
     TPlatform& platform = Platform();
@@ -406,8 +407,9 @@ int TSceneGame::Render() {
     }
     if (captainBilgewind) {
         const int t = platform.Millisecs() / 10;
-        const float bob =
-            GameCalmMotion() ? -1.0f : -1.0f + 1.5f * std::sin(float(t) * kPi / 180.0f);
+        const float bob = TGameServices::GetInstance().CalmMotion()
+                              ? -1.0f
+                              : -1.0f + 1.5f * std::sin(float(t) * kPi / 180.0f);
         platform.DrawImage(*captainBilgewind, 190, bob, int(captainBilgewindFrame));
     }
 

@@ -93,12 +93,12 @@ void TSceneGame::HandleBoardKeys() {
     const bool undoKey = platform.KeyHit(KEY_BACKSPACE) != 0;
     const bool ctrlZ = platform.KeyHit(kKeyZ) != 0 && control;
     if ((undoKey || ctrlZ) && UndoAllowed()) {
-        GamePlaySfx("click1.ogg");
+        TGameServices::GetInstance().PlaySfx("click1.ogg");
         level->Undo();
         cursor.Validate(*level);
     }
     if (platform.KeyHit(kKeyR) != 0 && control && UndoAllowed()) {
-        GamePlaySfx("click1.ogg");
+        TGameServices::GetInstance().PlaySfx("click1.ogg");
         level->Restart(false);
         cursor.Validate(*level);
     }

@@ -116,10 +116,10 @@ void TSceneGame::UpdateWidgets() {
     }
 
     if (skull != nullptr && skull->IsMouseEntered()) {
-        GamePlaySfx("hover.ogg");
+        TGameServices::GetInstance().PlaySfx("hover.ogg");
     }
     if (Clicked(skull)) {
-        GamePlaySfx("click1.ogg");
+        TGameServices::GetInstance().PlaySfx("click1.ogg");
         ShowOptionsWindow();
     }
     if (Clicked(undo) && !MessageInterrupts()) {
@@ -134,7 +134,7 @@ void TSceneGame::UpdateWidgets() {
             counsel->HintOffered() ? spyglass->Show() : spyglass->Hide();
         }
         if (spyglass->IsClicked() && !MessageInterrupts()) {
-            GamePlaySfx("click1.ogg");
+            TGameServices::GetInstance().PlaySfx("click1.ogg");
             counsel->AskForHint(*level);
         }
     }
@@ -227,7 +227,7 @@ void TSceneGame::OpenRequester(const std::string& text, bool isAchievement,
     requester->AutoResize();
     requester->onCompleteEvent = std::move(onCompleteEvent);
     if (isAchievement) {
-        GamePlaySfx("achievement1.ogg");
+        TGameServices::GetInstance().PlaySfx("achievement1.ogg");
         requester->SetIcon(bootyImg);
         requester->AutoResize();
         const TUserProfile* profile = TUserProfile::GetCurrent();
@@ -288,7 +288,7 @@ bool TSceneGame::OnGameOver(TGameEvent&) {
         TGameMessage* message = TMessageSystem::Create(
             GetLocalizedKey("ingameMessages", "gameOver").str(), "", true, false);
         message->onFinishedEvent = TGameEventLeaveGame::Create();
-        GamePlaySfx("vplank.ogg");
+        TGameServices::GetInstance().PlaySfx("vplank.ogg");
         TGameEventSystem::PushEvent(TGameEventTalk::Create(2));
     }
     return true;

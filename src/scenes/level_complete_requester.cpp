@@ -68,7 +68,7 @@ void TStatValue::Update(float step) {
         playASound += 1;
         currValue += step;
         if (playASound % 5 == 0) {
-            GamePlaySfx("tick2.ogg", 1.0f, 0.0f);
+            TGameServices::GetInstance().PlaySfx("tick2.ogg", 1.0f, 0.0f);
         }
     }
     if (currValue >= value) {

@@ -22,7 +22,7 @@ void BoardTest::SetUp() {
     TGame::Reset();
     TGameEventSystem::Init();
     TMessageSystem::Init();
-    GameResetProfileState();
+    TGameServices::GetInstance().ResetProfileState();
     panel = std::make_unique<TScore>();
     level = std::make_unique<TLevel>();
     level->SetScore(panel.get());

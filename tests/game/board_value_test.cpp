@@ -80,7 +80,7 @@ TEST_F(BoardTest, LevelPlayedSilentlyLeavesNoTraceOutsideTheBoard) {
     ASSERT_TRUE(TUserProfile::Save());
     std::string profileBefore;
     ASSERT_TRUE(ReadFile(TUserProfile::GetFilename(), profileBefore));
-    const std::string achievementsBefore = GameAchievementsSerialize();
+    const std::string achievementsBefore = TGameServices::GetInstance().AchievementsSerialize();
     TGameEventSystem::PushEvent(TGameEventFlashPlayfield::Create());
     TMessageSystem::Create("on screen", "", false, false);
     TGame::GetInstance().SetCurrentLevelset("game.cbl");
@@ -136,7 +136,7 @@ TEST_F(BoardTest, LevelPlayedSilentlyLeavesNoTraceOutsideTheBoard) {
     EXPECT_EQ(profileAfter, profileBefore);
     EXPECT_EQ(TUserProfile::GetCurrent()->GetGameScore("Quiet Isle", 0), 0);
     EXPECT_NE(TUserProfile::GetCurrent()->tutorialSmashHint, 0);
-    EXPECT_EQ(GameAchievementsSerialize(), achievementsBefore);
+    EXPECT_EQ(TGameServices::GetInstance().AchievementsSerialize(), achievementsBefore);
     ASSERT_EQ(TGameEventSystem::Count(), 1u);
     EXPECT_EQ(TGameEventSystem::PullEvent()->id, TGameEvent::FLASH_PLAYFIELD);
     EXPECT_EQ(TMessageSystem::Count(), 1u);

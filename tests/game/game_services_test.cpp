@@ -28,10 +28,12 @@ class BoardServicesTest : public BoardTest {
 
 TEST_F(BoardServicesTest, TextsComeFromTheLanguageWithTheirPlaceholders) {
     UseLanguage("[ingameMessages]\ncombo = Combo x{multiplier}!\n[levelHints]\nk1 = Look up\n");
-    EXPECT_EQ(GameText("ingameMessages", "combo", {{"multiplier", "3"}}), "Combo x3!");
+    EXPECT_EQ(TGameServices::GetInstance().Text("ingameMessages", "combo", {{"multiplier", "3"}}),
+              "Combo x3!");
     // A hint key a level file names but the language lacks shows as the key.
-    EXPECT_EQ(GameText("levelHints", "noSuchHint"), "noSuchHint");
-    EXPECT_THROW(GameText("ingameMessages", "noSuchKey"), std::runtime_error);
+    EXPECT_EQ(TGameServices::GetInstance().Text("levelHints", "noSuchHint"), "noSuchHint");
+    EXPECT_THROW(TGameServices::GetInstance().Text("ingameMessages", "noSuchKey"),
+                 std::runtime_error);
 
     TByteStream record;
     for (int i = 0; i < 300; ++i) {
@@ -57,11 +59,12 @@ TEST_F(BoardServicesTest, SmashHintFlagBelongsToTheCurrentProfile) {
     TUserProfile profile;
     profile.tutorialSmashHint = 1;
     TUserProfile::SetCurrent(&profile);
-    EXPECT_TRUE(GameProfileSmashHint());
-    GameProfileClearSmashHint();
+    EXPECT_TRUE(TGameServices::GetInstance().ProfileSmashHint());
+    TGameServices::GetInstance().ProfileClearSmashHint();
     EXPECT_EQ(profile.tutorialSmashHint, 0);
-    EXPECT_FALSE(GameProfileSmashHint());
+    EXPECT_FALSE(TGameServices::GetInstance().ProfileSmashHint());
     TUserProfile::SetCurrent(nullptr);
-    EXPECT_TRUE(GameProfileSmashHint());  // without a profile, a fresh one's state
+    EXPECT_TRUE(
+        TGameServices::GetInstance().ProfileSmashHint());  // without a profile, a fresh one's state
 }
 }  // namespace
