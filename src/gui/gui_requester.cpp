@@ -91,9 +91,12 @@ void TGuiWidgetRequester::OnOk() {
 }
 
 void TGuiWidgetRequester::RenderFrame() {
+    DrawRequesterFrame(rect.x, rect.y, rect.w, rect.h);
+}
+
+void DrawRequesterFrame(int x, int y, int w, int h) {
     TPlatform& gfx = Platform();
     const TImagePtr strip = FrameStrip();
-    const int x = rect.x, y = rect.y, w = rect.w, h = rect.h;
     if (!strip) {
         // No skin: a plain dark panel keeps the dialog readable.
         gfx.SetColor(40, 32, 24);
@@ -101,7 +104,7 @@ void TGuiWidgetRequester::RenderFrame() {
         gfx.SetColor(255, 255, 255);
         return;
     }
-    constexpr int C = FRAME_CELL;
+    constexpr int C = TGuiWidgetRequester::FRAME_CELL;
     TUtilImage::DrawRepeated(*strip, x + C, y + C, w - 2 * C, h - 2 * C, 4);
     TUtilImage::DrawRepeated(*strip, x + C, y, w - 2 * C, C, 1);
     TUtilImage::DrawRepeated(*strip, x + C, y + h - C, w - 2 * C, C, 7);

@@ -56,6 +56,9 @@ class TGuiWidgetRequester : public TGuiWidget {
     TImagePtr icon;
 };
 
+// The requesters' nine-slice panel (wooden frame around parchment) at any place and size.
+void DrawRequesterFrame(int x, int y, int w, int h);
+
 class TGuiRequesterPrompt : public TGuiWidgetRequester {
   public:
     TGuiRequesterPrompt();
