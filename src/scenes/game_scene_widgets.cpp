@@ -229,6 +229,14 @@ void TSceneGame::OpenRequester(const std::string& text, bool isAchievement,
     if (isAchievement) {
         GamePlaySfx("achievement1.ogg");
         requester->SetIcon(bootyImg);
+        // The news heads the notice: "Achievement unlocked!" small in gold, the achievement's
+        // own name large, then what the player did.
+        const size_t lineEnd = text.find('\n');
+        if (lineEnd != std::string::npos && !achievementName.empty()) {
+            requester->kicker = text.substr(0, lineEnd);
+            requester->headline = achievementName;
+            requester->SetText(text.substr(lineEnd + 1));
+        }
         requester->AutoResize();
         const TUserProfile* profile = TUserProfile::GetCurrent();
         TUtilIniKey& unlocked = GetLocalizedKey("achievements", "unlocked");

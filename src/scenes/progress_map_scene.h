@@ -90,4 +90,6 @@ class TsceneProgressMap : public TScene {
     void LayoutGuideText();
     void RenderGuideText() const;
     void RenderHoverInfo() const;
+    // The lines of the hover box: the level, then the player's best or what it costs.
+    std::vector<std::string> HoverLines() const;
 };
