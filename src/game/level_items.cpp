@@ -453,7 +453,8 @@ void TLevel::InitGoldenFieldsCount() {
 bool TLevel::InitAndLoad(int levelIndex, bool clearEffects, bool showGetReady) {
     InitLevelCount();
     if (levelIndex < 0 || levelIndex >= levelCount) {
-        Services().PushEvent(TGameEventGameOver::Create(levelIndex >= levelCount
+        Services().PushEvent(TGameEventGameOver::Create(levelIndex >= 0 && levelCount > 0 &&
+                                                                DeclaredLevelCount() <= levelCount
                                                             ? TGameEventGameOver::ISLAND_DONE
                                                             : TGameEventGameOver::LEVEL_DAMAGED));
         return false;

@@ -77,6 +77,9 @@ class TsceneProgressMap : public TScene {
     std::vector<std::string> zuzedivaLines;
     bool zuzedivaSmall = false;
 
+    // The lines of the hover box: the level, then the player's best or what it costs.
+    std::vector<std::string> HoverLines() const;
+
   private:
     void SelectLevel(int path, int level);
     // Keyboard: Left/Right walk the reached markers of a path, Up/Down change to the other
@@ -90,6 +93,4 @@ class TsceneProgressMap : public TScene {
     void LayoutGuideText();
     void RenderGuideText() const;
     void RenderHoverInfo() const;
-    // The lines of the hover box: the level, then the player's best or what it costs.
-    std::vector<std::string> HoverLines() const;
 };
