@@ -286,7 +286,7 @@ void TGuiUserProfilesRequester::Update() {
             showEnterName();
             UpdatePlayersList();
         } else {
-            TUtilIniKey& full = GetLocalizedKey("dialogs", "crewFull");
+            TUtilIniKey full = GetLocalizedKey("dialogs", "crewFull");
             full.Assign("count", TUserProfile::MAX_PROFILES);
             crewFull->SetText(full.str());
             crewFull->AutoResize();
