@@ -3,7 +3,10 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
+#include <map>
+#include <sstream>
 #include <string>
 
 #include "binary_runner.h"
@@ -423,4 +426,101 @@ TEST_F(LevelToolTest, GenerateWithClimbWritesAProvenPar) {
     const TRun solve = RunTool("level solve " + ShellQuote(dir + "/island.txt"));
     EXPECT_EQ(solve.code, 0) << solve.out;
 }
+
+// Pruning takes away what does not matter and nothing else: a stray wall and an arrow go, the
+// wall the only answer stops against stays, and so do coins, comments, the other levels, and
+// a wall whose test ran out of budget.
+TEST_F(LevelToolTest, PruneRemovesOnlyWhatDoesNotMatter) {
+    const std::string dir = MakeTempDir("prune");
+    // The grids of a level, the floor grid only when it holds something (as the writer does).
+    const auto grids = [](const std::string& game, const std::string& floor) {
+        const bool withFloor = floor.find_first_not_of('.') != std::string::npos;
+        std::string text =
+            withFloor ? "    game        floor       coins\n" : "    game        coins\n";
+        for (size_t y = 0; y < 10; ++y) {
+            text += "    " + game.substr(y * 10, 10) + "  " +
+                    (withFloor ? floor.substr(y * 10, 10) + "  " : "") +
+                    (y == 7 ? "..$......." : "..........") + "\n";
+        }
+        return text;
+    };
+    std::string rest =
+        "\n# the next level\nlevel Untouched\npar 1\nsolution 1,1,R\n    game\n"
+        "    ..........\n    .a......a.\n";
+    for (int i = 0; i < 8; ++i) {
+        rest += "    ..........\n";
+    }
+    const std::string head = "island Prune Isle\n\nlevel Stop at the wall\n";
+    const std::string note = "# the designer's note stays\n";
+    std::string game(100, '.'), floor(100, '.');
+    game[1 * 10 + 1] = 'a';
+    game[5 * 10 + 4] = 'a';  // climbs to the wall, into its partner's row: par 2, else 3
+    game[0 * 10 + 4] = '#';
+    game[8 * 10 + 8] = '#';  // stands in nobody's way
+    floor[8 * 10 + 3] = '>';
+    const std::string original = head + note + grids(game, floor) + rest;
+    ASSERT_TRUE(WriteFileAtomic(dir + "/set.txt", original));
+
+    TRun run = RunTool("level prune " + ShellQuote(dir + "/set.txt") + " 0");
+    ASSERT_EQ(run.code, 0) << run.out;
+    for (const char* says : {"wall at 4,0: matters (par 3 without it)", "wall at 8,8: removed",
+                             "arrow at 3,8: removed", "2 elements removed, par 2"}) {
+        EXPECT_NE(run.out.find(says), std::string::npos) << says << " in " << run.out;
+    }
+    std::string pruned;
+    ASSERT_TRUE(ReadFile(dir + "/set.txt", pruned));
+    std::string kept = game;
+    kept[8 * 10 + 8] = '.';
+    EXPECT_EQ(pruned, head + "par 2\nsolution 4,5,U 1,1,R\n" + note +
+                          grids(kept, std::string(100, '.')) + rest);
+    EXPECT_EQ(RunTool("level prove " + ShellQuote(dir + "/set.txt")).code, 0);
+
+    // With a budget too small to settle the level without the wall, the wall is kept; a dry
+    // run only reports.
+    ASSERT_TRUE(WriteFileAtomic(dir + "/set.txt", original));
+    run = RunTool("level prune " + ShellQuote(dir + "/set.txt") + " 0 --nodes 15 --dry-run");
+    ASSERT_EQ(run.code, 0) << run.out;
+    EXPECT_NE(run.out.find("wall at 4,0: kept (no answer within the budget)"), std::string::npos)
+        << run.out;
+    ASSERT_TRUE(ReadFile(dir + "/set.txt", pruned));
+    EXPECT_EQ(pruned, original);
+}
+
+// Mirrored generation keeps pieces in twins across the middle, through the climb too: only
+// the third piece of a triple may stand alone.
+TEST_F(LevelToolTest, GenerateMirrorsPieces) {
+    const TRun run = RunTool(
+        "level generate --mirror --seed 3 --count 2 --climb 12 --nodes 3000 --min-moves 2 "
+        "--max-moves 6 --shapes 3 2> /dev/null");
+    ASSERT_EQ(run.code, 0) << run.out;
+    std::istringstream in(run.out);
+    std::string line;
+    int levels = 0;
+    while (std::getline(in, line)) {
+        if (line.find("game") == std::string::npos || line.find("..") != std::string::npos) {
+            continue;
+        }
+        ++levels;
+        std::vector<std::string> rows;
+        for (int y = 0; y < 10 && std::getline(in, line); ++y) {
+            rows.push_back(line.substr(4, 10));
+        }
+        ASSERT_EQ(rows.size(), 10u);
+        std::map<char, int> alone;
+        for (int y = 0; y < 10; ++y) {
+            for (int x = 0; x < 10; ++x) {
+                const char c = rows[size_t(y)][size_t(x)];
+                if (std::isalpha(static_cast<unsigned char>(c)) &&
+                    rows[size_t(y)][size_t(9 - x)] != c) {
+                    alone[c] += 1;
+                }
+            }
+        }
+        for (const auto& [kind, count] : alone) {
+            EXPECT_LE(count, 1) << "'" << kind << "' in\n" << run.out;
+        }
+    }
+    EXPECT_EQ(levels, 2) << run.out;
+}
+
 }  // namespace

@@ -496,7 +496,7 @@ int RunLevelCommand(const std::vector<std::string>& args) {
     if (args.empty()) {
         return Fail(
             "usage: level "
-            "info|show|play|hint|solve|stats|pars|prove|record|compile|decompile|render|"
+            "info|show|play|hint|solve|stats|pars|prove|record|prune|compile|decompile|render|"
             "generate "
             "...",
             2);
@@ -531,6 +531,9 @@ int RunLevelCommand(const std::vector<std::string>& args) {
     }
     if (args[0] == "record") {
         return RunLevelRecord(rest);
+    }
+    if (args[0] == "prune") {
+        return RunLevelPrune(rest);
     }
     if (args[0] == "hint") {
         return RunLevelHint(rest);

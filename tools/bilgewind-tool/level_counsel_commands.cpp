@@ -101,9 +101,6 @@ std::string Where(const std::string& path, const TLevelSource& source, size_t n)
 double SecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
-
-// Proofs longer than this are marked deep: the tests then replay the level instead.
-constexpr double kDeepProofSeconds = 30.0;
 }  // namespace
 
 // level pars SRC.txt -o FILE.par [--seconds S]: writes every level's par and one solution.
@@ -253,17 +250,9 @@ int RunLevelRecord(const std::vector<std::string>& args) {
           ParseSeconds(args[optionsFrom + 1], options.maxSeconds))) {
         return Fail(usage, 2);
     }
-    std::string text;
-    if (!ReadFile(args[0], text)) {
-        return Fail("cannot read " + args[0]);
-    }
     std::vector<std::string> lines;
-    {
-        std::istringstream in(text);
-        std::string line;
-        while (std::getline(in, line)) {
-            lines.push_back(line);
-        }
+    if (!ReadSourceLines(args[0], lines)) {
+        return Fail("cannot read " + args[0]);
     }
     // From the last level up, so the line numbers of the earlier ones stay right.
     for (size_t n = last; n-- > first;) {
@@ -273,42 +262,92 @@ int RunLevelRecord(const std::vector<std::string>& args) {
             return Fail(Where(args[0], source, n) + "no proven par (the solver answers " +
                         std::string(result.ResultName()) + "); nothing is written");
         }
-        const bool deep = source.levels[n].deep || SecondsSince(start) > kDeepProofSeconds;
-        const size_t head = size_t(source.levels[n].line) - 1;  // the "level" line
-        const size_t end =
-            n + 1 < source.levels.size() ? size_t(source.levels[n + 1].line) - 1 : lines.size();
-        std::vector<std::string> body;
-        for (size_t l = head + 1; l < end; ++l) {
-            std::istringstream words(lines[l]);
-            std::string word;
-            words >> word;
-            if (word != "par" && word != "solution" && word != "deep") {
-                body.push_back(lines[l]);
-            }
-        }
-        std::string solution = "solution";
-        for (const std::string& move : result.solution) {
-            solution += " " + move;
-        }
-        std::vector<std::string> added = {"par " + std::to_string(result.moves), solution};
-        if (deep) {
-            added.push_back("deep");
-        }
-        body.insert(body.begin(), added.begin(), added.end());
-        lines.erase(lines.begin() + std::ptrdiff_t(head + 1), lines.begin() + std::ptrdiff_t(end));
-        lines.insert(lines.begin() + std::ptrdiff_t(head + 1), body.begin(), body.end());
-        std::cout << Where(args[0], source, n) << "par " << result.moves << (deep ? " (deep)" : "")
-                  << "\n";
+        TLevelSourceLevel level = source.levels[n];
+        level.par = result.moves;
+        level.solution = result.solution;
+        level.deep = level.deep || SecondsSince(start) > kDeepProofSeconds;
+        RewriteSourceLevel(lines, source, n, level, false);
+        std::cout << Where(args[0], source, n) << "par " << result.moves
+                  << (level.deep ? " (deep)" : "") << "\n";
         std::cout.flush();
     }
+    if (!WriteSourceLines(args[0], lines)) {
+        return Fail("cannot write " + args[0]);
+    }
+    return 0;
+}
+
+bool ReadSourceLines(const std::string& path, std::vector<std::string>& lines) {
+    std::string text;
+    if (!ReadFile(path, text)) {
+        return false;
+    }
+    std::istringstream in(text);
+    std::string line;
+    lines.clear();
+    while (std::getline(in, line)) {
+        lines.push_back(line);
+    }
+    return true;
+}
+
+bool WriteSourceLines(const std::string& path, const std::vector<std::string>& lines) {
     std::string out;
     for (const std::string& line : lines) {
         out += line + "\n";
     }
-    if (!WriteFileAtomic(args[0], out)) {
-        return Fail("cannot write " + args[0]);
+    return WriteFileAtomic(path, out);
+}
+
+void RewriteSourceLevel(std::vector<std::string>& lines, const TLevelSource& source, size_t n,
+                        const TLevelSourceLevel& level, bool grids) {
+    const size_t head = size_t(source.levels[n].line) - 1;  // the "level" line
+    const size_t end =
+        n + 1 < source.levels.size() ? size_t(source.levels[n + 1].line) - 1 : lines.size();
+    // The level as the writer puts it, without its "level" line: par, solution, deep, and
+    // with the grids also parrot, keys and the grids themselves.
+    std::vector<std::string> added, grid;
+    {
+        std::string text;
+        WriteLevelSourceLevel(text, level);
+        std::istringstream in(text);
+        std::string line;
+        std::getline(in, line);
+        while (std::getline(in, line)) {
+            std::istringstream words(line);
+            std::string word;
+            words >> word;
+            if (word == "par" || word == "solution" || word == "deep") {
+                added.push_back(line);
+            } else if (!grids) {
+                break;
+            } else if (word == "parrot" || word == "key") {
+                added.push_back(line);
+            } else {
+                grid.push_back(line);
+            }
+        }
     }
-    return 0;
+    // Everything else the designer wrote (comments, blank lines) stays in its order, and the
+    // grids stand where they stood.
+    std::vector<std::string> body = added;
+    for (size_t l = head + 1; l < end; ++l) {
+        std::istringstream words(lines[l]);
+        std::string word;
+        words >> word;
+        const bool header = word == "game" || word == "floor" || word == "coins";
+        if (word == "par" || word == "solution" || word == "deep" ||
+            (grids && (word == "parrot" || word == "key" || header))) {
+            if (grids && header) {
+                body.insert(body.end(), grid.begin(), grid.end());
+                l += size_t(TLevel::HEIGHT);
+            }
+            continue;
+        }
+        body.push_back(lines[l]);
+    }
+    lines.erase(lines.begin() + std::ptrdiff_t(head + 1), lines.begin() + std::ptrdiff_t(end));
+    lines.insert(lines.begin() + std::ptrdiff_t(head + 1), body.begin(), body.end());
 }
 
 // level hint FILE INDEX [MOVE...] [--json] [--seconds S]: the next move of a shortest way

@@ -40,6 +40,8 @@ struct TGenerateOptions {
     int maxRandomPercent = -1;  // random play may complete at most this share
     int maxOpenings = -1;       // at most this many first actions keep par
     int playouts = 200;
+    // Pieces and floor features too stand mirrored left to right, like the inner walls.
+    bool mirror = false;
     std::vector<std::string> features;
 };
 
@@ -80,13 +82,21 @@ class TBoardMaker {
         std::shuffle(shapes.begin(), shapes.end(), random);
         for (int s = 0; s < o.shapes; ++s) {
             const int id = 2 * shapes[size_t(s)] + Pick(0, 1);
-            for (int n = Pick(0, 3) == 0 ? 3 : 2; n > 0; --n) {
+            int n = Pick(0, 3) == 0 ? 3 : 2;
+            if (o.mirror) {
+                // A mirrored pair; the third of a triple has no twin and stands anywhere.
+                PlaceMirrored(G, id);
+                n -= 2;
+            }
+            for (; n > 0; --n) {
                 PlaceFree(G, id);
             }
         }
+        mirrorFloor = o.mirror;
         for (const std::string& f : o.features) {
             Feature(f, level, shapes[size_t(o.shapes)]);
         }
+        mirrorFloor = false;
         return level;
     }
 
@@ -125,9 +135,23 @@ class TBoardMaker {
             return;
         }
         const auto [fx, fy] = movable[size_t(Pick(0, int(movable.size()) - 1))];
-        Set(layer, x, y, Get(layer, fx, fy));
+        const int id = Get(layer, fx, fy);
+        // A thing with a twin across the middle moves with it, so the board stays mirrored.
+        const bool twin = mirror && fx != 9 - fx && Get(layer, 9 - fx, fy) == Mirrored(id) &&
+                          level.keys.count({layer, 9 - fx, fy}) == 0;
+        if (twin &&
+            (Get(G, 9 - x, y) >= 0 || (layer == F && Get(F, 9 - x, y) >= 0) || x == 9 - x)) {
+            return;
+        }
         Set(layer, fx, fy, -1);
+        if (twin) {
+            Set(layer, 9 - fx, fy, -1);
+            Set(layer, 9 - x, y, Mirrored(id));
+        }
+        Set(layer, x, y, id);
     }
+
+    bool mirror = false;  // Mutate keeps twins together
 
   private:
     int InnerWalls() const {
@@ -165,9 +189,31 @@ class TBoardMaker {
         return false;
     }
     void PlaceFree(int layer, int id) {
+        if (mirrorFloor && layer == F) {
+            PlaceMirrored(layer, id);
+            return;
+        }
         int x = 0, y = 0;
         if (FreeCell(x, y, layer == F)) {
             Set(layer, x, y, id);
+        }
+    }
+    // The kind seen in the mirror: arrows to the side turn round.
+    static int Mirrored(int id) {
+        return id == TTile::RIGHT_ARROW  ? TTile::LEFT_ARROW
+               : id == TTile::LEFT_ARROW ? TTile::RIGHT_ARROW
+                                         : id;
+    }
+    // The thing and its mirror image across the middle, on cells free on that layer.
+    void PlaceMirrored(int layer, int id) {
+        int x = 0, y = 0;
+        for (int n = 0; n < 50; ++n) {
+            if (FreeCell(x, y, layer == F) && Get(G, 9 - x, y) < 0 &&
+                (layer != F || Get(F, 9 - x, y) < 0)) {
+                Set(layer, x, y, id);
+                Set(layer, 9 - x, y, Mirrored(id));
+                return;
+            }
         }
     }
     // A cell holding a piece, for things that go under one.
@@ -236,15 +282,20 @@ class TBoardMaker {
 
     std::mt19937 random;
     std::array<std::array<std::array<int, 10>, 10>, 3>* cells = nullptr;
+    bool mirrorFloor = false;
 };
 
 bool ParseOptions(const std::vector<std::string>& args, TGenerateOptions& o) {
-    for (size_t n = 0; n < args.size(); n += 2) {
+    for (size_t n = 0; n < args.size(); ++n) {
+        if (args[n] == "--mirror") {
+            o.mirror = true;
+            continue;
+        }
         if (n + 1 >= args.size()) {
             return false;
         }
         const std::string& name = args[n];
-        const std::string& value = args[n + 1];
+        const std::string& value = args[++n];
         int number = 0;
         if (name == "--features") {
             std::istringstream in(value);
@@ -292,15 +343,17 @@ bool ParseOptions(const std::vector<std::string>& args, TGenerateOptions& o) {
 int RunLevelGenerate(const std::vector<std::string>& args) {
     TGenerateOptions o;
     if (!ParseOptions(args, o)) {
-        std::cerr << "usage: level generate [--seed N] [--count N] [--min-moves N] "
-                     "[--max-moves N] [--shapes N] [--walls N] [--nodes N] [--tries N] "
-                     "[--climb N] [--max-random PERCENT] [--max-openings N] [--playouts N] "
-                     "[--features arrows,teleporters,ice,golden,coins,paint,monkey,spikes,"
-                     "stopper,dynamite,skull,hammer,brush,rotator,block,parrot]\n";
+        std::cerr
+            << "usage: level generate [--seed N] [--count N] [--min-moves N] "
+               "[--max-moves N] [--shapes N] [--walls N] [--nodes N] [--tries N] "
+               "[--climb N] [--max-random PERCENT] [--max-openings N] [--playouts N] [--mirror] "
+               "[--features arrows,teleporters,ice,golden,coins,paint,monkey,spikes,"
+               "stopper,dynamite,skull,hammer,brush,rotator,block,parrot]\n";
         return 2;
     }
     TTile::Init();
     TBoardMaker maker(o.seed);
+    maker.mirror = o.mirror;
     TSolverOptions solver;
     solver.maxNodes = o.nodes;
     solver.maxMoves = o.maxMoves;

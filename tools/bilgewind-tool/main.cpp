@@ -16,6 +16,8 @@ void Usage() {
            "       bilgewind-tool level compile SRC -o FILE\n"
            "       bilgewind-tool level decompile FILE [-o SRC]\n"
            "       bilgewind-tool level render FILE INDEX -o PNG [--root DIR] [--full]\n"
+           "       bilgewind-tool level prune SRC INDEX [--seconds S] [--pieces] [--keep-frame] "
+           "...\n"
            "       bilgewind-tool level generate [--seed N] [--count N] ... (see its usage)\n"
            "       bilgewind-tool profile dump FILE\n"
            "       bilgewind-tool profile check FILE\n";
