@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/util_string.h"
 #include "particles/effect_values.h"
 
 namespace {
@@ -141,14 +142,14 @@ void TEffectLibrary::LoadText(const std::string& text) {
             Problem("line " + std::to_string(lineNumber) + " is too long and was cut");
         }
         pos = end + 1;
-        line = TEffectValues::Trim(line);
+        line = TUtilString::Trim(line);
         if (line.empty() || line[0] == '#' || line[0] == ';') {
             continue;
         }
         const std::string where = "line " + std::to_string(lineNumber) + ": ";
         if (line[0] == '[') {
             const size_t close = line.find(']');
-            const std::string name = TEffectValues::Trim(
+            const std::string name = TUtilString::Trim(
                 close == std::string::npos ? line.substr(1) : line.substr(1, close - 1));
             inSection = false;
             if (close == std::string::npos) {
@@ -156,8 +157,7 @@ void TEffectLibrary::LoadText(const std::string& text) {
             }
             const size_t slash = name.find('/');
             if (name.empty() || slash == 0 ||
-                (slash != std::string::npos &&
-                 TEffectValues::Trim(name.substr(slash + 1)).empty())) {
+                (slash != std::string::npos && TUtilString::Trim(name.substr(slash + 1)).empty())) {
                 Problem(where + "section without a name");
                 continue;
             }
@@ -193,7 +193,7 @@ void TEffectLibrary::LoadText(const std::string& text) {
             Problem(where + "key outside any section");
             continue;
         }
-        const std::string key = TEffectValues::Lower(TEffectValues::Trim(line.substr(0, equals)));
+        const std::string key = TEffectValues::Lower(TUtilString::Trim(line.substr(0, equals)));
         if (key.empty()) {
             Problem(where + "key without a name");
             continue;
@@ -203,7 +203,7 @@ void TEffectLibrary::LoadText(const std::string& text) {
             Problem(where + "too many keys in [" + current + "]");
             continue;
         }
-        keys[key] = TEffectValues::Trim(line.substr(equals + 1));
+        keys[key] = TUtilString::Trim(line.substr(equals + 1));
     }
 
     for (const auto& name : sectionOrder) {

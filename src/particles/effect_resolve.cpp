@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 
+#include "app/util_string.h"
 #include "particles/effect_library.h"
 #include "particles/effect_values.h"
 #include "particles/particle_sprites.h"
@@ -38,7 +39,7 @@ std::string FillVariables(const std::string& raw, const std::map<std::string, st
         }
         i = j;
     }
-    return TEffectValues::Trim(value);
+    return TUtilString::Trim(value);
 }
 
 // One key of an emitter with its variables filled in, and the readings that keys share. A
@@ -306,7 +307,7 @@ const TEffectLibrary::TCollected& TEffectLibrary::CollectEffect(const std::strin
     }
     if (emitterIt != emitterSections.end()) {
         for (const auto& section : emitterIt->second) {
-            const std::string emitter = TEffectValues::Trim(section.substr(section.find('/') + 1));
+            const std::string emitter = TUtilString::Trim(section.substr(section.find('/') + 1));
             const TKeys& keys = FlattenEmitter(section, depth);
             auto found = std::find_if(result.emitters.begin(), result.emitters.end(),
                                       [&](const auto& e) { return e.first == emitter; });

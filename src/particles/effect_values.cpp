@@ -20,17 +20,6 @@ int HexDigit(char c) {
 
 }  // namespace
 
-std::string TEffectValues::Trim(const std::string& text) {
-    size_t a = 0, b = text.size();
-    while (a < b && (text[a] == ' ' || text[a] == '\t' || text[a] == '\r')) {
-        ++a;
-    }
-    while (b > a && (text[b - 1] == ' ' || text[b - 1] == '\t' || text[b - 1] == '\r')) {
-        --b;
-    }
-    return text.substr(a, b - a);
-}
-
 std::string TEffectValues::Lower(std::string text) {
     for (char& c : text) {
         if (c >= 'A' && c <= 'Z') {

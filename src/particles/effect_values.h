@@ -1,5 +1,5 @@
-// The value syntax of the effects library: its idea of white space, lower case, tokens,
-// numbers, #rgb colours, yes/no and curve keys. The reader and the resolver share it.
+// The value syntax of the effects library: lower case, tokens, numbers, #rgb colours, yes/no
+// and curve keys. The reader and the resolver share it.
 #pragma once
 
 #include <algorithm>
@@ -13,8 +13,6 @@ class TEffectValues {
   public:
     static constexpr int MAX_CURVE_KEYS = 16;
 
-    // Without spaces, tabs and carriage returns at the two ends.
-    static std::string Trim(const std::string& text);
     // ASCII letters only: the file is ISO 8859-1.
     static std::string Lower(std::string text);
     // Split at spaces, tabs and commas; empty tokens dropped.

@@ -14,16 +14,15 @@ class TGuiWidgetSoundButton;
 
 class TsceneProgressMap : public TScene {
   public:
-    static constexpr int LOCKED = 0;
-    static constexpr int PLAY = 1;
-    static constexpr int SELECTED = 2;
-    static constexpr int PAY = 3;
-    static constexpr int SILVER = 4;
-    static constexpr int GOLD = 5;
+    // A marker's look, also its frame in the marker strip.
+    enum TMarkerState { LOCKED = 0, PLAY = 1, SELECTED = 2, PAY = 3, SILVER = 4, GOLD = 5 };
     static constexpr int MARKER_COUNT = 6;
     static constexpr int MAIN_PATH = 0;
     static constexpr int NELL_PATH = 1;
     static constexpr int NUM_PATHS = 2;
+    // The main island's levels come in acts of this many, each opened by its flag.
+    static constexpr int LEVELS_PER_ACT = 20;
+    static constexpr int MAIN_ACTS = 4;
 
     static constexpr const char* MARKER_FILES[MARKER_COUNT] = {
         "gfx/map/marker_locked.png", "gfx/map/marker_play.png",   "gfx/map/marker_selected.png",
@@ -40,7 +39,7 @@ class TsceneProgressMap : public TScene {
     // Centre of a level's marker; false for a level the path has no place for.
     bool GetMarkerPosition(int path, int level, int& x, int& y) const;
     // The marker a level shows for the current profile, without the selection overlays.
-    int GetMarkerState(int path, int level) const;
+    TMarkerState GetMarkerState(int path, int level) const;
     // The reached level whose hit box holds the point, the last one in path order when boxes
     // overlap; false when there is none.
     bool FindMarkerAt(int mx, int my, int& path, int& level) const;
@@ -56,6 +55,11 @@ class TsceneProgressMap : public TScene {
     TImagePtr nell;
     std::array<TImagePtr, MARKER_COUNT> markers;
     TImagePtr parMark;  // pinned to a marker finished in its proven par
+    // The map's small life: act flags, gulls, wave crests and the glint on the next marker.
+    TImagePtr flags;
+    TImagePtr gull;
+    TImagePtr wave;
+    TImagePtr glint;
     TGuiWidgetSoundButton* playBtn = nullptr;
     TGuiWidgetSoundButton* quitBtn = nullptr;
     std::string zuzedivaText;
@@ -90,4 +94,8 @@ class TsceneProgressMap : public TScene {
     void LayoutGuideText();
     void RenderGuideText() const;
     void RenderHoverInfo() const;
+    void RenderSea(int now, bool still) const;
+    void RenderActFlags(int now, bool still) const;
+    void RenderGlints(int now, bool still) const;
+    void RenderGulls(int now) const;
 };
