@@ -1,6 +1,7 @@
 #include "scenes/progress_map_scene.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "app/application.h"
@@ -57,6 +58,30 @@ constexpr int SCROLL_BOTTOM = 584;
 constexpr int SIGN_X = 558, SIGN_Y = 12, SIGN_W = 228, SIGN_H = 42;
 constexpr int SIGN_TEXT_WIDTH = SIGN_W - 28;
 
+// The act flag's pole stands at the upper left of its marker; the glint sits on the marker's
+// upper right rim.
+constexpr int FLAG_DX = -3, FLAG_DY = -19;
+constexpr int GLINT_DX = 8, GLINT_DY = -8;
+// Wave crests on the open sea, clear of the island, the plates and the scroll.
+constexpr std::array<std::array<int, 2>, 13> SEA_CRESTS = {{{300, 20},
+                                                            {392, 12},
+                                                            {478, 28},
+                                                            {600, 22},
+                                                            {700, 78},
+                                                            {782, 150},
+                                                            {786, 270},
+                                                            {778, 420},
+                                                            {650, 580},
+                                                            {770, 586},
+                                                            {22, 440},
+                                                            {14, 220},
+                                                            {300, 525}}};
+struct TGullFlight {
+    double cx, cy, rx, ry, periodMs;
+};
+constexpr std::array<TGullFlight, 3> GULL_FLIGHTS = {
+    {{430, 34, 110, 14, 26000}, {735, 120, 40, 60, 19000}, {28, 360, 14, 70, 23000}}};
+
 // Text over the painted map gets a soft shadow so it reads on any part of the picture.
 void DrawShadowedText(const TGameFont& font, const std::string& text, float x, float y,
                       bool centered = false, float offsetX = 0, float offsetY = 0) {
@@ -74,6 +99,14 @@ void DrawShadowedText(const TGameFont& font, const std::string& text, float x, f
 
 TImagePtr LoadMapImage(const std::string& file) {
     TImagePtr image = Platform().LoadImage(file);
+    if (!image) {
+        Platform().Print("Missing map image " + file);
+    }
+    return image;
+}
+
+TImagePtr LoadMapStrip(const std::string& file, int cellWidth, int cellHeight, int frames) {
+    TImagePtr image = Platform().LoadAnimImage(file, cellWidth, cellHeight, 0, frames);
     if (!image) {
         Platform().Print("Missing map image " + file);
     }
@@ -185,6 +218,10 @@ int TsceneProgressMap::OnEnter() {
         markers[size_t(i)] = LoadMapImage(MARKER_FILES[i]);
     }
     parMark = LoadMapImage("gfx/map/marker_par.png");
+    flags = LoadMapStrip("gfx/map/flags.png", 24, 32, 10);
+    gull = LoadMapStrip("gfx/map/gull.png", 22, 12, 2);
+    wave = LoadMapImage("gfx/map/wave.png");
+    glint = LoadMapStrip("gfx/map/glint.png", 24, 24, 4);
     treasure = LoadMapImage("gfx/map/treasure.png");
     nell = LoadMapImage("gfx/map/nell.png");
     gfx.AutoMidHandle(false);
@@ -241,6 +278,10 @@ int TsceneProgressMap::OnLeave() {
     nell = nullptr;
     markers = {};
     parMark = nullptr;
+    flags = nullptr;
+    gull = nullptr;
+    wave = nullptr;
+    glint = nullptr;
     playBtn = nullptr;
     quitBtn = nullptr;
     unlockLevelReq = nullptr;
@@ -390,6 +431,8 @@ int TsceneProgressMap::Render() {
     gfx.SetRotation(0);
     gfx.Cls();
     DrawIfLoaded(bg, 0, 0);
+    const bool still = TUserProfile::Comfort().calmMotion;
+    RenderSea(now, still);
 
     for (int p = 0; p < NUM_PATHS; ++p) {
         for (int k = 0; k < levelCount[size_t(p)]; ++k) {
@@ -419,16 +462,20 @@ int TsceneProgressMap::Render() {
     }
 
     gfx.SetAlpha(1);
+    RenderActFlags(now, still);
+    RenderGlints(now, still);
     DrawIfLoaded(nell, 725, 195);
     DrawIfLoaded(treasure, 413, 327);
+    if (!still) {
+        RenderGulls(now);
+    }
     DrawIfLoaded(coinsBananas, 19, 0);
 
     const TGameFont& font = *TGameFonts::GetInstance().text;
     DrawShadowedText(font, std::to_string(currentCoins), 84, 30);
     DrawShadowedText(font, std::to_string(currentBananas), 197, 30);
 
-    const double bob =
-        TUserProfile::Comfort().calmMotion ? 0.0 : 6.0 * std::sin(double(now / 20) * M_PI / 180.0);
+    const double bob = still ? 0.0 : 6.0 * std::sin(double(now / 20) * M_PI / 180.0);
     DrawIfLoaded(zuzediva, 40, float(445.0 + bob));
     RenderGuideText();
 
@@ -457,6 +504,91 @@ int TsceneProgressMap::Render() {
     TGuiSystem::RenderAll(true);
     TPointer::GetInstance().Render();
     return 0;
+}
+
+// Wave crests that come and go on the open sea, each on its own beat; with calm motion they
+// hold still at half strength.
+void TsceneProgressMap::RenderSea(int now, bool still) const {
+    if (!wave) {
+        return;
+    }
+    TPlatform& gfx = Platform();
+    for (size_t i = 0; i < SEA_CRESTS.size(); ++i) {
+        const auto& crest = SEA_CRESTS[i];
+        const double phase = double(now) / 900.0 + double(i) * 1.7;
+        const double rise = still ? 0.5 : 0.5 + 0.5 * std::sin(phase);
+        gfx.SetAlpha(float(0.15 + 0.6 * rise));
+        const double drift = still ? 0.0 : 3.0 * std::sin(phase * 0.5);
+        gfx.DrawImage(*wave, float(crest[0] + drift), float(crest[1]));
+    }
+    gfx.SetAlpha(1);
+}
+
+// A flag beside the first marker of each act of the main island and of Nell's island; the
+// flags wave slowly unless motion is calmed.
+void TsceneProgressMap::RenderActFlags(int now, bool still) const {
+    if (!flags) {
+        return;
+    }
+    TPlatform& gfx = Platform();
+    for (int p = 0; p < NUM_PATHS; ++p) {
+        const int acts = p == MAIN_PATH ? MAIN_ACTS : 1;
+        for (int act = 0; act < acts; ++act) {
+            int x = 0, y = 0;
+            if (!GetMarkerPosition(p, act * LEVELS_PER_ACT, x, y)) {
+                continue;
+            }
+            const int flag = p == MAIN_PATH ? act : MAIN_ACTS;
+            const int pose = still ? 0 : (now / 450 + act) % 2;
+            gfx.DrawImage(*flags, float(x + FLAG_DX), float(y + FLAG_DY), flag * 2 + pose);
+        }
+    }
+}
+
+// The next level to play on each path twinkles, so the eye finds where the journey goes on.
+void TsceneProgressMap::RenderGlints(int now, bool still) const {
+    if (!glint) {
+        return;
+    }
+    static constexpr int TWINKLE[] = {0, 1, 2, 3, 3, 2, 1, 0};
+    constexpr int STEPS = int(sizeof(TWINKLE) / sizeof(TWINKLE[0]));
+    TPlatform& gfx = Platform();
+    for (int p = 0; p < NUM_PATHS; ++p) {
+        const int next = completedLevels[size_t(p)];
+        int x = 0, y = 0;
+        if (!GetMarkerPosition(p, next, x, y)) {
+            continue;  // the whole path is done, or it has no level set
+        }
+        const int state = GetMarkerState(p, next);
+        if (state != PLAY && state != PAY) {
+            continue;
+        }
+        // Twinkle, then rest as long again; each path on its own beat.
+        const int step = (now / 90 + p * 5) % (2 * STEPS);
+        if (!still && step >= STEPS) {
+            continue;
+        }
+        const int frame = still ? 2 : TWINKLE[step];
+        gfx.DrawImage(*glint, float(x + GLINT_DX), float(y + GLINT_DY), frame);
+    }
+}
+
+// Three gulls wheel over the sea on slow loops, flapping now and then.
+void TsceneProgressMap::RenderGulls(int now) const {
+    if (!gull) {
+        return;
+    }
+    TPlatform& gfx = Platform();
+    for (size_t i = 0; i < GULL_FLIGHTS.size(); ++i) {
+        const auto& flight = GULL_FLIGHTS[i];
+        const double a = double(now) / flight.periodMs * 2.0 * M_PI + double(i) * 2.1;
+        const double x = flight.cx + flight.rx * std::cos(a);
+        const double y = flight.cy + flight.ry * std::sin(a);
+        // Flap for a second, glide for two.
+        const int beat = (now + int(i) * 700) % 3000;
+        const int frame = beat < 1000 ? (beat / 160) % 2 : 0;
+        gfx.DrawImage(*gull, float(x), float(y), frame);
+    }
 }
 
 // One line in the text font where it fits; a longer hint (or a longer language) drops to the

@@ -24,6 +24,9 @@ class TsceneProgressMap : public TScene {
     static constexpr int MAIN_PATH = 0;
     static constexpr int NELL_PATH = 1;
     static constexpr int NUM_PATHS = 2;
+    // The main island's levels come in acts of this many, each opened by its flag.
+    static constexpr int LEVELS_PER_ACT = 20;
+    static constexpr int MAIN_ACTS = 4;
 
     static constexpr const char* MARKER_FILES[MARKER_COUNT] = {
         "gfx/map/marker_locked.png", "gfx/map/marker_play.png",   "gfx/map/marker_selected.png",
@@ -56,6 +59,11 @@ class TsceneProgressMap : public TScene {
     TImagePtr nell;
     std::array<TImagePtr, MARKER_COUNT> markers;
     TImagePtr parMark;  // pinned to a marker finished in its proven par
+    // The map's small life: act flags, gulls, wave crests and the glint on the next marker.
+    TImagePtr flags;
+    TImagePtr gull;
+    TImagePtr wave;
+    TImagePtr glint;
     TGuiWidgetSoundButton* playBtn = nullptr;
     TGuiWidgetSoundButton* quitBtn = nullptr;
     std::string zuzedivaText;
@@ -90,4 +98,8 @@ class TsceneProgressMap : public TScene {
     void LayoutGuideText();
     void RenderGuideText() const;
     void RenderHoverInfo() const;
+    void RenderSea(int now, bool still) const;
+    void RenderActFlags(int now, bool still) const;
+    void RenderGlints(int now, bool still) const;
+    void RenderGulls(int now) const;
 };

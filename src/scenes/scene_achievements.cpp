@@ -32,6 +32,10 @@ const TPieceLayout kPieces[TSceneAchievements::PIECES] = {
     {251, 305, {{383, 302}, {133, 431}, {132, 205}}},
     {265, 168, {{384, 282}, {136, 186}, {272, 34}}},
 };
+
+// The headline's plank in the top left corner, clear of the amulet's ring (at (20, 20) the
+// headline ran across the ring), and the room for the words on it.
+constexpr int HEADLINE_X = 18, HEADLINE_Y = 12, HEADLINE_W = 172, HEADLINE_H = 56;
 }  // namespace
 
 TSceneAchievements::TAmulette TSceneAchievements::CreateAmulette(const TUserProfile* profile) {
@@ -110,7 +114,10 @@ int TSceneAchievements::Render() {
     }
     TUtilIniKey& headline = GetLocalizedKey("achievements", "collected");
     headline.Assign("collected", achievementsEarned).Assign("sum", "8");
-    TGameFonts::GetInstance().headline->Draw(headline.str(), 20, 20);
+    gfx.SetTextBox(HEADLINE_X, HEADLINE_Y, HEADLINE_W, HEADLINE_H);
+    TGameFonts::GetInstance().headline->DrawFitted(headline.str(), HEADLINE_X, HEADLINE_Y,
+                                                   HEADLINE_W, HEADLINE_H);
+    gfx.SetTextBox(0, 0, 0, 0);
     TGuiSystem::RenderAll(true);
     TPointer::GetInstance().Render();
     return 0;

@@ -20,6 +20,10 @@ class TGameFont {
     // offsets is centred on (x, y) and turns about that point with the current rotation.
     int Draw(const std::string& text, float x, float y, bool centered = false, float offsetX = 0,
              float offsetY = 0) const;
+    // Draws the text inside the box (x, y, w, h): wrapped at spaces and shrunk just enough for
+    // every line to fit (never below 30 %, never above the font's own size), each line centred.
+    // Returns the scale used; the current scale is kept.
+    float DrawFitted(const std::string& text, int x, int y, int w, int h) const;
 };
 
 class TGameFonts {

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -458,6 +459,39 @@ TEST_F(ProgressMapTest, TheGuideTextFitsTheParchmentInBothLanguages) {
         }
         player->levelsets.clear();
     }
+}
+
+// The map lives away from the guide too: wave crests, gulls, the act flags and the glint on
+// the next marker move from one moment to the next; with calm motion all of it holds still.
+TEST_F(ProgressMapTest, TheSeaGullsAndFlagsMoveUnlessMotionIsCalmed) {
+    Sets(80, 20);
+    Enter();
+    for (int i = 0; i < 400; ++i) {
+        Step();  // the guide has typed her words
+    }
+    // Share of the screen that changed between two frames 1.4 s apart (the selection blinks
+    // every 0.7 s, so it shows in both), not counting the bobbing guide.
+    const auto changed = [&](bool calm) {
+        TUserProfile::Comfort().calmMotion = calm;
+        map.Render();
+        const TPixmap before = platform->GrabFrame();
+        platform->AdvanceClock(1400);
+        map.Render();
+        const TPixmap after = platform->GrabFrame();
+        int count = 0;
+        for (int y = 0; y < 600; ++y) {
+            for (int x = 0; x < 800; ++x) {
+                const bool guide = x >= 30 && x < 150 && y >= 420 && y < 560;
+                if (!guide && std::memcmp(before.At(x, y), after.At(x, y), 3) != 0) {
+                    ++count;
+                }
+            }
+        }
+        return double(count) / (800.0 * 600.0);
+    };
+    EXPECT_GT(changed(false), 0.004);  // about 1.3 %; a still map showed nothing here
+    EXPECT_EQ(changed(true), 0.0);
+    TUserProfile::Comfort().calmMotion = false;
 }
 
 }  // namespace

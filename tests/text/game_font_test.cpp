@@ -168,6 +168,41 @@ TEST_F(GameFontTest, GeneratedFontsLoadAndDrawEveryLetterIncludingUmlauts) {
     }
 }
 
+// Fitted text stays in its box whatever the box and the words: short words keep the font's
+// size, long ones wrap, and what still does not fit is shrunk.
+TEST_F(GameFontTest, FittedTextStaysInsideItsBox) {
+    TWorkingDir root(BILGEWIND_TEST_ROOT);
+    const TGameFont& font = *TGameFonts::GetInstance().headline;
+    struct TCase {
+        const char* name;
+        const char* text;
+        int x, y, w, h;
+        bool fullSize;
+    } const cases[] = {
+        {"fits as it is", "Ahoy", 100, 100, 400, 80, true},
+        {"wraps onto two lines", "Amulet pieces: 0 of 8", 18, 12, 172, 56, false},
+        {"German, longer", "Amulett-Teile: 0 von 8", 18, 12, 172, 56, false},
+        {"one long word", "Schatzsucherin", 300, 300, 120, 60, false},
+        {"a tall narrow box", "Three cheers for the captain", 600, 40, 90, 300, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform->Cls();
+        const float scale = font.DrawFitted(c.text, c.x, c.y, c.w, c.h);
+        EXPECT_EQ(scale == 1.0f, c.fullSize) << scale;
+        float sx = 0, sy = 0;
+        platform->GetScale(sx, sy);
+        EXPECT_EQ(sx, 1.0f);  // the caller's scale is kept
+        const TBox ink = LitPixels(platform->GrabFrame());
+        ASSERT_GT(ink.lit, 0);
+        // The outline may reach a pixel past the glyphs' advance.
+        EXPECT_GE(ink.left, c.x - 1);
+        EXPECT_GE(ink.top, c.y - 1);
+        EXPECT_LE(ink.right, c.x + c.w + 1);
+        EXPECT_LE(ink.bottom, c.y + c.h + 1);
+    }
+}
+
 TEST_F(GameFontTest, MissingFontFilesFallBackToTheBuiltInFont) {
     TWorkingDir empty(MakeTempDir("nofonts"));
     const TGameFonts& fonts = TGameFonts::GetInstance();

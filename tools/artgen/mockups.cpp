@@ -283,6 +283,16 @@ void Map(TMockup& m) {
         const int x = kNellPath[k][0], y = kNellPath[k][1];
         marker(k < 2 ? 5 : k == 2 ? 1 : k == 3 ? 3 : 0, x, y, k > 3 ? 0.7f : 1);
     }
+    // The map's life as the game draws it: act flags, the glint on the next markers, gulls.
+    for (int act = 0; act < 4; ++act) {
+        m.Draw("gfx/map/flags.png", float(kMainPath[act * 20][0] - 3),
+               float(kMainPath[act * 20][1] - 19), act * 2, true);
+    }
+    m.Draw("gfx/map/flags.png", float(kNellPath[0][0] - 3), float(kNellPath[0][1] - 19), 8, true);
+    m.Draw("gfx/map/glint.png", float(kMainPath[24][0] + 8), float(kMainPath[24][1] - 8), 3, true);
+    m.Draw("gfx/map/glint.png", float(kNellPath[2][0] + 8), float(kNellPath[2][1] - 8), 2, true);
+    m.Draw("gfx/map/gull.png", 400, 30, 0, true);
+    m.Draw("gfx/map/gull.png", 740, 90, 1, true);
     m.Draw("gfx/map/nell.png", 725, 195, 0, true);
     m.Draw("gfx/map/treasure.png", 413, 327, 0, true);
     m.Draw("gfx/map/coinsBananas.png", 19, 0);
@@ -346,7 +356,7 @@ void Achievements(TMockup& m) {
     gfx.SetColor(255, 255, 255);
     m.Text(*fonts.text, "Fifty matches", 20, 530);
     m.Text(*fonts.small, "Match pieces fifty times.", 20, 560);
-    m.Text(*fonts.headline, "Collected: 4 / 8", 20, 20);
+    fonts.headline->DrawFitted("Amulet pieces: 4 of 8", 18, 12, 172, 56);
     m.Button("OK", 800 - 100 - 20, 550, 100);
     m.Draw("gfx/misc/pointer2.png", 600 - 2, 300 - 5);
 }
