@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "app/game_event.h"
 #include "bench_temp.h"
 #include "game/game.h"
-#include "game/game_event.h"
 #include "game/game_services.h"
 #include "game/item_delay.h"
 #include "game/level.h"

@@ -9,13 +9,13 @@
 #include <memory>
 #include <string>
 
+#include "app/game_event.h"
 #include "app/input_controller_mouse.h"
 #include "bench_clock.h"
 #include "busy_board.h"
 #include "game/banana.h"
 #include "game/coin.h"
 #include "game/explosion.h"
-#include "game/game_event.h"
 #include "game/item_delay.h"
 #include "game/level.h"
 #include "game/message_system.h"

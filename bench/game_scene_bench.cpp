@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/application.h"
+#include "app/game_event.h"
 #include "app/input_controller_mouse.h"
 #include "app/localization.h"
 #include "app/pointer.h"
@@ -22,7 +23,6 @@
 #include "busy_board.h"
 #include "game/counsel_worker.h"
 #include "game/game.h"
-#include "game/game_event.h"
 #include "game/level.h"
 #include "game/level_counsel.h"
 #include "game/level_set_file.h"

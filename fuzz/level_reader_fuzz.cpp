@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/byte_stream.h"
+#include "app/byte_stream.h"
 #include "game/level.h"
 #include "game/level_set_file.h"
 

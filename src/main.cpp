@@ -20,6 +20,7 @@
 #include "app/system_desktop.h"
 #include "app/util_application.h"
 #include "audio/bilgewind_sound_manager.h"
+#include "editor/scene_level_editor.h"
 #include "gui/gui_base.h"
 #include "metrics/metrics.h"
 #include "platform/sdl_platform.h"
@@ -114,7 +115,13 @@ int RunGame(const TCommandLine& options) {
     sound.LoadAndPlayMusic(MUSIC_TITLE, 1.0f).SetFadespeed(1.0f).ResetFadespeed();
 
     app.AddFader(std::make_unique<TFaderBrightness>());
-    RegisterScenes(options);
+    TEditorSceneMaker makeEditor;
+    if (EDITOR_BUILD) {
+        makeEditor = [](const std::string& file) {
+            return std::make_unique<TSceneLevelEditor>(file);
+        };
+    }
+    RegisterScenes(options, makeEditor);
     app.everyFrame = TUserProfile::SavePending;
     app.CollectFrameStats(options.frameStats, started);
     app.Run();

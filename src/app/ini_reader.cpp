@@ -3,6 +3,7 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "app/util_string.h"
 #include "platform/stream.h"
 
 namespace {
@@ -20,18 +21,6 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
         text.replace(pos, from.size(), to);
         pos += to.size();
     }
-}
-
-std::string Trimmed(const std::string& text) {
-    size_t begin = 0;
-    size_t end = text.size();
-    while (begin < end && static_cast<unsigned char>(text[begin]) <= 32) {
-        ++begin;
-    }
-    while (end > begin && static_cast<unsigned char>(text[end - 1]) <= 32) {
-        --end;
-    }
-    return text.substr(begin, end - begin);
 }
 
 [[noreturn]] void Fail(const char* message) {
@@ -116,7 +105,7 @@ class TIniParser {
                 name.push_back(line[i]);
             }
         }
-        std::string value = end + 1 < line.size() ? Trimmed(line.substr(end + 1)) : "";
+        std::string value = end + 1 < line.size() ? TUtilString::Trim(line.substr(end + 1)) : "";
         ReplaceAll(value, "~n", "\n");
         current->AddKey(std::make_unique<TUtilIniKey>(std::move(name), std::move(value)));
     }

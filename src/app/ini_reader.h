@@ -16,8 +16,9 @@ class TUtilIniKey {
   public:
     TUtilIniKey(std::string keyName, std::string keyValue);
 
-    // Fills the placeholder "{name}". The value stays on the key for every later caller
-    // until it is replaced, so texts shared by several callers keep their last filling.
+    // Fills the placeholder "{name}" of this key object; the value stays until replaced.
+    // Language texts are handed out as copies (GetLocalizedKey), so a filling never leaks
+    // into another caller's text.
     TUtilIniKey& Assign(const std::string& parameter, const std::string& text);
     TUtilIniKey& Assign(const std::string& parameter, long long number);
     // The value with its placeholders filled, parameters taken in ascending name order.

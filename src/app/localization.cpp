@@ -18,7 +18,8 @@ class TKeyNotFound : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-TUtilIniKey& Lookup(const TLanguage& language, const std::string& section, const std::string& key) {
+const TUtilIniKey& Lookup(const TLanguage& language, const std::string& section,
+                          const std::string& key) {
     if (!language.lan) {
         throw std::runtime_error("Language file " + language.file + " not found!");
     }
@@ -32,7 +33,7 @@ TUtilIniKey& Lookup(const TLanguage& language, const std::string& section, const
 
 }  // namespace
 
-TUtilIniKey& TLanguage::Get(const std::string& section, const std::string& key) const {
+const TUtilIniKey& TLanguage::Get(const std::string& section, const std::string& key) const {
     return Lookup(*this, section, key);
 }
 
@@ -95,7 +96,7 @@ const std::string& TLocalization::CurrentFile() const {
     return currentLanguage != nullptr ? currentLanguage->file : none;
 }
 
-TUtilIniKey& TLocalization::Get(const std::string& section, const std::string& key) const {
+const TUtilIniKey& TLocalization::Get(const std::string& section, const std::string& key) const {
     if (currentLanguage == nullptr) {
         throw std::runtime_error("No language set!");
     }
@@ -139,6 +140,6 @@ bool TLocalization::Validate() const {
     return missing.empty();
 }
 
-TUtilIniKey& GetLocalizedKey(const std::string& section, const std::string& key) {
+TUtilIniKey GetLocalizedKey(const std::string& section, const std::string& key) {
     return TLocalization::GetInstance().Get(section, key);
 }

@@ -12,7 +12,7 @@
 class TLanguage {
   public:
     // Throws "Key <section> -> <key> not found!" when missing.
-    TUtilIniKey& Get(const std::string& section, const std::string& key) const;
+    const TUtilIniKey& Get(const std::string& section, const std::string& key) const;
     // A file that cannot be opened leaves the language without a reader; a syntax error
     // throws the reader's message.
     void Load(const std::string& languageFile);
@@ -33,7 +33,7 @@ class TLocalization {
     void addLanguage(const std::string& languageFile, bool isDefault);
     void setLanguage(const std::string& languageFile);
     void SetDefaultLanguage(const std::string& languageFile);
-    TUtilIniKey& Get(const std::string& section, const std::string& key) const;
+    const TUtilIniKey& Get(const std::string& section, const std::string& key) const;
     // One line "<section>/<key> not available in language <file>" for every key of the
     // default language that another language lacks: sections and keys in file order,
     // languages in ascending path order.
@@ -53,5 +53,6 @@ class TLocalization {
     TLanguage& Find(const std::string& languageFile) const;
 };
 
-// The lookup every text of the game goes through.
-TUtilIniKey& GetLocalizedKey(const std::string& section, const std::string& key);
+// The lookup every text of the game goes through: a copy of the language's key, so what a
+// caller assigns fills its own text and never shows up in another caller's.
+TUtilIniKey GetLocalizedKey(const std::string& section, const std::string& key);

@@ -1,6 +1,5 @@
 #include "app/util_string.h"
 
-#include <cctype>
 #include <stdexcept>
 
 std::vector<std::string> TUtilString::Split(const std::string& text, const std::string& separator) {
@@ -43,10 +42,10 @@ bool TUtilString::ParseInt(const std::string& text, int& value) {
 
 std::string TUtilString::Trim(const std::string& text) {
     size_t a = 0, b = text.size();
-    while (a < b && std::isspace(static_cast<unsigned char>(text[a]))) {
+    while (a < b && IsWhiteSpace(text[a])) {
         ++a;
     }
-    while (b > a && std::isspace(static_cast<unsigned char>(text[b - 1]))) {
+    while (b > a && IsWhiteSpace(text[b - 1])) {
         --b;
     }
     return text.substr(a, b - a);

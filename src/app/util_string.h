@@ -25,6 +25,9 @@ class TUtilString {
         }
         return text;
     }
+    // White space is every character up to code 32: space, tab, line ends and the other
+    // control characters, the way the INI files have always trimmed their values.
+    static bool IsWhiteSpace(char c) { return static_cast<unsigned char>(c) <= 32; }
     // The text without the white space at its two ends.
     static std::string Trim(const std::string& text);
 };

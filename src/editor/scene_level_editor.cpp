@@ -6,11 +6,9 @@
 #include <vector>
 
 #include "app/application.h"
-#include "app/byte_stream.h"
 #include "app/game_config.h"
 #include "app/game_event.h"
 #include "app/input_controller_mouse.h"
-#include "app/level_set_header.h"
 #include "app/localization.h"
 #include "app/pointer.h"
 #include "app/util_application.h"
@@ -51,25 +49,6 @@ std::string Text(const char* key) {
 // The integer at the start of a field; an empty or non-numeric field reads as 0.
 int FieldValue(const TGuiWidgetTextbox* box) {
     return std::atoi(box->text.c_str());
-}
-
-int TargetLayer(int kind) {
-    switch (kind) {
-        case TTile::COIN:
-            return C;
-        case TTile::RIGHT_ARROW:
-        case TTile::UP_ARROW:
-        case TTile::DOWN_ARROW:
-        case TTile::LEFT_ARROW:
-        case TTile::TELEPORTER:
-        case TTile::PAINT_POT:
-        case TTile::GOLDEN_FIELD:
-        case TTile::ICE:
-        case TTile::SPIKE_BASE:
-            return S;
-        default:
-            return G;
-    }
 }
 
 // The planks fill the bar from edge to edge: each command as wide as its label needs, the
@@ -183,29 +162,32 @@ void TSceneLevelEditor::JumpToLevel(int n) {
 bool TSceneLevelEditor::LoadLevels(const std::string& file) {
     std::string bytes;
     std::string island;
-    int declared = 0;
     std::vector<std::unique_ptr<TLevel>> read;
     bool ok = ReadFile(file, bytes);
     std::string why;
     if (ok) {
-        TByteStream stream(std::move(bytes));
-        ok = ReadLevelSetHeader(stream, island, declared);
-        if (!ok) {
-            why = " (not a level set)";
-        } else if (declared > MAX_LEVELS) {
-            ok = false;
-            why = " (more than " + std::to_string(MAX_LEVELS) + " levels)";
-        }
-        for (int i = 0; ok && i < declared && stream.Remaining() > 0; ++i) {
+        // Each board in a world of its own, with the game's art, as the editor plays them.
+        TLevelSetContents contents = ParseLevelSet(bytes, [this](int i) -> std::unique_ptr<TLevel> {
+            if (i >= MAX_LEVELS) {
+                return nullptr;
+            }
             std::unique_ptr<TLevel> board = CreateLevel();
             board->World().editorMode = true;
             board->Init(i, true, false);
-            if (!board->Load(stream)) {
-                ok = false;
-                why = " (level " + std::to_string(i + 1) + " is damaged)";
-            }
-            read.push_back(std::move(board));
+            return board;
+        });
+        if (contents.damaged && contents.damagedLevel < 0) {
+            ok = false;
+            why = " (not a level set)";
+        } else if (contents.declaredLevels > MAX_LEVELS) {
+            ok = false;
+            why = " (more than " + std::to_string(MAX_LEVELS) + " levels)";
+        } else if (contents.damaged) {
+            ok = false;
+            why = " (level " + std::to_string(contents.damagedLevel + 1) + " is damaged)";
         }
+        island = contents.islandName;
+        read = std::move(contents.levels);
     }
     if (!ok) {
         // Half a set is never taken in, and the file is never written over by what the
@@ -549,7 +531,7 @@ void TSceneLevelEditor::UpdateLevelStatus() {
 }
 
 void TSceneLevelEditor::PaintCell(int kind, int x, int y) {
-    const int layer = TargetLayer(kind);
+    const int layer = TTile::LayerOfId(kind);
     const TTile* there = level->GetTile(layer, x, y);
     if (there != nullptr && there->id == kind) {
         return;  // the same kind again keeps the tile (and a hint tile its key)

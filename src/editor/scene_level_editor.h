@@ -59,7 +59,6 @@ class TSceneLevelEditor : public TSceneGame {
     // was never shown.
     TLevel* Board(int i) const;
     int LevelCount() const { return noLevels; }
-    const std::string& LevelSetFile() const { return levelSetFile; }
 
     std::string currentFilename;
     TGuiTileSelector* tileSelector = nullptr;  // widgets are owned by the GUI's widget list

@@ -1,7 +1,7 @@
 #include "game/banana.h"
 
+#include "app/game_event.h"
 #include "game/board_world.h"
-#include "game/game_event.h"
 #include "game/game_services.h"
 #include "game/sprite_list.h"
 #include "platform/platform.h"
@@ -55,20 +55,7 @@ bool TBanana::TouchesPointer(TBoardWorld& world) const {
 bool TBanana::Update(TBoardWorld& world) {
     rotation += rotationSpeed;
     st += 1;
-    if (zoom < 1) {
-        zoom += GROW_SPEED;
-    }
-    if (alpha > 0 && y > 600 - 50) {
-        alpha -= FADEOUT_SPEED;
-    }
-    y += dy;
-    dy += GRAVITATION;
-    const float height = img ? float(img->Height()) : 0.0f;
-    // The bounce line is measured from the screen's width, as it always was: bananas
-    // smaller than 100 pixels leave the screen before they reach it.
-    if (y > 800 - height) {
-        dy = -dy * 0.95f;
-    }
+    StepFall({GROW_SPEED, FADEOUT_SPEED, GRAVITATION, 600 - 50}, img, y, dy, zoom, alpha);
     x += dx;
     if (st > 3 && zoom > 0.8f && world.readsInput &&
         (world.sweepFrames > 0 || TouchesPointer(world))) {
@@ -77,21 +64,11 @@ bool TBanana::Update(TBoardWorld& world) {
         world.bananasCaught += 1;
         return false;
     }
-    return y <= 600 + height;
+    return y <= 600 + (img ? float(img->Height()) : 0.0f);
 }
 
 void TBanana::Render() const {
-    if (!img) {
-        return;
-    }
-    TPlatform& platform = Platform();
-    platform.SetAlpha(alpha);
-    platform.SetScale(zoom, zoom);
-    platform.SetRotation(rotation);
-    platform.DrawImage(*img, x, y, 0);
-    platform.SetRotation(0);
-    platform.SetScale(1, 1);
-    platform.SetAlpha(1);
+    DrawFalling(img, x, y, 0, zoom, alpha, rotation);
 }
 
 void TBanana::UpdateAll(TBoardWorld& world) {

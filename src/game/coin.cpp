@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "app/game_event.h"
 #include "game/board_world.h"
-#include "game/game_event.h"
 #include "game/game_services.h"
 #include "game/sprite_list.h"
 #include "platform/platform.h"
@@ -33,18 +33,7 @@ bool TCoin::Update(TBoardWorld& world) {
     if (frame >= 32) {
         frame = 0;
     }
-    if (zoom < 1) {
-        zoom += GROW_SPEED;
-    }
-    if (alpha > 0 && y > 600 - 150) {
-        alpha -= FADEOUT_SPEED;
-    }
-    y += dy;
-    dy += GRAVITATION;
-    const float height = img ? float(img->Height()) : 0.0f;
-    if (y > 800 - height) {
-        dy = -dy * 0.95f;
-    }
+    StepFall({GROW_SPEED, FADEOUT_SPEED, GRAVITATION, 600 - 150}, img, y, dy, zoom, alpha);
     if (zoom >= 1 && world.readsInput) {
         const int mx = int(world.services.MouseX());
         const int my = int(world.services.MouseY());
@@ -59,15 +48,7 @@ bool TCoin::Update(TBoardWorld& world) {
 }
 
 void TCoin::Render() const {
-    if (!img) {
-        return;
-    }
-    TPlatform& platform = Platform();
-    platform.SetAlpha(alpha);
-    platform.SetScale(zoom, zoom);
-    platform.DrawImage(*img, x, y, int(frame));
-    platform.SetScale(1, 1);
-    platform.SetAlpha(1);
+    DrawFalling(img, x, y, int(frame), zoom, alpha);
 }
 
 void TCoin::UpdateAll(TBoardWorld& world) {

@@ -66,7 +66,7 @@ std::string GameText(const std::string& section, const std::string& key,
                      const std::map<std::string, std::string>& params) {
     if (TLocalization::GetInstance().CurrentLanguage() != nullptr) {
         try {
-            TUtilIniKey& text = GetLocalizedKey(section, key);
+            TUtilIniKey text = GetLocalizedKey(section, key);
             for (const auto& [name, value] : params) {
                 text.Assign(name, value);
             }

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "game/game_event.h"
+#include "app/game_event.h"
 #include "platform/platform.h"
 
 // Sound effects by file name (sfx/fx/...).

@@ -1,7 +1,7 @@
 // Level records of the level-set file, and the board's reading of its level set.
-#include "game/byte_stream.h"
+#include "app/byte_stream.h"
+#include "app/game_event.h"
 #include "game/game.h"
-#include "game/game_event.h"
 #include "game/game_services.h"
 #include "game/level.h"
 #include "game/level_set_file.h"

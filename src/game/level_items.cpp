@@ -1,9 +1,9 @@
 // Everything on the board that is not a sliding move: items, clicks, blasts with their
 // delayed destructions, undo snapshots, and the life of a level.
-#include "game/byte_stream.h"
+#include "app/byte_stream.h"
+#include "app/game_event.h"
 #include "game/explosion.h"
 #include "game/game.h"
-#include "game/game_event.h"
 #include "game/game_services.h"
 #include "game/hint_arrow.h"
 #include "game/item_delay.h"

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <sstream>
 
+#include "app/byte_stream.h"
 #include "app/util_string.h"
-#include "game/byte_stream.h"
 #include "game/level.h"
 #include "game/move.h"
 

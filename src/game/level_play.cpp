@@ -2,8 +2,8 @@
 
 #include <sstream>
 
+#include "app/game_event.h"
 #include "game/game.h"
-#include "game/game_event.h"
 #include "game/level_set_file.h"
 
 namespace {
@@ -22,14 +22,6 @@ const char* RefusalText(TLevel::TMoveResult result) {
         default:
             return "refused";
     }
-}
-
-std::string DamageText(const TLevelSetContents& contents) {
-    if (contents.damagedLevel < 0) {
-        return "damaged level set: the header is cut short or unreadable";
-    }
-    return "damaged level set: level " + std::to_string(contents.damagedLevel) +
-           " is cut short or unreadable";
 }
 }  // namespace
 
@@ -66,7 +58,7 @@ bool TLevelPlay::Open(const std::string& path, int index, std::string& error) {
     if (index < 0 || index >= int(contents.levels.size())) {
         if (status == LEVEL_SET_DAMAGED && index >= 0 &&
             (contents.damagedLevel < 0 || index >= contents.damagedLevel)) {
-            error = DamageText(contents) + " (" + path + ")";
+            error = LevelSetDamageText(contents) + " (" + path + ")";
         } else {
             error = "level " + std::to_string(index) + " is not in the set (" +
                     std::to_string(contents.levels.size()) + " levels)";
@@ -78,7 +70,7 @@ bool TLevelPlay::Open(const std::string& path, int index, std::string& error) {
     game.SetCurrentLevelset(path);
     game.SetCurrentLevel(index);
     if (!level->InitAndLoad(index, true, false)) {
-        error = DamageText(contents) + " (" + path + ")";
+        error = LevelSetDamageText(contents) + " (" + path + ")";
         return false;
     }
     ProcessEvents();

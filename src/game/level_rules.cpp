@@ -2,10 +2,10 @@
 // collisions, matches, scoring, combos and the completion check.
 #include <cstdlib>
 
+#include "app/game_event.h"
 #include "game/banana.h"
 #include "game/coin.h"
 #include "game/explosion.h"
-#include "game/game_event.h"
 #include "game/game_services.h"
 #include "game/item_delay.h"
 #include "game/level.h"

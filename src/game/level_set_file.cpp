@@ -1,7 +1,7 @@
 #include "game/level_set_file.h"
 
+#include "app/byte_stream.h"
 #include "game/board_world.h"
-#include "game/byte_stream.h"
 #include "game/game_services.h"
 #include "game/level.h"
 #include "platform/stream.h"
@@ -23,14 +23,8 @@ TLevelSetContents& TLevelSetContents::operator=(TLevelSetContents&& other) noexc
     return *this;
 }
 
-TLevelSetContents ParseLevelSet(const std::string& bytes, TBoardWorld* world) {
+TLevelSetContents ParseLevelSet(const std::string& bytes, const TLevelFactory& makeLevel) {
     TLevelSetContents out;
-    if (world == nullptr) {
-        out.services = std::make_unique<TSilentServices>();
-        out.world = std::make_unique<TBoardWorld>(*out.services, false);
-        out.world->editorMode = true;
-        world = out.world.get();
-    }
     TByteStream stream(bytes);
     if (!ReadLevelSetHeader(stream, out.islandName, out.declaredLevels)) {
         out.damaged = true;
@@ -38,8 +32,10 @@ TLevelSetContents ParseLevelSet(const std::string& bytes, TBoardWorld* world) {
         return out;
     }
     for (int n = 0; n < out.declaredLevels && stream.Remaining() > 0; ++n) {
-        auto level = std::make_unique<TLevel>(*world);
-        level->id = n;
+        std::unique_ptr<TLevel> level = makeLevel(n);
+        if (!level) {
+            break;
+        }
         if (!level->Load(stream)) {
             out.damaged = true;
             out.damagedLevel = n;
@@ -48,6 +44,33 @@ TLevelSetContents ParseLevelSet(const std::string& bytes, TBoardWorld* world) {
         out.levels.push_back(std::move(level));
     }
     return out;
+}
+
+TLevelSetContents ParseLevelSet(const std::string& bytes, TBoardWorld* world) {
+    std::unique_ptr<TBoardServices> services;
+    std::unique_ptr<TBoardWorld> own;
+    if (world == nullptr) {
+        services = std::make_unique<TSilentServices>();
+        own = std::make_unique<TBoardWorld>(*services, false);
+        own->editorMode = true;
+        world = own.get();
+    }
+    TLevelSetContents out = ParseLevelSet(bytes, [world](int n) {
+        auto level = std::make_unique<TLevel>(*world);
+        level->id = n;
+        return level;
+    });
+    out.services = std::move(services);
+    out.world = std::move(own);
+    return out;
+}
+
+std::string LevelSetDamageText(const TLevelSetContents& contents) {
+    if (contents.damagedLevel < 0) {
+        return "damaged level set: the header is cut short or unreadable";
+    }
+    return "damaged level set: level " + std::to_string(contents.damagedLevel) +
+           " is cut short or unreadable";
 }
 
 TLevelSetStatus ReadLevelSet(const std::string& path, TLevelSetContents& out, TBoardWorld* world) {

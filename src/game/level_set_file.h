@@ -3,6 +3,7 @@
 // a set, so all of them agree on which levels a damaged file holds.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +34,10 @@ struct TLevelSetContents {
 
 // Reads the levels into boards of `world`, or of a silent editor-mode world of their own.
 TLevelSetContents ParseLevelSet(const std::string& bytes, TBoardWorld* world = nullptr);
+// The same walk into boards the caller makes (level index from 0). A factory that gives null
+// stops the walk there, keeping the levels read so far (a caller's own limit on the count).
+using TLevelFactory = std::function<std::unique_ptr<TLevel>(int index)>;
+TLevelSetContents ParseLevelSet(const std::string& bytes, const TLevelFactory& makeLevel);
 
 enum TLevelSetStatus { LEVEL_SET_OK = 0, LEVEL_SET_CANNOT_OPEN, LEVEL_SET_DAMAGED };
 
@@ -41,6 +46,8 @@ enum TLevelSetStatus { LEVEL_SET_OK = 0, LEVEL_SET_CANNOT_OPEN, LEVEL_SET_DAMAGE
 // cut short or with an impossible key gives LEVEL_SET_DAMAGED with the levels before it.
 TLevelSetStatus ReadLevelSet(const std::string& path, TLevelSetContents& out,
                              TBoardWorld* world = nullptr);
+// What is wrong with a damaged set, for the player or the designer: the header or which level.
+std::string LevelSetDamageText(const TLevelSetContents& contents);
 
 std::string LevelSetBytes(const std::string& islandName, const std::vector<const TLevel*>& levels);
 // The editor's whole-file write; the old file stays whole if writing fails.

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "game/game_event.h"
+#include "app/game_event.h"
 
 class TGameMessage {
   public:

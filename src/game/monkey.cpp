@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "app/game_event.h"
 #include "game/banana.h"
 #include "game/board_world.h"
-#include "game/game_event.h"
 #include "game/game_services.h"
 #include "platform/platform.h"
 

@@ -11,8 +11,7 @@ class TMonkey {
     static constexpr int X_LEFT = 386;
     static constexpr int X_RIGHT = 709;
     static constexpr int Y = 398;
-    static constexpr int STOPPED = 0;
-    static constexpr int ACTIVE = 1;
+    enum TState { STOPPED = 0, ACTIVE = 1 };
     static constexpr int CLICKS_BEFORE_MESSAGE = 5;
     static constexpr int CLICK_DELAY = 500;
 
@@ -31,7 +30,7 @@ class TMonkey {
     float frame = 0;
     float stp = 0;
     TImagePtr img, shadowImg, bananaImg;
-    int state = STOPPED;
+    TState state = STOPPED;
     float x = 0, dx = 0;
     int clickCount = 0, lastClick = 0;
     TBoardWorld* world = nullptr;  // set by the board that owns the monkey

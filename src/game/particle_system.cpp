@@ -11,33 +11,24 @@ namespace {
 
 constexpr int kParticleLimits[TParticleSystem::MGR_COUNT] = {750, 250, 750};
 
-std::unique_ptr<TParticleSystem>& Instance() {
-    static std::unique_ptr<TParticleSystem> instance;
-    return instance;
-}
+// The one instance and the settings made for it, which outlive a Shutdown: the profile
+// module hands its sources over once, and a test sets the folder before the instance exists.
+struct TParticleHome {
+    std::unique_ptr<TParticleSystem> instance;
+    std::string rootFolder;
+    bool highQuality = true;
+    std::function<bool()> highQualitySource;
+    std::function<bool()> calmSource;
+};
 
-std::string& RootFolder() {
-    static std::string root;
-    return root;
-}
-
-bool& HighQualitySetting() {
-    static bool on = true;
-    return on;
-}
-
-std::function<bool()>& HighQualitySource() {
-    static std::function<bool()> source;
-    return source;
-}
-
-std::function<bool()>& CalmSource() {
-    static std::function<bool()> source;
-    return source;
+TParticleHome& Home() {
+    static TParticleHome home;
+    return home;
 }
 
 std::string InRoot(const std::string& path) {
-    return RootFolder().empty() ? path : RootFolder() + "/" + path;
+    const std::string& root = Home().rootFolder;
+    return root.empty() ? path : root + "/" + path;
 }
 
 }  // namespace
@@ -47,7 +38,7 @@ int TParticleSystem::ParticleLimit(int manager) {
 }
 
 TParticleSystem& TParticleSystem::GetInstance() {
-    auto& instance = Instance();
+    auto& instance = Home().instance;
     if (!instance) {
         instance.reset(new TParticleSystem());
     }
@@ -55,32 +46,32 @@ TParticleSystem& TParticleSystem::GetInstance() {
 }
 
 void TParticleSystem::Shutdown() {
-    Instance().reset();
+    Home().instance.reset();
 }
 
 void TParticleSystem::SetRootFolder(const std::string& folder) {
-    RootFolder() = folder;
+    Home().rootFolder = folder;
 }
 
 void TParticleSystem::SetHighQuality(bool on) {
-    HighQualitySetting() = on;
+    Home().highQuality = on;
 }
 
 void TParticleSystem::SetHighQualitySource(std::function<bool()> source) {
-    HighQualitySource() = std::move(source);
+    Home().highQualitySource = std::move(source);
 }
 
 bool TParticleSystem::HighQuality() {
-    const auto& source = HighQualitySource();
-    return source ? source() : HighQualitySetting();
+    const TParticleHome& home = Home();
+    return home.highQualitySource ? home.highQualitySource() : home.highQuality;
 }
 
 void TParticleSystem::SetCalmSource(std::function<bool()> source) {
-    CalmSource() = std::move(source);
+    Home().calmSource = std::move(source);
 }
 
 bool TParticleSystem::Calm() {
-    const auto& source = CalmSource();
+    const auto& source = Home().calmSource;
     return source && source();
 }
 

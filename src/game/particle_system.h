@@ -70,7 +70,6 @@ class TParticleSystem {
     TParticleEffectPtr EffectByHandle(int handle) const;
 
     bool LibraryLoaded() const { return libraryLoaded; }
-    const TEffectLibrary& Library() const { return library; }
     TParticleManager& Manager(int manager) { return *particleManager.at(size_t(manager)); }
     // Everything the system told the player's console, in order.
     const std::vector<std::string>& Messages() const { return messages; }

@@ -33,3 +33,50 @@ void RenderSpriteList(const std::vector<std::unique_ptr<T>>& list, Draw draw) {
         draw(*sprite);
     }
 }
+
+// The fall coins and bananas share, one frame of it: they grow to full size, fade once below
+// `fadeLine`, fall under `gravity` and bounce off the line 800 minus their height. (That line
+// is measured from the screen's width, as it always was: a banana shorter than 100 pixels
+// is gone before it reaches it.)
+struct TFall {
+    float growSpeed;
+    float fadeOutSpeed;
+    float gravity;
+    float fadeLine;
+};
+
+inline void StepFall(const TFall& fall, const TImagePtr& img, float& y, float& dy, float& zoom,
+                     float& alpha) {
+    if (zoom < 1) {
+        zoom += fall.growSpeed;
+    }
+    if (alpha > 0 && y > fall.fadeLine) {
+        alpha -= fall.fadeOutSpeed;
+    }
+    y += dy;
+    dy += fall.gravity;
+    const float height = img ? float(img->Height()) : 0.0f;
+    if (y > 800 - height) {
+        dy = -dy * 0.95f;
+    }
+}
+
+// Draws a falling sprite at its size and fade (and turn), then puts the drawing state back.
+inline void DrawFalling(const TImagePtr& img, float x, float y, int frame, float zoom, float alpha,
+                        float rotation = 0) {
+    if (!img) {
+        return;
+    }
+    TPlatform& platform = Platform();
+    platform.SetAlpha(alpha);
+    platform.SetScale(zoom, zoom);
+    if (rotation != 0) {
+        platform.SetRotation(rotation);
+    }
+    platform.DrawImage(*img, x, y, frame);
+    if (rotation != 0) {
+        platform.SetRotation(0);
+    }
+    platform.SetScale(1, 1);
+    platform.SetAlpha(1);
+}

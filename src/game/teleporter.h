@@ -10,8 +10,7 @@ class TTile;
 
 class TTeleporter {
   public:
-    static constexpr int S_FORWARD = 0;
-    static constexpr int S_REVERSE = 1;
+    enum TState { S_FORWARD = 0, S_REVERSE = 1 };
 
     static std::unique_ptr<TTeleporter> Create(TBoardServices& services, float x0, float y0,
                                                float x1, float y1, int effect, TTile* tile,
@@ -33,7 +32,7 @@ class TTeleporter {
     TTile* tile = nullptr;  // borrowed: the tile in transit belongs to the board
     int mapDX = 0, mapDY = 0;
     int direction = 0;
-    int state = S_FORWARD;
+    TState state = S_FORWARD;
     float curveStep = 0;
     int startDelay = 0;
     int curveWidth = 0;

@@ -1,6 +1,7 @@
 #include "gui/gui_base.h"
 
 #include <algorithm>
+#include <map>
 
 #include "app/input_controller_mouse.h"
 #include "gui/gui_skin.h"
@@ -19,6 +20,7 @@ struct TGuiState {
     bool focusShown = false;
     TInputControllerMouse* mouse = nullptr;
     std::string imageFolder = "data/gui/default/";
+    std::map<std::string, TImagePtr> skinImages;
     int idCounter = 0;
 };
 
@@ -235,7 +237,7 @@ void TGuiWidget::OnMove() {
 
 void TGuiSystem::Init() {
     ClearWidgets();
-    TGuiSkin::Clear();
+    ClearSkinImages();
     State().mouse = &TInputControllerMouse::GetInstance();
 }
 
@@ -404,6 +406,20 @@ void TGuiSystem::ProcessMessages() {
     }
 }
 
+TImagePtr TGuiSystem::SkinImage(const std::string& key, const std::function<TImagePtr()>& load) {
+    auto& images = State().skinImages;
+    if (auto it = images.find(key); it != images.end()) {
+        return it->second;
+    }
+    TImagePtr image = load();
+    images[key] = image;
+    return image;
+}
+
+void TGuiSystem::ClearSkinImages() {
+    State().skinImages.clear();
+}
+
 void TGuiSystem::SetImageFolder(const std::string& folder) {
     State().imageFolder = folder;
 }
@@ -418,10 +434,6 @@ const std::vector<TGuiWidget*>& TGuiSystem::GetWidgets() {
 
 TGuiWidget* TGuiSystem::GetHoverWidget() {
     return State().hover;
-}
-
-TGuiWidget* TGuiSystem::GetPressedWidget() {
-    return State().pressed;
 }
 
 TGuiWidget* TGuiSystem::GetActiveWidget() {

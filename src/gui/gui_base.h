@@ -5,8 +5,11 @@
 // plain pointers; TGuiSystem::ClearWidgets (a scene's OnLeave) or RemoveWidget destroys them.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "platform/image.h"
 
 class TInputControllerMouse;
 
@@ -90,9 +93,7 @@ class TGuiBase {
 
 class TGuiWidget : public TGuiBase {
   public:
-    static constexpr int NOTHING = 0;
-    static constexpr int HOVER = 1;
-    static constexpr int DOWN = 2;
+    enum TWidgetState { NOTHING = 0, HOVER = 1, DOWN = 2 };
 
     TGuiWidget();
     ~TGuiWidget() override;
@@ -120,7 +121,7 @@ class TGuiWidget : public TGuiBase {
     bool IsMouseEntered();
     void AddChild(TGuiWidget* child);
     void RemoveChild(TGuiWidget* child);
-    int GetWidgetState() const { return widgetState; }
+    TWidgetState GetWidgetState() const { return widgetState; }
     bool IsClicked() const { return clicked; }
     // Moves the widget by this frame's mouse movement (dragging).
     void OnMove();
@@ -133,7 +134,7 @@ class TGuiWidget : public TGuiBase {
     virtual bool WantsFocusKey(int) const { return false; }
     virtual void OnFocusKey(int) {}
 
-    int widgetState = NOTHING;
+    TWidgetState widgetState = NOTHING;
     int id = 0;
     TGuiWidget* parent = nullptr;
     TColor color{255, 255, 255};
@@ -156,10 +157,13 @@ class TGuiSystem {
     // Folder prefix of the skin images ("gfx/gui/" in the game).
     static void SetImageFolder(const std::string& folder);
     static const std::string& GetImageFolder();
+    // The skin image kept under `key`, made by `load` the first time (a null result is kept
+    // too, so a missing file is looked for once); every widget shares it until Init.
+    static TImagePtr SkinImage(const std::string& key, const std::function<TImagePtr()>& load);
+    static void ClearSkinImages();
 
     static const std::vector<TGuiWidget*>& GetWidgets();
     static TGuiWidget* GetHoverWidget();
-    static TGuiWidget* GetPressedWidget();
     static TGuiWidget* GetActiveWidget();
     static void SetActiveWidget(TGuiWidget* widget);
     // The widget with the keyboard focus while its frame shows (after Tab), else null.

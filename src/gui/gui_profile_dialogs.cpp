@@ -287,7 +287,7 @@ void TGuiUserProfilesRequester::Update() {
             showEnterName();
             UpdatePlayersList();
         } else {
-            TUtilIniKey& full = GetLocalizedKey("dialogs", "crewFull");
+            TUtilIniKey full = GetLocalizedKey("dialogs", "crewFull");
             full.Assign("count", TUserProfile::MAX_PROFILES);
             crewFull->SetText(full.str());
             crewFull->AutoResize();

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "game/game_event.h"
+#include "app/game_event.h"
 #include "gui/gui_base.h"
 #include "gui/gui_button.h"
 #include "platform/image.h"

@@ -1,56 +1,41 @@
 #include "gui/gui_skin.h"
 
 #include <algorithm>
-#include <map>
 
 #include "gui/gui_base.h"
 #include "player/user_profile.h"
 #include "text/game_fonts.h"
 
-namespace {
-std::map<std::string, TImagePtr>& Cache() {
-    static std::map<std::string, TImagePtr> cache;
-    return cache;
-}
-}  // namespace
-
 TImagePtr TGuiSkin::Strip(const std::string& path, int cells, int cellWidth, int cellHeight) {
-    const std::string key = path + "#" + std::to_string(cells) + "x" + std::to_string(cellWidth);
-    auto it = Cache().find(key);
-    if (it != Cache().end()) {
-        return it->second;
-    }
-    TImagePtr strip;
-    TPixmap probe;
-    if (LoadPng(path, probe) && cells > 0) {
+    const std::string key = path + "#" + std::to_string(cells) + "x" + std::to_string(cellWidth) +
+                            "x" + std::to_string(cellHeight);
+    return TGuiSystem::SkinImage(key, [&]() -> TImagePtr {
+        TPixmap probe;
+        if (!LoadPng(path, probe) || cells <= 0) {
+            return nullptr;
+        }
         const int w = cellWidth > 0 ? cellWidth : probe.width / cells;
         const int h = cellHeight > 0 ? cellHeight : probe.height;
-        if (w > 0 && h > 0) {
-            strip = Platform().LoadAnimImage(path, w, h, 0, cells);
-        }
+        TImagePtr strip = w > 0 && h > 0 ? Platform().LoadAnimImage(path, w, h, 0, cells) : nullptr;
         if (strip) {
             strip->SetHandle(0, 0);
         }
-    }
-    Cache()[key] = strip;
-    return strip;
+        return strip;
+    });
 }
 
 TImagePtr TGuiSkin::Image(const std::string& path) {
-    auto it = Cache().find(path);
-    if (it != Cache().end()) {
-        return it->second;
-    }
-    TImagePtr image = Platform().LoadImage(path);
-    if (image) {
-        image->SetHandle(0, 0);
-    }
-    Cache()[path] = image;
-    return image;
+    return TGuiSystem::SkinImage(path, [&] {
+        TImagePtr image = Platform().LoadImage(path);
+        if (image) {
+            image->SetHandle(0, 0);
+        }
+        return image;
+    });
 }
 
 void TGuiSkin::Clear() {
-    Cache().clear();
+    TGuiSystem::ClearSkinImages();
 }
 
 std::string TGuiSkin::Path(const std::string& name) {

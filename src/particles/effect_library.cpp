@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/util_string.h"
 #include "particles/particle_sprites.h"
 
 namespace {
@@ -17,14 +18,7 @@ constexpr int kMaxKeys = 64;
 constexpr int kMaxCurveKeys = 16;
 
 std::string Trim(const std::string& text) {
-    size_t a = 0, b = text.size();
-    while (a < b && (text[a] == ' ' || text[a] == '\t' || text[a] == '\r')) {
-        ++a;
-    }
-    while (b > a && (text[b - 1] == ' ' || text[b - 1] == '\t' || text[b - 1] == '\r')) {
-        --b;
-    }
-    return text.substr(a, b - a);
+    return TUtilString::Trim(text);
 }
 
 std::string Lower(std::string text) {

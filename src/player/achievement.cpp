@@ -22,8 +22,8 @@ const TAchievementTexts* TextsOf(int32_t id) {
     return &TEXTS[id];
 }
 
-TUtilIniKey& Text(const TAchievementTexts& texts, const std::string& suffix) {
-    TUtilIniKey& key = GetLocalizedKey("achievements", std::string(texts.key) + suffix);
+TUtilIniKey Text(const TAchievementTexts& texts, const std::string& suffix) {
+    TUtilIniKey key = GetLocalizedKey("achievements", std::string(texts.key) + suffix);
     if (texts.amount != nullptr) {
         key.Assign("amount", texts.amount);
     }
@@ -55,7 +55,7 @@ std::string TAchievement::GetAchievedText(const std::string& playerName) const {
     if (texts == nullptr) {
         return std::string();
     }
-    TUtilIniKey& key = GetLocalizedKey("achievements", std::string(texts->key) + "Achieved");
+    TUtilIniKey key = GetLocalizedKey("achievements", std::string(texts->key) + "Achieved");
     key.Assign("playerName", playerName);
     if (texts->amount != nullptr) {
         key.Assign("amount", texts->amount);

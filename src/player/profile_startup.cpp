@@ -35,7 +35,7 @@ void StartUserProfiles() {
     };
     TUserProfile::localText = [](const std::string& key,
                                  const std::vector<std::pair<std::string, std::string>>& values) {
-        TUtilIniKey& text = GetLocalizedKey("profileFile", key);
+        TUtilIniKey text = GetLocalizedKey("profileFile", key);
         for (const auto& [name, value] : values) {
             text.Assign(name, value);
         }

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "app/game_event.h"
 #include "app/localization.h"
 #include "game/game.h"
-#include "game/game_event.h"
 #include "game/game_services.h"
 #include "game/level.h"
 #include "game/message_system.h"

@@ -10,7 +10,7 @@ CreditsRenderer::CreditsRenderer() {
 }
 
 int CreditsRenderer::LocaUpdate() {
-    TUtilIniKey& key = GetLocalizedKey("mainMenu", "credits");
+    TUtilIniKey key = GetLocalizedKey("mainMenu", "credits");
     credits = TUtilString::Split(key.Assign("version", BILGEWIND_VERSION).str(), "|");
     if (credits.empty()) {
         credits.push_back("");

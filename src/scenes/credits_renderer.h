@@ -8,9 +8,7 @@
 
 class CreditsRenderer {
   public:
-    static constexpr int FADE_IN = 0;
-    static constexpr int SHOW_TEXT = 1;
-    static constexpr int FADE_OUT = 2;
+    enum TState { FADE_IN = 0, SHOW_TEXT = 1, FADE_OUT = 2 };
     static constexpr float FADE_SPEED = 0.02f;
 
     CreditsRenderer();
@@ -23,7 +21,7 @@ class CreditsRenderer {
 
     std::vector<std::string> credits;
     int counter = 0;
-    int state = FADE_IN;
+    TState state = FADE_IN;
     float alpha = 0;
     int timer = 0;
     int delayLength = 0;

@@ -40,7 +40,8 @@ int TSceneGallery::OnEnter() {
     TUtilApplication::Requires(TUtilApplication::SYS_GUI_SYSTEM);
     TUtilApplication::Requires(TUtilApplication::SYS_EVENT);
     shownStates.clear();
-    const int states[] = {TGuiWidget::NOTHING, TGuiWidget::HOVER, TGuiWidget::DOWN};
+    const TGuiWidget::TWidgetState states[] = {TGuiWidget::NOTHING, TGuiWidget::HOVER,
+                                               TGuiWidget::DOWN};
     const char* stateNames[] = {"Normal", "Hover", "Down"};
 
     for (int i = 0; i < 3; ++i) {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "app/scene.h"
+#include "gui/gui_base.h"
 
-class TGuiWidget;
 class TGuiWidgetButton;
 class TGuiOptionsWindow;
 class TGuiUserProfilesRequester;
@@ -25,7 +25,7 @@ class TSceneGallery : public TScene {
     // Widgets shown in a fixed state whatever the mouse does.
     struct TStateShown {
         TGuiWidget* widget;
-        int state;
+        TGuiWidget::TWidgetState state;
     };
     std::vector<TStateShown> shownStates;
     TGuiWidgetButton* openOptions = nullptr;

@@ -55,12 +55,6 @@ TImagePtr StandInTiles() {
     return Platform().CreateImageFromPixmap(strip, 36, 36, TTile::NO_TILES);
 }
 
-// Artwork reported missing once per run, not on every level.
-std::set<std::string>& ReportedMissing() {
-    static std::set<std::string> reported;
-    return reported;
-}
-
 bool SoundStarted() {
     return TUtilApplication::IsStarted(TUtilApplication::SYS_SOUNDFX);
 }
@@ -163,7 +157,7 @@ int TSceneGame::OnEnter() {
 
     std::string missing;
     for (const std::string& file : missingArtwork) {
-        if (ReportedMissing().insert(file).second) {
+        if (reportedMissing.insert(file).second) {
             missing += (missing.empty() ? "" : ", ") + file;
         }
     }

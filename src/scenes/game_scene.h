@@ -4,12 +4,13 @@
 #pragma once
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "app/game_event.h"
 #include "app/scene.h"
 #include "game/board_cursor.h"
-#include "game/game_event.h"
 #include "gui/gui_base.h"
 #include "platform/image.h"
 #include "platform/platform.h"
@@ -27,8 +28,7 @@ class TScore;
 class TSceneGame : public TScene {
   public:
     static constexpr float FLASH_SPEED = 0.05f;
-    static constexpr int STATE_RUNNING = 0;
-    static constexpr int STATE_GAMEOVER = 1;
+    enum TState { STATE_RUNNING = 0, STATE_GAMEOVER = 1 };
     static constexpr float INTERRUPT_ALPHA_SPEED = 0.05f;
     static constexpr float INTERRUPT_MAX_ALPHA = 0.7f;
     static constexpr int TOOLTIP_GAP = 8;      // between a button and its tooltip
@@ -67,7 +67,6 @@ class TSceneGame : public TScene {
     // "level / levels" under the island name, the level counted from 1.
     std::string LevelNumberText() const;
     // The in-game artwork that could not be loaded on the last entry.
-    const std::vector<std::string>& MissingArtwork() const { return missingArtwork; }
 
     float interruptAlpha = 0;
     TImagePtr tiles, hoverBox, arrows, background, gui, monkey, monkeyShadow, banana, coinsImg,
@@ -82,7 +81,7 @@ class TSceneGame : public TScene {
     TGuiWidgetImagebutton* spyglass = nullptr;  // the captain's hint
     TGameFonts* gameFonts = nullptr;
     std::unique_ptr<TLevel> level;
-    int state = STATE_RUNNING;
+    TState state = STATE_RUNNING;
     TGuiWidgetRequester* msgBox = nullptr;
     TGuiOptionsWindowIngame* optionsWindow = nullptr;
     float flashPlayfieldValue = 0;
@@ -131,4 +130,6 @@ class TSceneGame : public TScene {
     void RenderWidgets();
 
     std::vector<std::string> missingArtwork;
+    // Reported once per run, not on every level: the scene lives as long as the game.
+    std::set<std::string> reportedMissing;
 };

@@ -16,6 +16,7 @@
 #include "gui/gui_skin.h"
 #include "metrics/metrics.h"
 #include "platform/platform.h"
+#include "player/achievement.h"
 #include "player/user_profile.h"
 #include "scenes/captain_counsel.h"
 #include "scenes/game_scene.h"
@@ -230,15 +231,15 @@ void TSceneGame::OpenRequester(const std::string& text, bool isAchievement,
         requester->SetIcon(bootyImg);
         requester->AutoResize();
         const TUserProfile* profile = TUserProfile::GetCurrent();
-        TUtilIniKey& unlocked = GetLocalizedKey("achievements", "unlocked");
-        TUtilIniKey& player = GetLocalizedKey("achievements", "playerUnlockedAchievement");
+        TUtilIniKey unlocked = GetLocalizedKey("achievements", "unlocked");
+        TUtilIniKey player = GetLocalizedKey("achievements", "playerUnlockedAchievement");
         player.Assign("playerName", profile != nullptr ? profile->name : std::string());
-        TUtilIniKey& congratulation = GetLocalizedKey("achievements", "playerCongratulation");
+        TUtilIniKey congratulation = GetLocalizedKey("achievements", "playerCongratulation");
         congratulation.Assign("collected", profile != nullptr
                                                ? std::to_string(profile->GetUnlockedAchievements())
                                                : std::string("0"));
-        congratulation.Assign("sum", "8");
-        TUtilIniKey& just = GetLocalizedKey("achievements", "justUnlocked");
+        congratulation.Assign("sum", TAchievement::NUM_ACHIEVEMENTS);
+        TUtilIniKey just = GetLocalizedKey("achievements", "justUnlocked");
         just.Assign("achievementName", achievementName);
         requester->CreateShareButtons(unlocked.str(), player.str(), congratulation.str(),
                                       just.str());

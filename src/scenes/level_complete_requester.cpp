@@ -213,7 +213,7 @@ void TGuiLevelCompleteRequester::SetVerdict(int moves, int provenPar, int hintsU
 
 std::string TGuiLevelCompleteRequester::FormatTime(int ms) const {
     const TUtilTimeFormatter t = TUtilTimeFormatter::Create(ms);
-    TUtilIniKey& format = GetLocalizedKey("dialogs", "timeFormat");
+    TUtilIniKey format = GetLocalizedKey("dialogs", "timeFormat");
     format.Assign("minutes", TwoDigits(t.GetMinutes()));
     format.Assign("seconds", TwoDigits(t.GetSeconds()));
     return format.str();

@@ -1,7 +1,7 @@
 #include "scenes/options_window_ingame.h"
 
+#include "app/game_event.h"
 #include "app/localization.h"
-#include "game/game_event.h"
 #include "gui/gui_button.h"
 #include "gui/gui_requester.h"
 #include "gui/gui_skin.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "game/byte_stream.h"
+#include "app/byte_stream.h"
 #include "game/game.h"
 #include "game/level_set_file.h"
 #include "platform/stream.h"

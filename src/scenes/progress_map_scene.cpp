@@ -148,7 +148,7 @@ bool TsceneProgressMap::GetMarkerPosition(int path, int level, int& x, int& y) c
     return true;
 }
 
-int TsceneProgressMap::GetMarkerState(int path, int level) const {
+TsceneProgressMap::TMarkerState TsceneProgressMap::GetMarkerState(int path, int level) const {
     if (level > completedLevels[path]) {
         return LOCKED;
     }
@@ -481,7 +481,7 @@ int TsceneProgressMap::Render() {
 
     // "Level 1 of 0" would say nothing: without a level set the label stays away.
     if (levelCount[size_t(currentPath)] > 0) {
-        TUtilIniKey& label = GetLocalizedKey("progressMap", "level");
+        TUtilIniKey label = GetLocalizedKey("progressMap", "level");
         label.Assign("currentLevel", game.currentLevel + 1);
         label.Assign("levelCount", levelCount[size_t(currentPath)]);
         // Centred on its plank and shrunk to it if need be: a right-aligned label started left

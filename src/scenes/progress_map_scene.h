@@ -14,12 +14,8 @@ class TGuiWidgetSoundButton;
 
 class TsceneProgressMap : public TScene {
   public:
-    static constexpr int LOCKED = 0;
-    static constexpr int PLAY = 1;
-    static constexpr int SELECTED = 2;
-    static constexpr int PAY = 3;
-    static constexpr int SILVER = 4;
-    static constexpr int GOLD = 5;
+    // A marker's look, also its frame in the marker strip.
+    enum TMarkerState { LOCKED = 0, PLAY = 1, SELECTED = 2, PAY = 3, SILVER = 4, GOLD = 5 };
     static constexpr int MARKER_COUNT = 6;
     static constexpr int MAIN_PATH = 0;
     static constexpr int NELL_PATH = 1;
@@ -43,7 +39,7 @@ class TsceneProgressMap : public TScene {
     // Centre of a level's marker; false for a level the path has no place for.
     bool GetMarkerPosition(int path, int level, int& x, int& y) const;
     // The marker a level shows for the current profile, without the selection overlays.
-    int GetMarkerState(int path, int level) const;
+    TMarkerState GetMarkerState(int path, int level) const;
     // The reached level whose hit box holds the point, the last one in path order when boxes
     // overlap; false when there is none.
     bool FindMarkerAt(int mx, int my, int& path, int& level) const;

@@ -11,6 +11,7 @@
 #include "gui/gui_button.h"
 #include "metrics/metrics.h"
 #include "platform/platform.h"
+#include "player/achievement.h"
 #include "player/user_profile.h"
 #include "scenes/scene_helpers.h"
 #include "text/game_fonts.h"
@@ -112,8 +113,8 @@ int TSceneAchievements::Render() {
             part->RenderText();
         }
     }
-    TUtilIniKey& headline = GetLocalizedKey("achievements", "collected");
-    headline.Assign("collected", achievementsEarned).Assign("sum", "8");
+    TUtilIniKey headline = GetLocalizedKey("achievements", "collected");
+    headline.Assign("collected", achievementsEarned).Assign("sum", TAchievement::NUM_ACHIEVEMENTS);
     gfx.SetTextBox(HEADLINE_X, HEADLINE_Y, HEADLINE_W, HEADLINE_H);
     TGameFonts::GetInstance().headline->DrawFitted(headline.str(), HEADLINE_X, HEADLINE_Y,
                                                    HEADLINE_W, HEADLINE_H);

@@ -7,6 +7,7 @@
 
 #include "app/scene.h"
 #include "platform/image.h"
+#include "player/achievement.h"
 #include "scenes/amulette_part.h"
 
 class TGuiWidgetSoundButton;
@@ -14,7 +15,7 @@ class TUserProfile;
 
 class TSceneAchievements : public TScene {
   public:
-    static constexpr int PIECES = 8;
+    static constexpr int PIECES = TAchievement::NUM_ACHIEVEMENTS;  // one amulet piece each
     using TAmulette = std::array<std::unique_ptr<TAmulettePart>, PIECES>;
 
     // The eight pieces in place, each standing for the profile's achievement of its index

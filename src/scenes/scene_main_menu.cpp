@@ -255,7 +255,7 @@ int TSceneMainMenu::Render() {
     }
     gfx.SetRotation(0);
 
-    TUtilIniKey& welcome = GetLocalizedKey("mainMenu", "welcome");
+    TUtilIniKey welcome = GetLocalizedKey("mainMenu", "welcome");
     TGameFonts::GetInstance().text->Draw(welcome.Assign("playerName", userName).str(), 400, 520,
                                          true, 0, 0);
     credits.Render();

@@ -4,7 +4,6 @@
 
 #include "app/application.h"
 #include "app/command_line.h"
-#include "editor/scene_level_editor.h"
 #include "scenes/gallery_scene.h"
 #include "scenes/game_scene.h"
 #include "scenes/play_start.h"
@@ -15,7 +14,7 @@
 #include "scenes/scene_main_menu.h"
 #include "scenes/scene_splash_screen.h"
 
-void RegisterScenes(const TCommandLine& options) {
+void RegisterScenes(const TCommandLine& options, const TEditorSceneMaker& makeEditor) {
     TApplication& app = TApplication::GetInstance();
     if (options.gallery) {
         app.AddScene(std::make_unique<TSceneGallery>(), "gallery");
@@ -38,9 +37,8 @@ void RegisterScenes(const TCommandLine& options) {
         app.currentScene = app.FindScene("map");
     }
     // Only a designer's build has the editor; F6 in the main menu finds it by name.
-    if (options.editorBuild) {
-        app.AddScene(std::make_unique<TSceneLevelEditor>(
-                         options.editorFile.empty() ? "default.cbl" : options.editorFile),
+    if (options.editorBuild && makeEditor) {
+        app.AddScene(makeEditor(options.editorFile.empty() ? "default.cbl" : options.editorFile),
                      "levelEditor");
         if (options.editor) {
             app.currentScene = app.FindScene("levelEditor");

@@ -6,16 +6,6 @@
 #include "audio/bilgewind_sound_manager.h"
 #include "platform/platform.h"
 
-namespace {
-std::string Trim(const std::string& text) {
-    const size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) {
-        return "";
-    }
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-}  // namespace
-
 std::unique_ptr<TSceneSplashScreen> TSceneSplashScreen::Create(const std::string& imageFile,
                                                                int seconds,
                                                                const std::string& nextScene) {
@@ -35,9 +25,9 @@ int TSceneSplashScreen::AddSplashScreensFromConfig(const std::string& lastScene,
     const auto keys = config.GetSplashScreenKeys();
     for (size_t n = 1; n <= keys.size(); ++n) {
         const std::vector<std::string> parts = TUtilString::Split(keys[n - 1]->value, ",");
-        const std::string file = parts.empty() ? "" : Trim(parts[0]);
+        const std::string file = parts.empty() ? "" : TUtilString::Trim(parts[0]);
         // Not a number: shown for no time at all.
-        const int seconds = parts.size() > 1 ? TextToInt(Trim(parts[1])) : 0;
+        const int seconds = parts.size() > 1 ? TextToInt(TUtilString::Trim(parts[1])) : 0;
         const std::string next =
             n < keys.size() ? "splashScreen" + std::to_string(n + 1) : lastScene;
         TApplication::GetInstance().AddScene(Create(file, seconds, next),

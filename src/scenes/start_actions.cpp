@@ -1,9 +1,9 @@
 #include "scenes/start_actions.h"
 
 #include "app/game_config.h"
+#include "app/game_event.h"
 #include "app/util_application.h"
 #include "audio/bilgewind_sound_manager.h"
-#include "game/game_event.h"
 #include "game/message_system.h"
 #include "game/particle_system.h"
 #include "game/tile.h"

@@ -93,6 +93,15 @@ TEST_F(LocalizationTest, LookupsFollowTheCurrentLanguageOnly) {
               "Language " + shouting + " not found!");
 }
 
+// Two callers of one text: what the first fills in must not show in the second's, which
+// leaves a placeholder of its own open.
+TEST_F(LocalizationTest, FillingATextLeavesTheLanguageKeyUntouched) {
+    loc().addLanguage(Write("english.lang", "[a]\nx = {who} has {n}\n"), true);
+    EXPECT_EQ(GetLocalizedKey("a", "x").Assign("who", "Nell").Assign("n", 3).str(), "Nell has 3");
+    EXPECT_EQ(GetLocalizedKey("a", "x").Assign("n", 5).str(), "{who} has 5");
+    EXPECT_EQ(loc().Get("a", "x").str(), "{who} has {n}");
+}
+
 TEST_F(LocalizationTest, BrokenLanguageFilesStopWithAClearMessage) {
     EXPECT_EQ(ErrorOf([&] { loc().addLanguage(Write("bad.lang", "[a]\nx = y;z\n"), false); }),
               "Expected spacing character before ';'.");

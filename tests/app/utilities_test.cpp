@@ -34,6 +34,23 @@ TEST(UtilString, SplitKeepsEveryEmptyPiece) {
     }
 }
 
+// One idea of white space for every reader: codes up to 32 go, the accented letters of
+// ISO 8859-1 (negative as char) and its no-break space stay.
+TEST(UtilString, TrimTakesControlCharactersAndSpacesOnly) {
+    const struct {
+        std::string text, trimmed;
+    } cases[] = {
+        {"", ""},
+        {" \t\r\n", ""},
+        {"\x01 a b\x1f", "a b"},
+        {"\tGr\xfc\xdf\xe9 ", "Gr\xfc\xdf\xe9"},
+        {"\xa0x\xa0", "\xa0x\xa0"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TUtilString::Trim(c.text), c.trimmed) << c.text;
+    }
+}
+
 TEST(UtilTimeFormatter, SplitsADuration) {
     const TUtilTimeFormatter t = TUtilTimeFormatter::Create(3725000);
     EXPECT_EQ(t.GetHours(), 1);

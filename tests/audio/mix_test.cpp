@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "app/game_event.h"
 #include "app/util_application.h"
 #include "audio/bilgewind_sound_manager.h"
 #include "game/board_fixture.h"
-#include "game/game_event.h"
 #include "game/level_states.h"
 #include "platform/mixer_audio.h"
 

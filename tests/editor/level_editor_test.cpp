@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/game_event.h"
 #include "app/input_controller_mouse.h"
 #include "app/localization.h"
 #include "app/pointer.h"
@@ -20,7 +21,6 @@
 #include "editor/gui_widget_bilgewind_button.h"
 #include "editor/scene_level_editor.h"
 #include "game/game.h"
-#include "game/game_event.h"
 #include "game/level.h"
 #include "game/level_set_file.h"
 #include "game/tile.h"

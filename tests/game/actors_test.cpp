@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "app/game_event.h"
 #include "app/input_controller_mouse.h"
 #include "app/localization.h"
 #include "app/pointer.h"
@@ -11,7 +12,6 @@
 #include "game/banana.h"
 #include "game/coin.h"
 #include "game/explosion.h"
-#include "game/game_event.h"
 #include "game/message_system.h"
 #include "game/teleporter.h"
 #include "platform/image.h"

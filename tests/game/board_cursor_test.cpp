@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "app/game_event.h"
 #include "board_fixture.h"
 #include "game/board_cursor.h"
-#include "game/game_event.h"
 
 namespace {
 using S = TLevelStates;

@@ -2,8 +2,8 @@
 
 #include "app/input_controller_mouse.h"
 
+#include "app/game_event.h"
 #include "game/game.h"
-#include "game/game_event.h"
 #include "game/game_services.h"
 #include "game/message_system.h"
 

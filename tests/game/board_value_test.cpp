@@ -3,10 +3,10 @@
 // of the move notation.
 #include <gtest/gtest.h>
 
+#include "app/byte_stream.h"
+#include "app/game_event.h"
 #include "board_fixture.h"
-#include "game/byte_stream.h"
 #include "game/game.h"
-#include "game/game_event.h"
 #include "game/level_play.h"
 #include "game/level_set_file.h"
 #include "game/message_system.h"

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "app/game_event.h"
 #include "app/input_controller_mouse.h"
 #include "board_fixture.h"
 #include "game/game.h"
-#include "game/game_event.h"
 #include "game/message_system.h"
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include <fstream>
 
+#include "app/byte_stream.h"
 #include "app/localization.h"
 #include "board_fixture.h"
-#include "game/byte_stream.h"
 #include "game/game_services.h"
 #include "player/user_profile.h"
 

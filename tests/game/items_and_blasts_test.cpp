@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "app/game_event.h"
 #include "board_fixture.h"
-#include "game/game_event.h"
 #include "game/item_delay.h"
 
 namespace {

@@ -2,10 +2,10 @@
 
 #include <fstream>
 
+#include "app/byte_stream.h"
+#include "app/game_event.h"
 #include "board_fixture.h"
-#include "game/byte_stream.h"
 #include "game/game.h"
-#include "game/game_event.h"
 #include "game/level_set_file.h"
 #include "platform/stream.h"
 #include "player/level_data.h"

@@ -1,7 +1,7 @@
 // Level sources: compile and decompile without loss, and faulty sources named by place.
 #include <gtest/gtest.h>
 
-#include "game/byte_stream.h"
+#include "app/byte_stream.h"
 #include "game/level.h"
 #include "game/level_set_file.h"
 #include "game/level_source.h"

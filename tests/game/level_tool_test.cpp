@@ -9,9 +9,9 @@
 #include <sstream>
 #include <string>
 
+#include "app/byte_stream.h"
 #include "binary_runner.h"
 #include "board_fixture.h"
-#include "game/byte_stream.h"
 #include "game/level_set_file.h"
 #include "platform/image.h"
 #include "platform/stream.h"

@@ -2,13 +2,13 @@
 // before a level completes, and a finished level arriving in the saved profile.
 #include <gtest/gtest.h>
 
+#include "app/game_event.h"
 #include "app/input_controller_mouse.h"
 #include "app/localization.h"
 #include "board_fixture.h"
 #include "game/banana.h"
 #include "game/coin.h"
 #include "game/game.h"
-#include "game/game_event.h"
 #include "game/item_delay.h"
 #include "game/level_set_file.h"
 #include "player/level_data.h"

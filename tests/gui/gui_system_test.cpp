@@ -3,6 +3,7 @@
 
 #include "gui/gui_button.h"
 #include "gui/gui_requester.h"
+#include "gui/gui_skin.h"
 #include "gui_fixture.h"
 
 namespace {
@@ -185,3 +186,20 @@ TEST_F(GuiSystemTest, RenderAllDimsEverythingBehindTheModalElementOnly) {
 }
 
 }  // namespace
+
+// The shared skin images are keyed by every size a caller asks for: two widgets that cut the
+// same file into cells of another height must not get each other's strip.
+TEST_F(GuiSystemTest, SkinStripsOfOneFileKeepEachCellSizeApart) {
+    const std::string file = skinFolder + "strip-cache.png";
+    ASSERT_TRUE(SavePng(file, TPixmap(40, 20)));
+    const TImagePtr full = TGuiSkin::Strip(file, 2);
+    const TImagePtr half = TGuiSkin::Strip(file, 2, 20, 10);
+    const TImagePtr wideHalf = TGuiSkin::Strip(file, 2, 0, 10);
+    ASSERT_TRUE(full && half && wideHalf);
+    EXPECT_EQ(full->Height(), 20);
+    EXPECT_EQ(half->Width(), 20);
+    EXPECT_EQ(half->Height(), 10);
+    EXPECT_EQ(wideHalf->Height(), 10);
+    EXPECT_EQ(TGuiSkin::Strip(file, 2, 0, 10), wideHalf) << "the same request shares the image";
+    EXPECT_EQ(TGuiSkin::Strip(skinFolder + "missing.png", 2), nullptr);
+}

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/game_config.h"
-#include "game/game_event.h"
+#include "app/game_event.h"
 #include "gui/gui_frame.h"
 #include "gui/gui_requester.h"
 #include "gui_fixture.h"

@@ -1,6 +1,7 @@
-// The house has layers: platform, then app, then the subsystems, then the screens. Only the
-// platform layer may talk to SDL, and each folder of src/ may include only the folders the
-// table below allows, so no cycle can creep in between them.
+// The house has layers: platform, then app, then the subsystems, then the screens, then the
+// editor. Only the platform layer may talk to SDL, and each folder of src/ may include only
+// the folders the table below allows, so no cycle can creep in between them. The table is
+// the one in the README's layout section.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +11,8 @@
 #include <set>
 #include <string>
 #include <vector>
+
+#include "unique_temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -28,8 +31,7 @@ const std::map<std::string, std::set<std::string>> ALLOWED = {
     {"gui", {"app", "platform", "audio", "text", "player"}},
     {"game", {"app", "platform", "audio", "text", "metrics", "particles", "player"}},
     {"scenes",
-     {"app", "platform", "audio", "text", "metrics", "particles", "player", "gui", "game",
-      "editor"}},
+     {"app", "platform", "audio", "text", "metrics", "particles", "player", "gui", "game"}},
     {"editor",
      {"app", "platform", "audio", "text", "metrics", "particles", "player", "gui", "game",
       "scenes"}},
@@ -37,22 +39,23 @@ const std::map<std::string, std::set<std::string>> ALLOWED = {
 
 const std::regex QUOTED_INCLUDE(R"(^\s*#\s*include\s*"([a-z_]+)/[^"]+")");
 
-// A header that does nothing but include another one (kept so old include paths still
-// build) stands for the header it includes.
-std::string FolderBehind(const std::string& folder, const std::string& included) {
-    std::ifstream in(SRC / included);
+// The header another one only forwards to ("" when the header has code of its own). Such a
+// header would let a folder reach a layer it may not use by a detour.
+std::string ForwardedTo(const fs::path& header) {
+    std::ifstream in(header);
     std::string line, target;
     int includes = 0;
     while (std::getline(in, line)) {
         std::smatch match;
         if (std::regex_search(line, match, QUOTED_INCLUDE)) {
-            target = match[1];
+            target = line.substr(line.find('"') + 1);
+            target = target.substr(0, target.find('"'));
             ++includes;
         } else if (!line.empty() && line.rfind("//", 0) != 0 && line != "#pragma once") {
-            return folder;
+            return "";
         }
     }
-    return includes == 1 ? target : folder;
+    return includes == 1 ? target : "";
 }
 
 std::string FirstFolder(const fs::path& relative) {
@@ -101,10 +104,9 @@ TEST(Layering, FoldersIncludeOnlyTheLayersTheyMayUse) {
             if (!std::regex_search(line, match, QUOTED_INCLUDE) || match[1] == folder) {
                 continue;
             }
-            const std::string included = line.substr(line.find('"') + 1);
-            const std::string target =
-                FolderBehind(match[1], included.substr(0, included.find('"')));
-            EXPECT_TRUE(target == folder || allowed->second.count(target) > 0)
+            // An include counts for the folder it names, whatever that header includes.
+            const std::string target = match[1];
+            EXPECT_TRUE(allowed->second.count(target) > 0)
                 << relative.string() << " includes " << target << "/: " << line;
         }
         ++checked;
@@ -112,12 +114,33 @@ TEST(Layering, FoldersIncludeOnlyTheLayersTheyMayUse) {
     EXPECT_GT(checked, 0);
 }
 
-// The table itself has no cycle: following "may include" never comes back.
-TEST(Layering, TableHasNoCycleBelowTheScreens) {
-    for (const auto& [folder, uses] : ALLOWED) {
-        if (folder == "scenes" || folder == "editor") {
-            continue;  // the two screen folders are one layer
+// A header that only includes another one hides where its code lives: its users include
+// the real header instead.
+TEST(Layering, NoHeaderOnlyForwardsToAnother) {
+    const fs::path dir = MakeUniqueTempDir("forwarding");
+    const fs::path sample = dir / "sample.h";
+    std::ofstream(sample) << "// The queue lives in app/.\n#pragma once\n\n#include \"app/x.h\"\n";
+    EXPECT_EQ(ForwardedTo(sample), "app/x.h") << "the check must see a forwarding header";
+    std::ofstream(sample) << "#pragma once\n#include \"app/x.h\"\nint y;\n";
+    EXPECT_EQ(ForwardedTo(sample), "");
+    fs::remove_all(dir);
+
+    int checked = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(SRC)) {
+        if (!entry.is_regular_file() || entry.path().extension() != ".h") {
+            continue;
         }
+        const std::string target = ForwardedTo(entry.path());
+        EXPECT_EQ(target, "") << fs::relative(entry.path(), SRC).string() << " only forwards to "
+                              << target << ": include that instead";
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
+}
+
+// The table itself has no cycle: following "may include" never comes back.
+TEST(Layering, TableHasNoCycle) {
+    for (const auto& [folder, uses] : ALLOWED) {
         std::set<std::string> seen;
         std::vector<std::string> todo(uses.begin(), uses.end());
         while (!todo.empty()) {

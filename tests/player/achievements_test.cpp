@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "app/byte_stream.h"
+#include "app/game_event.h"
 #include "app/localization.h"
 #include "game/board_fixture.h"
-#include "game/byte_stream.h"
-#include "game/game_event.h"
 #include "game/message_system.h"
 #include "metrics/metrics.h"
 #include "metrics/test_http_server.h"

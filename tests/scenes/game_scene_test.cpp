@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "app/application.h"
+#include "app/game_event.h"
 #include "app/input_controller_mouse.h"
 #include "app/localization.h"
 #include "app/pointer.h"
 #include "app/util_application.h"
 #include "audio/bilgewind_sound_manager.h"
 #include "game/game.h"
-#include "game/game_event.h"
 #include "game/level.h"
 #include "game/level_set_file.h"
 #include "game/message_system.h"

@@ -7,9 +7,9 @@
 #include "player/user_profile.h"
 #include "text/game_fonts.h"
 
+#include "app/game_event.h"
 #include "app/util_application.h"
 #include "game/game.h"
-#include "game/game_event.h"
 #include "gui/gui_base.h"
 #include "gui/gui_button.h"
 #include "scene_fixture.h"

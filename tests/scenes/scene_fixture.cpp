@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/game_event.h"
 #include "app/input_controller_mouse.h"
 #include "app/localization.h"
 #include "app/pointer.h"
@@ -11,7 +12,6 @@
 #include "audio/bilgewind_sound_manager.h"
 #include "game/board_fixture.h"
 #include "game/game.h"
-#include "game/game_event.h"
 #include "game/level.h"
 #include "game/level_set_file.h"
 #include "game/message_system.h"

@@ -75,14 +75,6 @@ std::string JsonString(const std::string& latin1) {
     return out + "\"";
 }
 
-std::string DamageText(const TLevelSetContents& contents) {
-    if (contents.damagedLevel < 0) {
-        return "damaged level set: the header is cut short or unreadable";
-    }
-    return "damaged level set: level " + std::to_string(contents.damagedLevel) +
-           " is cut short or unreadable";
-}
-
 // Reads a whole set; on failure prints why and gives the exit code in `code`.
 bool ReadSet(const std::string& path, TLevelSetContents& contents, int& code) {
     const TLevelSetStatus status = ReadLevelSet(path, contents);
@@ -91,7 +83,7 @@ bool ReadSet(const std::string& path, TLevelSetContents& contents, int& code) {
         return false;
     }
     if (status == LEVEL_SET_DAMAGED) {
-        code = Fail(DamageText(contents) + " (" + path + ")");
+        code = Fail(LevelSetDamageText(contents) + " (" + path + ")");
         return false;
     }
     return true;

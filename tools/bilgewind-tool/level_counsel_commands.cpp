@@ -65,11 +65,13 @@ struct TSourceLevels {
     TLevelSource source;
     TLevelSetContents contents;
     size_t first = 0, last = 0;
-    size_t optionsFrom = 1;  // where the options start in the arguments
+    // The options after them: --seconds S, and --all where the command takes it.
+    bool all = false;
+    TSolverOptions options;
 };
 
-bool ReadSourceLevels(const std::vector<std::string>& args, const char* usage, TSourceLevels& out,
-                      int& code) {
+bool ReadSourceLevels(const std::vector<std::string>& args, const char* usage, bool takesAll,
+                      TSourceLevels& out, int& code) {
     if (args.empty()) {
         code = Fail(usage, 2);
         return false;
@@ -82,6 +84,7 @@ bool ReadSourceLevels(const std::vector<std::string>& args, const char* usage, T
     out.first = 0;
     out.last = out.contents.levels.size();
     int index = 0;
+    size_t optionsFrom = 1;
     if (args.size() > 1 && TUtilString::ParseInt(args[1], index)) {
         if (index < 0 || size_t(index) >= out.last) {
             code = Fail("level " + args[1] + " is not in the source");
@@ -89,7 +92,18 @@ bool ReadSourceLevels(const std::vector<std::string>& args, const char* usage, T
         }
         out.first = size_t(index);
         out.last = out.first + 1;
-        out.optionsFrom = 2;
+        optionsFrom = 2;
+    }
+    for (size_t n = optionsFrom; n < args.size(); ++n) {
+        if (takesAll && args[n] == "--all") {
+            out.all = true;
+        } else if (args[n] == "--seconds" && n + 1 < args.size() &&
+                   ParseSeconds(args[n + 1], out.options.maxSeconds)) {
+            ++n;
+        } else {
+            code = Fail(usage, 2);
+            return false;
+        }
     }
     return true;
 }
@@ -119,7 +133,7 @@ int RunLevelPars(const std::vector<std::string>& args) {
     }
     TSourceLevels levels;
     int code = 0;
-    if (!ReadSourceLevels({args[0]}, usage, levels, code)) {
+    if (!ReadSourceLevels({args[0]}, usage, false, levels, code)) {
         return code;
     }
     const TLevelSource& source = levels.source;
@@ -173,29 +187,14 @@ int RunLevelProve(const std::vector<std::string>& args) {
     const char* usage = "usage: level prove SRC.txt [INDEX] [--all] [--seconds S]";
     TSourceLevels levels;
     int code = 0;
-    if (!ReadSourceLevels(args, usage, levels, code)) {
+    if (!ReadSourceLevels(args, usage, true, levels, code)) {
         return code;
     }
-    const TLevelSource& source = levels.source;
-    const TLevelSetContents& contents = levels.contents;
-    const size_t first = levels.first, last = levels.last, optionsFrom = levels.optionsFrom;
-    bool all = false;
-    TSolverOptions options;
-    for (size_t n = optionsFrom; n < args.size(); ++n) {
-        if (args[n] == "--all") {
-            all = true;
-        } else if (args[n] == "--seconds" && n + 1 < args.size() &&
-                   ParseSeconds(args[n + 1], options.maxSeconds)) {
-            ++n;
-        } else {
-            return Fail(usage, 2);
-        }
-    }
     int worst = 0;
-    for (size_t n = first; n < last; ++n) {
-        const TLevel& level = *contents.levels[n];
-        const TLevelSourceLevel& stored = source.levels[n];
-        const std::string where = Where(args[0], source, n);
+    for (size_t n = levels.first; n < levels.last; ++n) {
+        const TLevel& level = *levels.contents.levels[n];
+        const TLevelSourceLevel& stored = levels.source.levels[n];
+        const std::string where = Where(args[0], levels.source, n);
         TLevelPar entry;
         std::string why;
         if (!ReplayStored(level, stored, entry, why)) {
@@ -203,13 +202,13 @@ int RunLevelProve(const std::vector<std::string>& args) {
             worst = std::max(worst, 1);
             continue;
         }
-        if (stored.deep && !all) {
+        if (stored.deep && !levels.all) {
             std::cout << where << "replayed in par " << stored.par
                       << " (deep: make prove-levels proves it)\n";
             continue;
         }
         const auto start = std::chrono::steady_clock::now();
-        const TSolverResult result = SolveLevel(level, options);
+        const TSolverResult result = SolveLevel(level, levels.options);
         const double seconds = SecondsSince(start);
         std::cout << where;
         if (result.result != TSolverResult::SOLVED) {
@@ -238,18 +237,13 @@ int RunLevelRecord(const std::vector<std::string>& args) {
     const char* usage = "usage: level record SRC.txt [INDEX] [--seconds S]";
     TSourceLevels levels;
     int code = 0;
-    if (!ReadSourceLevels(args, usage, levels, code)) {
+    if (!ReadSourceLevels(args, usage, false, levels, code)) {
         return code;
     }
     const TLevelSource& source = levels.source;
     const TLevelSetContents& contents = levels.contents;
-    const size_t first = levels.first, last = levels.last, optionsFrom = levels.optionsFrom;
-    TSolverOptions options;
-    if (args.size() != optionsFrom &&
-        !(args.size() == optionsFrom + 2 && args[optionsFrom] == "--seconds" &&
-          ParseSeconds(args[optionsFrom + 1], options.maxSeconds))) {
-        return Fail(usage, 2);
-    }
+    const size_t first = levels.first, last = levels.last;
+    const TSolverOptions& options = levels.options;
     std::vector<std::string> lines;
     if (!ReadSourceLines(args[0], lines)) {
         return Fail("cannot read " + args[0]);
