@@ -164,7 +164,7 @@ int TApplication::Leave() {
     return 0;
 }
 
-int TApplication::SetState(int newState) {
+int TApplication::SetState(TSceneState newState) {
     state = newState;
     return 0;
 }

@@ -15,9 +15,7 @@ class TApplication {
   public:
     static constexpr int VSYNC_OFF = 0;
     static constexpr int VSYNC_ON = 1;
-    static constexpr int SCENE_ENTERING = 0;
-    static constexpr int SCENE_ACTIVE = 1;
-    static constexpr int SCENE_LEAVING = 2;
+    enum TSceneState { SCENE_ENTERING = 0, SCENE_ACTIVE = 1, SCENE_LEAVING = 2 };
 
     static TApplication& GetInstance();
     static int InitGraphics(int width, int height, int depth, int hertz, int flags);
@@ -37,8 +35,8 @@ class TApplication {
     int Update();
     int SetNextScene(const std::string& sceneName);
     int Leave();
-    int GetState() const { return state; }
-    int SetState(int newState);
+    TSceneState GetState() const { return state; }
+    int SetState(TSceneState newState);
     int InitGameloop();
     int Trace(const std::string& text);
     int Run();
@@ -60,7 +58,7 @@ class TApplication {
     TScene* nextScene = nullptr;
     std::vector<std::unique_ptr<TFader>> faders;
     int vSync = VSYNC_ON;
-    int state = SCENE_ENTERING;
+    TSceneState state = SCENE_ENTERING;
     int width = 0;
     int height = 0;
     int depth = 0;

@@ -4,9 +4,7 @@
 
 class TFader {
   public:
-    static constexpr int FADE_OUT = 0;
-    static constexpr int FADE_OFF = 1;
-    static constexpr int FADE_IN = 2;
+    enum TFadeState { FADE_OUT = 0, FADE_OFF = 1, FADE_IN = 2 };
     static constexpr float DEFAULT_SPEED = 0.05f;
 
     virtual ~TFader() = default;
@@ -17,7 +15,7 @@ class TFader {
     virtual int FadeIn();
     virtual int FadeOut();
 
-    int fadeState = FADE_IN;
+    TFadeState fadeState = FADE_IN;
     float speed = DEFAULT_SPEED;
     float position = 1.0f;  // 0 = screen fully visible, 1 = fully covered
 };

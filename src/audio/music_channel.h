@@ -8,9 +8,7 @@
 
 class TMusicChannel {
   public:
-    static constexpr int FADE_IN = 0;
-    static constexpr int FADE_OUT = 1;
-    static constexpr int CH_PLAYING = 2;
+    enum TState { FADE_IN = 0, FADE_OUT = 1, CH_PLAYING = 2 };
     static constexpr float DEFAULT_FADESPEED = 0.01f;  // 100 frames from silence to 1.0
 
     // Null when the track cannot be loaded.
@@ -35,7 +33,7 @@ class TMusicChannel {
     float volume = 0;
     float maxVol = 0;
     TSoundPtr snd;
-    int state = FADE_IN;
+    TState state = FADE_IN;
     std::string file;
     bool pause = false;
     float volumeFactor = 0;
