@@ -12,6 +12,7 @@
 #include "app/application.h"
 #include "app/input_controller_mouse.h"
 #include "app/profiler.h"
+#include "gui/gui_base.h"
 #include "player/profile_startup.h"
 #include "text/game_fonts.h"
 #include "unique_temp_dir.h"
@@ -43,6 +44,9 @@ void HeadlessTest::SetUp() {
 
 void HeadlessTest::TearDown() {
     TApplication::Shutdown();
+    // The widgets a test made go as a screen's go when the player leaves it; left in the
+    // list they would outlive the test and its fonts.
+    TGuiSystem::ClearWidgets();
     TGameFonts::Shutdown();  // the next test may run in another folder or without fonts
     ReleasePlatform();
     platform = nullptr;
