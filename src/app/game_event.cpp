@@ -69,8 +69,10 @@ TGameEventPtr TGameEventGoToMap::Create() {
 TGameEventPtr TGameEventLeaveGame::Create() {
     return Make<TGameEventLeaveGame>();
 }
-TGameEventPtr TGameEventGameOver::Create() {
-    return Make<TGameEventGameOver>();
+TGameEventPtr TGameEventGameOver::Create(Reason reason) {
+    auto event = Make<TGameEventGameOver>();
+    event->reason = reason;
+    return event;
 }
 
 TGameEventPtr TGameEventHintArrow::Create(int X, int Y, int duration, TTile* connectedTile) {

@@ -123,8 +123,11 @@ class TGameEventLeaveGame : public TGameEvent {
 
 class TGameEventGameOver : public TGameEvent {
   public:
+    // Why the voyage ends: the game-over panel tells the player.
+    enum Reason { QUIT, ISLAND_DONE, LEVEL_DAMAGED };
     TGameEventGameOver() : TGameEvent(GAME_OVER) {}
-    static TGameEventPtr Create();
+    static TGameEventPtr Create(Reason reason = QUIT);
+    Reason reason = QUIT;
 };
 
 class TGameEventHintArrow : public TGameEvent {

@@ -23,7 +23,6 @@ TGuiWidgetTextbox* Field(TGuiWidget* parent, int x, int y, int w, int h, int max
     if (const TGameFonts& fonts = TGameFonts::GetInstance(); fonts.small) {
         box->font = fonts.small->font;
     }
-    box->textColor = TColor(255, 255, 255);
     parent->AddChild(box);
     return box;
 }

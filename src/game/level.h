@@ -104,6 +104,9 @@ class TLevel {
     bool Load(TByteStream& stream);
     static bool SeekNextLevel(TByteStream& stream);
     void InitLevelCount();
+    // The level count the set's header declares (0 when it cannot be read): more than the
+    // whole records means the set was cut short.
+    int DeclaredLevelCount() const;
     bool LoadLevel(int n);
     void UpdateIslandName(const std::string& path);
 

@@ -99,6 +99,17 @@ void TLevel::InitLevelCount() {
     levelCount = whole;
 }
 
+int TLevel::DeclaredLevelCount() const {
+    TByteStream stream;
+    std::string name;
+    int declared = 0;
+    if (!OpenLevelSet(Services().Game().GetCurrentLevelset(), stream) ||
+        !ReadLevelSetHeader(stream, name, declared)) {
+        return 0;
+    }
+    return declared;
+}
+
 bool TLevel::LoadLevel(int n) {
     TByteStream stream;
     if (!OpenLevelSet(Services().Game().GetCurrentLevelset(), stream)) {

@@ -453,14 +453,17 @@ void TLevel::InitGoldenFieldsCount() {
 bool TLevel::InitAndLoad(int levelIndex, bool clearEffects, bool showGetReady) {
     InitLevelCount();
     if (levelIndex < 0 || levelIndex >= levelCount) {
-        Services().PushEvent(TGameEventGameOver::Create());
+        Services().PushEvent(TGameEventGameOver::Create(levelIndex >= 0 && levelCount > 0 &&
+                                                                DeclaredLevelCount() <= levelCount
+                                                            ? TGameEventGameOver::ISLAND_DONE
+                                                            : TGameEventGameOver::LEVEL_DAMAGED));
         return false;
     }
     Init(levelIndex, clearEffects, showGetReady);
     if (!LoadLevel(id)) {
         // A damaged level ends the game like a level beyond the set.
         ClearLevel();
-        Services().PushEvent(TGameEventGameOver::Create());
+        Services().PushEvent(TGameEventGameOver::Create(TGameEventGameOver::LEVEL_DAMAGED));
         return false;
     }
     if (world->scorePanel != nullptr) {

@@ -74,19 +74,19 @@ void TGameMessage::Render() const {
     // headline shrinks to the board's width, the sub-text wraps onto as many lines as it needs.
     constexpr float CENTER_X = TTile::PLAYFIELD_OFFSET_X + 5 * TTile::CELL_WIDTH;
     constexpr float CENTER_Y = TTile::PLAYFIELD_OFFSET_Y + 5 * TTile::CELL_HEIGHT;
-    constexpr int ROOM = 10 * TTile::CELL_WIDTH - 2 * TEXT_MARGIN;
+    const int room = wrapWidth > 0 ? wrapWidth : 10 * TTile::CELL_WIDTH - 2 * TEXT_MARGIN;
     TPlatform& platform = Platform();
     platform.SetTextBox(TTile::PLAYFIELD_OFFSET_X, TTile::PLAYFIELD_OFFSET_Y,
                         10 * TTile::CELL_WIDTH, 10 * TTile::CELL_HEIGHT);
     const int width = GameTextWidth(0, text);
-    const float fit = width > ROOM ? float(ROOM) / float(width) : 1.0f;
+    const float fit = width > room ? float(room) / float(width) : 1.0f;
     platform.SetScale(zoom * fit, zoom * fit);
-    GameDrawTextCentered(0, text, CENTER_X, CENTER_Y - 20);
+    GameDrawTextCentered(0, text, CENTER_X, CENTER_Y + HEADLINE_DY);
     platform.SetScale(zoom, zoom);
     const std::vector<std::string> lines =
-        subText.empty() ? std::vector<std::string>{} : GameWrapText(2, subText, ROOM);
+        subText.empty() ? std::vector<std::string>{} : GameWrapText(2, subText, room);
     for (size_t n = 0; n < lines.size(); ++n) {
-        const float y = CENTER_Y + 15 + float(n) * SUB_LINE_HEIGHT * zoom;
+        const float y = CENTER_Y + SUB_TEXT_DY + float(n) * SUB_LINE_HEIGHT * zoom;
         platform.SetColor(0, 0, 0);
         platform.SetAlpha(0.8f);
         GameDrawTextCentered(2, lines[n], CENTER_X + 3, y + 3);

@@ -17,6 +17,10 @@ class TGameMessage {
     static constexpr float ZOOM_SPEED = 5.0f;
     static constexpr int TEXT_MARGIN = 12;        // kept clear at each side of the board
     static constexpr float SUB_LINE_HEIGHT = 24;  // between wrapped lines of the sub-text
+    // Where the headline and the first sub-text line are centred, above and below the board's
+    // middle.
+    static constexpr float HEADLINE_DY = -20;
+    static constexpr float SUB_TEXT_DY = 15;
 
     void AutoCalculateDuration();
     void Update();
@@ -33,6 +37,10 @@ class TGameMessage {
     int stp = 0;
     int startTime = 0;
     bool skippable = false;
+    // The scene draws a panel behind this message (game over); its text then keeps to the
+    // panel's width instead of the board's.
+    bool onPanel = false;
+    int wrapWidth = 0;  // 0: the board's width less the margins
 };
 
 class TMessageSystem {

@@ -275,22 +275,19 @@ void TGuiWidgetList::Render() {
     TGuiSkin::SelectFont(font);
     const int c = rect.w - (scrollbar->visible ? scrollbar->rect.w : 0);
     gfx.SetViewport(rect.x, rect.y, c, rect.h);
-    gfx.SetColor(0, 0, 0);
-    gfx.SetAlpha(0.4f);
-    gfx.DrawRect(float(rect.x), float(rect.y), float(c), float(rect.h));
-    gfx.SetColor(255, 255, 255);
+    DrawParchmentField(rect.x, rect.y, c, rect.h, 0);
     for (int k = 0; k < int(entries.size()); ++k) {
         const int top = rect.y - offsetY + k * entryHeight;
         if (top > rect.y + rect.h || top + entryHeight < rect.y) {
             continue;
         }
         if (k == selected || k == hovered) {
-            gfx.SetAlpha(k == selected ? 0.5f : 0.25f);
-            gfx.DrawRect(float(rect.x), float(top), float(c), float(entryHeight));
+            DrawSelectionBand(rect.x + 3, top + 2, c - 6, entryHeight - 4, k == selected);
         }
-        gfx.SetAlpha(1.0f);
+        SetInkColor();
         gfx.DrawText(entries[size_t(k)].text, float(rect.x + PADDING), float(top + 5));
     }
+    gfx.SetColor(255, 255, 255);
     gfx.SetAlpha(1.0f);
     gfx.SetViewport(0, 0, gfx.VirtualWidth(), gfx.VirtualHeight());
 }

@@ -123,7 +123,6 @@ TGuiEnterNameRequester::TGuiEnterNameRequester() {
     playerName->PADDING = 10;
     playerName->maxLen = 15;
     playerName->font = TGameFonts::GetInstance().text->font;
-    playerName->textColor = TColor(205, 155, 255);
     AddChild(playerName);
     lanSelector = new TGuiLanguageSelector();
     lanSelector->rect.SetXY(rect.x + 100, rect.y + 150);

@@ -9,6 +9,7 @@
 #include "gui/gui_skin.h"
 #include "gui/gui_textbox.h"
 #include "platform/platform.h"
+#include "text/game_fonts.h"
 
 namespace {
 // Body text keeps clear of the frame's planks and reads as a paragraph, not a list.
@@ -58,13 +59,42 @@ void TGuiWidgetRequester::CreateShareButtons(const std::string& headline,
     twitterUrl = config.GetTwitterShareUrl(message);
 }
 
+namespace {
+int FontLineHeight(const TGameFont* font) {
+    if (font == nullptr || !font->font) {
+        return 0;
+    }
+    Platform().SetImageFont(font->font);
+    return Platform().TextHeight("W");
+}
+
+int KickerStep() {
+    return FontLineHeight(TGameFonts::GetInstance().small.get());
+}
+
+// The large font's height leaves room for its outline and shadow; a little less is a line.
+int HeadlineStep(float fit) {
+    return int(float(FontLineHeight(TGameFonts::GetInstance().headline.get())) * fit * 0.9f);
+}
+}  // namespace
+
+int TGuiWidgetRequester::HeadingHeight() const {
+    int height = kicker.empty() ? 0 : KickerStep();
+    if (!headline.empty() && TGameFonts::GetInstance().headline) {
+        const int room = rect.w - 2 * TEXT_INDENT - (icon ? icon->Width() + 20 : 0);
+        const int width = TGameFonts::GetInstance().headline->GetWidth(headline);
+        height += HeadlineStep(width > room ? float(room) / float(width) : 1.0f);
+    }
+    return height;
+}
+
 void TGuiWidgetRequester::AutoResize() {
     TPlatform& gfx = Platform();
     TGuiSkin::SelectFont(TGuiSkin::RequesterFont());
     rect.x = gfx.VirtualWidth() / 2 - rect.w / 2;
     rect.h = TUtilFont::GetHeight(text, rect.w - 2 * TEXT_INDENT, TEXT_LINE_SPACING,
                                   TGuiSkin::DialogTextScale()) +
-             100;
+             100 + HeadingHeight();
     rect.y = gfx.VirtualHeight() / 2 - rect.h / 2;
     AutoPosOkButton();
 }
@@ -91,9 +121,12 @@ void TGuiWidgetRequester::OnOk() {
 }
 
 void TGuiWidgetRequester::RenderFrame() {
+    DrawRequesterFrame(rect.x, rect.y, rect.w, rect.h);
+}
+
+void DrawRequesterFrame(int x, int y, int w, int h) {
     TPlatform& gfx = Platform();
     const TImagePtr strip = FrameStrip();
-    const int x = rect.x, y = rect.y, w = rect.w, h = rect.h;
     if (!strip) {
         // No skin: a plain dark panel keeps the dialog readable.
         gfx.SetColor(40, 32, 24);
@@ -101,7 +134,7 @@ void TGuiWidgetRequester::RenderFrame() {
         gfx.SetColor(255, 255, 255);
         return;
     }
-    constexpr int C = FRAME_CELL;
+    constexpr int C = TGuiWidgetRequester::FRAME_CELL;
     TUtilImage::DrawRepeated(*strip, x + C, y + C, w - 2 * C, h - 2 * C, 4);
     TUtilImage::DrawRepeated(*strip, x + C, y, w - 2 * C, C, 1);
     TUtilImage::DrawRepeated(*strip, x + C, y + h - C, w - 2 * C, C, 7);
@@ -121,11 +154,29 @@ void TGuiWidgetRequester::Render() {
         gfx.DrawImage(*icon, float(rect.x + rect.w - icon->Width() - 28),
                       float(rect.y - icon->Height() / 2));
     }
-    TGuiSkin::SelectFont(TGuiSkin::RequesterFont());
     gfx.SetTextBox(rect.x + FRAME_TEXT_INSET, rect.y + FRAME_TEXT_INSET,
                    rect.w - 2 * FRAME_TEXT_INSET, rect.h - 2 * FRAME_TEXT_INSET);
-    TUtilFont::Draw(text, rect.x + TEXT_INDENT, rect.y + PADDING, rect.w - 2 * TEXT_INDENT,
-                    TEXT_LINE_SPACING, TGuiSkin::DialogTextScale());
+    const TGameFonts& fonts = TGameFonts::GetInstance();
+    int y = rect.y + PADDING;
+    // The heading keeps clear of the icon standing in the top right corner.
+    const int room = rect.w - 2 * TEXT_INDENT - (icon ? icon->Width() + 20 : 0);
+    if (!kicker.empty() && fonts.small) {
+        gfx.SetColor(255, 214, 110);
+        fonts.small->Draw(kicker, float(rect.x + TEXT_INDENT), float(y));
+        gfx.SetColor(255, 255, 255);
+        y += KickerStep();
+    }
+    if (!headline.empty() && fonts.headline) {
+        const int width = fonts.headline->GetWidth(headline);
+        const float fit = width > room ? float(room) / float(width) : 1.0f;
+        gfx.SetScale(fit, fit);
+        fonts.headline->Draw(headline, float(rect.x + TEXT_INDENT), float(y));
+        gfx.SetScale(1, 1);
+        y += HeadlineStep(fit);
+    }
+    TGuiSkin::SelectFont(TGuiSkin::RequesterFont());
+    TUtilFont::Draw(text, rect.x + TEXT_INDENT, y, rect.w - 2 * TEXT_INDENT, TEXT_LINE_SPACING,
+                    TGuiSkin::DialogTextScale());
     gfx.SetTextBox(0, 0, 0, 0);
 }
 

@@ -52,9 +52,20 @@ class TGuiWidgetRequester : public TGuiWidget {
     std::string facebookUrl;
     TGameEventPtr onCompleteEvent;
     std::string text;
+    // Optional lines above the text: a short kicker in gold ("Achievement unlocked!") and a
+    // headline in the large font (the achievement's own name), so the news stands out.
+    std::string kicker;
+    std::string headline;
     TGuiWidgetButton* ok = nullptr;
     TImagePtr icon;
+
+  private:
+    // Height the kicker and headline take above the text (0 without them).
+    int HeadingHeight() const;
 };
+
+// The requesters' nine-slice panel (wooden frame around parchment) at any place and size.
+void DrawRequesterFrame(int x, int y, int w, int h);
 
 class TGuiRequesterPrompt : public TGuiWidgetRequester {
   public:

@@ -154,3 +154,41 @@ void DrawInfoBox(int x, int y, int w, int h) {
     gfx.DrawRect(fx + fw - 3, fy + 2, 2, fh - 4);
     gfx.SetColor(255, 255, 255);
 }
+
+void SetInkColor() {
+    Platform().SetColor(INK_R, INK_G, INK_B);
+}
+
+void DrawParchmentField(int x, int y, int w, int h, int lift) {
+    TPlatform& gfx = Platform();
+    struct TTone {
+        int r, g, b;
+    };
+    constexpr TTone paper[] = {{234, 216, 178}, {240, 225, 190}, {250, 240, 214}};
+    const TTone& tone = paper[std::clamp(lift, 0, 2)];
+    const float fx = float(x), fy = float(y), fw = float(w), fh = float(h);
+    gfx.SetAlpha(1);
+    gfx.SetColor(tone.r, tone.g, tone.b);
+    gfx.DrawRect(fx, fy, fw, fh);
+    gfx.SetColor(206, 180, 132);
+    gfx.DrawRect(fx, fy, fw, 3);
+    gfx.DrawRect(fx, fy + 3, 2, fh - 3);
+    gfx.SetColor(120, 82, 46);
+    DrawBox(gfx, fx, fy, fw, fh, 1);
+    gfx.SetColor(255, 255, 255);
+}
+
+void DrawSelectionBand(int x, int y, int w, int h, bool selected) {
+    TPlatform& gfx = Platform();
+    const float fx = float(x), fy = float(y), fw = float(w), fh = float(h);
+    gfx.SetColor(240, 186, 84);
+    gfx.SetAlpha(selected ? 0.9f : 0.35f);
+    gfx.DrawRect(fx, fy, fw, fh);
+    if (selected) {
+        gfx.SetAlpha(1);
+        gfx.SetColor(168, 112, 40);
+        DrawBox(gfx, fx, fy, fw, fh, 1);
+    }
+    gfx.SetAlpha(1);
+    gfx.SetColor(255, 255, 255);
+}

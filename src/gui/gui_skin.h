@@ -43,3 +43,17 @@ void DrawFittedLine(const std::string& text, int x, int y, int w, int h);
 // The backing of tooltips and info boxes drawn over pictures: dark translucent wood with a
 // brass rim and rounded corners, so the cream lettering reads over anything.
 void DrawInfoBox(int x, int y, int w, int h);
+
+// Ink of text written on parchment (name box, lists): the game's cream lettering tinted to a
+// warm brown inside its dark outline, which reads at a glance on the paper.
+constexpr int INK_R = 128, INK_G = 78, INK_B = 36;
+void SetInkColor();
+
+// The writing field of name boxes and lists: warm parchment in a thin brown rim with a soft
+// shadow under its top edge. `lift` 0 at rest, 1 hovered, 2 while it takes the keyboard:
+// the paper lightens so the player sees where typing goes.
+void DrawParchmentField(int x, int y, int w, int h, int lift);
+
+// The selection band of a list: treasure gold with a darker rim, or a faint gold under the
+// pointer (hover).
+void DrawSelectionBand(int x, int y, int w, int h, bool selected);

@@ -136,13 +136,10 @@ void TGuiWidgetTextbox::Render() {
     const int iw = GetInnerWidth(), ih = GetInnerHeight();
     gfx.SetViewport(ix, iy, iw, ih);
     const bool active = TGuiSystem::GetActiveWidget() == this;
-    const int grey = active ? 170 : (TGuiSystem::GetHoverWidget() == this ? 153 : 136);
-    gfx.SetColor(grey, grey, grey);
-    gfx.DrawRect(float(ix), float(iy), float(iw), float(ih));
+    DrawParchmentField(ix, iy, iw, ih, active ? 2 : (TGuiSystem::GetHoverWidget() == this ? 1 : 0));
 
     TGuiSkin::SelectFont(font);
     const int lineHeight = gfx.TextHeight("G");
-    const int cursorW = gfx.TextWidth("G");
     const int right = ix + iw;
     const TInputControllerMouse& mouse = TGuiSystem::Mouse();
     const bool blinkOn = (gfx.Millisecs() / 400) % 2 == 0;
@@ -179,12 +176,10 @@ void TGuiWidgetTextbox::Render() {
             }
         }
         if (active && i == cPos && blinkOn) {
-            gfx.SetColor(0, 0, 0);
-            if (cPos == length) {
-                gfx.DrawRect(float(penX + 2), float(penY), float(cursorW), float(lineHeight - 3));
-            } else {
-                gfx.DrawRect(float(penX), float(penY), 1, float(lineHeight - 3));
-            }
+            // A thin caret, the ink's colour, between the letters (or after the last).
+            SetInkColor();
+            gfx.DrawRect(float(penX + (cPos == length ? 2 : 0)), float(penY + 3), 2,
+                         float(lineHeight - 8));
         }
         if (cursorJump && float(penX) < mouse.GetX() && float(penY) < mouse.GetY()) {
             cPos = i;

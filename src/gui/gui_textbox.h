@@ -6,6 +6,7 @@
 
 #include "gui/gui_base.h"
 #include "gui/gui_frame.h"
+#include "gui/gui_skin.h"
 #include "platform/platform.h"
 
 class TGuiWidgetTextbox : public TGuiWidgetFrame {
@@ -37,7 +38,7 @@ class TGuiWidgetTextbox : public TGuiWidgetFrame {
     int cPos = 0;
     bool cursorJump = false;
     std::string allowedChars;
-    TColor textColor{0, 0, 0};
+    TColor textColor{INK_R, INK_G, INK_B};
 };
 
 class TGuiWidgetTextboxSound : public TGuiWidgetTextbox {

@@ -450,6 +450,7 @@ int TSceneGame::Render() {
         platform.SetAlpha(1);
     }
     RenderFlashedPlayfield();
+    RenderGameOverPanel();
     TMessageSystem::Render();
 
     RenderWidgets();

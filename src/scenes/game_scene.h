@@ -127,6 +127,12 @@ class TSceneGame : public TScene {
     void UpdateWidgets();
     void RenderButtons();
     void RenderTooltips();
+    // The game-over panel behind its message, while that message is on screen.
+    void RenderGameOverPanel() const;
+    // What happened and where the voyage goes now, for the game-over panel.
+    std::string GameOverText(int reason) const;
+    static constexpr int GAME_OVER_PANEL_W = 360;
+    static constexpr int GAME_OVER_TEXT_INSET = 30;
     void RenderWidgets();
 
     std::vector<std::string> missingArtwork;

@@ -10,6 +10,7 @@
 #include "game/message_system.h"
 #include "game/proven_pars.h"
 #include "game/score.h"
+#include "game/tile.h"
 #include "gui/gui_base.h"
 #include "gui/gui_button.h"
 #include "gui/gui_requester.h"
@@ -229,6 +230,14 @@ void TSceneGame::OpenRequester(const std::string& text, bool isAchievement,
     if (isAchievement) {
         GamePlaySfx("achievement1.ogg");
         requester->SetIcon(bootyImg);
+        // The news heads the notice: "Achievement unlocked!" small in gold, the achievement's
+        // own name large, then what the player did.
+        const size_t lineEnd = text.find('\n');
+        if (lineEnd != std::string::npos && !achievementName.empty()) {
+            requester->kicker = text.substr(0, lineEnd);
+            requester->headline = achievementName;
+            requester->SetText(text.substr(lineEnd + 1));
+        }
         requester->AutoResize();
         const TUserProfile* profile = TUserProfile::GetCurrent();
         TUtilIniKey unlocked = GetLocalizedKey("achievements", "unlocked");
@@ -277,7 +286,7 @@ void TSceneGame::OnLevelCompleted(TGameEvent&) {
                       std::to_string(level->timer) + "&score=" + std::to_string(level->levelscore));
 }
 
-bool TSceneGame::OnGameOver(TGameEvent&) {
+bool TSceneGame::OnGameOver(TGameEvent& event) {
     if (MessageInterrupts()) {
         return false;
     }
@@ -286,10 +295,56 @@ bool TSceneGame::OnGameOver(TGameEvent&) {
     }
     if (state != STATE_GAMEOVER) {
         TGameMessage* message = TMessageSystem::Create(
-            GetLocalizedKey("ingameMessages", "gameOver").str(), "", true, false);
+            GetLocalizedKey("ingameMessages", "gameOver").str(),
+            GameOverText(static_cast<TGameEventGameOver&>(event).reason), true, false);
+        message->onPanel = true;
+        message->wrapWidth = GAME_OVER_PANEL_W - 2 * GAME_OVER_TEXT_INSET;
         message->onFinishedEvent = TGameEventLeaveGame::Create();
         GamePlaySfx("vplank.ogg");
         TGameEventSystem::PushEvent(TGameEventTalk::Create(2));
     }
     return true;
+}
+
+std::string TSceneGame::GameOverText(int reason) const {
+    const char* what = reason == TGameEventGameOver::ISLAND_DONE     ? "gameOverIslandDone"
+                       : reason == TGameEventGameOver::LEVEL_DAMAGED ? "gameOverDamaged"
+                                                                     : "gameOverQuit";
+    const TUserProfile* profile = TUserProfile::GetCurrent();
+    const int total = profile != nullptr ? profile->GetScore() : 0;
+    const std::string happened = GetLocalizedKey("ingameMessages", what)
+                                     .Assign("level", level ? level->id + 1 : 1)
+                                     .Assign("island", TGame::GetInstance().GetIslandName())
+                                     .str();
+    return happened + " " +
+           GetLocalizedKey("ingameMessages", "gameOverToHall").Assign("score", total).str();
+}
+
+void TSceneGame::RenderGameOverPanel() const {
+    const TGameMessage* message = TMessageSystem::Current();
+    if (message == nullptr || !message->onPanel || message->state == TGameMessage::DESTROYED) {
+        return;
+    }
+    // A parchment panel on the board, the booty chest above the headline: it fades in and out
+    // with the message's zoom.
+    TPlatform& gfx = Platform();
+    constexpr int CX = TTile::PLAYFIELD_OFFSET_X + 5 * TTile::CELL_WIDTH;
+    constexpr int CY = TTile::PLAYFIELD_OFFSET_Y + 5 * TTile::CELL_HEIGHT;
+    constexpr int CHEST = 72;
+    const int lines = message->subText.empty()
+                          ? 0
+                          : int(GameWrapText(2, message->subText, message->wrapWidth).size());
+    const int top = CY + int(TGameMessage::HEADLINE_DY) - 34 - CHEST - 10;
+    const int bottom = CY + int(TGameMessage::SUB_TEXT_DY) +
+                       std::max(0, lines - 1) * int(TGameMessage::SUB_LINE_HEIGHT) + 50;
+    const int h = std::max(2 * TGuiWidgetRequester::FRAME_CELL, bottom - top);
+    gfx.SetAlpha(std::clamp(message->zoom, 0.0f, 1.0f));
+    DrawRequesterFrame(CX - GAME_OVER_PANEL_W / 2, top, GAME_OVER_PANEL_W, h);
+    if (bootyImg) {
+        const float scale = float(CHEST) / float(std::max(1, bootyImg->Height()));
+        gfx.SetScale(scale, scale);
+        gfx.DrawImage(*bootyImg, float(CX) - float(bootyImg->Width()) * scale / 2, float(top + 14));
+        gfx.SetScale(1, 1);
+    }
+    gfx.SetAlpha(1);
 }

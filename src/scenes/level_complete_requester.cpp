@@ -31,15 +31,62 @@ int FontHeight(const TGameFont& font) {
 // Our fonts' line heights leave room for their outlines, more than the results were laid
 // out for: steps are capped so every box stays within its row and clear of the buttons.
 constexpr int kMaxTitleStep = 60;
-constexpr int kMaxBoxHeadStep = 30;
-constexpr int kMaxBoxLineStep = 26;
+constexpr int kMaxBoxHeadStep = 29;
+constexpr int kMaxBoxLineStep = 22;
+// Each box sits on its own card, a shade darker than the parchment, so the five read as five
+// groups rather than one table.
+constexpr int CARD_W = 210;
+constexpr int CARD_LEFT = 12;
 // The rows of boxes, the new total and the par verdict's line below it, clear of the buttons.
 constexpr int ROW_STEP = 104;
 constexpr int TOTAL_STEP = 110;
 constexpr int VERDICT_DY = 54;
+constexpr int TOTAL_ICON = 40;
+constexpr int PAR_ICON = 18;
 
 int Step(const TGameFont& font, int cap) {
     return std::min(cap, int(float(FontHeight(font)) * TGuiLevelCompleteRequester::LINE_HEIGHT));
+}
+
+// A picture for the results, top left handle; null (and nothing drawn) when it is missing.
+TImagePtr LoadIcon(const std::string& file, int frames = 1, int cell = 0) {
+    TPlatform& platform = Platform();
+    TImagePtr image =
+        frames > 1 ? platform.LoadAnimImage(file, cell, cell, 0, frames) : platform.LoadImage(file);
+    if (image) {
+        image->SetHandle(0, 0);
+    }
+    return image;
+}
+
+// Draws the icon's first frame fitted into a size x size square at (x, y).
+void DrawIcon(const TImage* icon, float x, float y, int size) {
+    if (icon == nullptr) {
+        return;
+    }
+    TPlatform& platform = Platform();
+    const int side = std::max({icon->Width(), icon->Height(), 1});
+    const float scale = float(size) / float(side);
+    float oldX = 1, oldY = 1;
+    platform.GetScale(oldX, oldY);
+    platform.SetScale(scale, scale);
+    platform.DrawImage(*icon, x + (float(size) - float(icon->Width()) * scale) / 2,
+                       y + (float(size) - float(icon->Height()) * scale) / 2, 0);
+    platform.SetScale(oldX, oldY);
+}
+
+void DrawCard(int x, int y, int w, int h) {
+    TPlatform& platform = Platform();
+    platform.SetColor(120, 78, 36);
+    platform.SetAlpha(0.13f);
+    platform.DrawRect(float(x + 1), float(y + 1), float(w - 2), float(h - 2));
+    platform.SetAlpha(0.35f);
+    platform.DrawRect(float(x + 2), float(y), float(w - 4), 1);
+    platform.DrawRect(float(x + 2), float(y + h - 1), float(w - 4), 1);
+    platform.DrawRect(float(x), float(y + 2), 1, float(h - 4));
+    platform.DrawRect(float(x + w - 1), float(y + 2), 1, float(h - 4));
+    platform.SetAlpha(1);
+    platform.SetColor(255, 255, 255);
 }
 
 // Where each counter's burst of particles goes when it starts counting.
@@ -95,6 +142,11 @@ TGuiLevelCompleteRequester::TGuiLevelCompleteRequester() {
     LocaUpdate();
     AutoPosOkButton();
     waitBeforeCount = WAIT_BEFORE_COUNT;
+    movesIcon = LoadIcon("gfx/ingame/arrows.png", 4, 38);
+    coinIcon = LoadIcon("gfx/ingame/coins.png", 32, 39);
+    bananaIcon = LoadIcon("gfx/ingame/banana.png");
+    parIcon = LoadIcon("gfx/map/marker_par.png");
+    totalIcon = LoadIcon("gfx/ingame/booty.png");
 }
 
 void TGuiLevelCompleteRequester::LocaUpdate() {
@@ -244,10 +296,18 @@ float TGuiLevelCompleteRequester::LineScale() const {
 }
 
 void TGuiLevelCompleteRequester::DrawTextBox(const std::string& headline,
-                                             const std::vector<std::string>& lines, int x, int y) {
+                                             const std::vector<std::string>& lines, int x, int y,
+                                             const TImage* icon) {
     const TGameFonts& fonts = TGameFonts::GetInstance();
     TPlatform& platform = Platform();
+    const int rows = int(lines.size() / 3);
+    DrawCard(x - CARD_LEFT, y - 3, CARD_W,
+             Step(*fonts.text, kMaxBoxHeadStep) +
+                 std::max(0, rows - 1) * Step(*fonts.small, kMaxBoxLineStep) +
+                 FontHeight(*fonts.small) + 1);
     DrawTextLine(headline, x, y, true);
+    DrawIcon(icon, float(x + fonts.text->GetWidth(headline) + 8),
+             float(y + FontHeight(*fonts.text) / 2 - ICON_SIZE / 2 - 2), ICON_SIZE);
     y += Step(*fonts.text, kMaxBoxHeadStep);
     const float scale = LineScale();
     int labelWidth = 120;
@@ -296,13 +356,13 @@ void TGuiLevelCompleteRequester::Render() {
                 {Text("required"), std::to_string(movesShown), movesLit, Text("record"),
                  std::to_string(moveRecord), "0", Text("bestRecord"),
                  std::to_string(moveAllTimeRecord), "0"},
-                x0, y);
+                x0, y, movesIcon.get());
     const int coinsShown = int(coins.currValue);
     const std::string coinsLit = coins.IsCounting() ? "1" : "0";
     DrawTextBox(Text("coins"),
                 {Text("collected"), std::to_string(coinsShown), coinsLit, Text("missed"),
                  std::to_string(allCoins - coinsShown), coinsLit},
-                x0 + 230, y);
+                x0 + 230, y, coinIcon.get());
 
     y += ROW_STEP;
     DrawTextBox(Text("timeHeadline"),
@@ -314,7 +374,7 @@ void TGuiLevelCompleteRequester::Render() {
     DrawTextBox(Text("bananas"),
                 {Text("collected"), std::to_string(bananasShown), bananasLit, Text("missed"),
                  std::to_string(allBananas - bananasShown), bananasLit},
-                x0 + 230, y);
+                x0 + 230, y, bananaIcon.get());
 
     y += ROW_STEP;
     DrawTextBox(Text("scoreHeadline"),
@@ -324,10 +384,16 @@ void TGuiLevelCompleteRequester::Render() {
 
     y += TOTAL_STEP;
     const std::string label = Text("newScore");
+    // The chest stands left of the total, the par mark left of the verdict.
+    DrawIcon(totalIcon.get(), float(x0 + 40 - TOTAL_ICON - 8),
+             float(y + FontHeight(*fonts.text) / 2 - TOTAL_ICON / 2 - 2), TOTAL_ICON);
     DrawTextLine(label, x0 + 40, y, true);
     fonts.headline->Draw(std::to_string(int(newScore.currValue)),
                          float(x0 + 60 + fonts.text->GetWidth(label)), float(y - 12));
     if (!verdict.empty()) {
+        const int verdictWidth = fonts.small->GetWidth(verdict);
+        DrawIcon(parIcon.get(), float(centerX - verdictWidth / 2 - PAR_ICON - 6),
+                 float(y + VERDICT_DY + 2), PAR_ICON);
         fonts.small->Draw(verdict, float(centerX), float(y + VERDICT_DY), true, 0, 0);
     }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gui/gui_requester.h"
+#include "platform/image.h"
 
 // A number that counts up to its target once, then waits a moment before it is done.
 class TStatValue {
@@ -46,9 +47,10 @@ class TGuiLevelCompleteRequester : public TGuiWidgetRequester {
     // Escape leaves for the map rather than starting the next level.
     TGuiWidgetButton* EscapeButton() override;
 
-    // lines holds triples: label, value, highlight flag "1" or "0".
+    // lines holds triples: label, value, highlight flag "1" or "0". The box's icon, if any,
+    // stands right of the headline.
     virtual void DrawTextBox(const std::string& headline, const std::vector<std::string>& lines,
-                             int x, int y);
+                             int x, int y, const TImage* icon = nullptr);
     virtual void DrawTextLine(const std::string& text, int x, int y, bool headline);
     // How much larger the lines of the boxes are drawn: the comfort option's size where this
     // language's labels still fit their column, else as large as they fit (at least 1).
@@ -85,6 +87,10 @@ class TGuiLevelCompleteRequester : public TGuiWidgetRequester {
     std::string verdict;                      // empty: nothing to say
     TGuiWidgetSoundButton* replay = nullptr;  // children: the GUI's widget list owns them
     TGuiWidgetSoundButton* map = nullptr;
+    // The game's own pictures beside the results: a floor arrow for the moves, a coin, a
+    // banana, the map's par mark and the booty chest for the total. Null when missing.
+    TImagePtr movesIcon, coinIcon, bananaIcon, parIcon, totalIcon;
+    static constexpr int ICON_SIZE = 30;
 
   private:
     std::string FormatTime(int ms) const;

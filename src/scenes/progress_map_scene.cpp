@@ -626,11 +626,9 @@ void TsceneProgressMap::RenderGuideText() const {
     gfx.SetTextBox(0, 0, 0, 0);
 }
 
-// Beside the marker under the mouse: the level number and the player's result in it.
-void TsceneProgressMap::RenderHoverInfo() const {
-    int x = 0, y = 0;
-    if (hoverLevel < 0 || !GetMarkerPosition(hoverPath, hoverLevel, x, y)) {
-        return;
+std::vector<std::string> TsceneProgressMap::HoverLines() const {
+    if (hoverLevel < 0) {
+        return {};
     }
     const TUserProfile& profile = CurrentProfile();
     const std::string& island = islandName[size_t(hoverPath)];
@@ -640,10 +638,11 @@ void TsceneProgressMap::RenderHoverInfo() const {
     const int moves = profile.GetBestMoves(island, hoverLevel);
     const int par = ProvenPar(hoverPath, hoverLevel);
     if (moves > 0) {
-        lines.push_back(GetLocalizedKey("progressMap", "hoverBest")
-                            .Assign("moves", moves)
-                            .Assign("score", profile.GetLevelScore(island, hoverLevel))
-                            .str());
+        lines.push_back(
+            GetLocalizedKey("progressMap", moves == 1 ? "hoverBestOneMove" : "hoverBest")
+                .Assign("moves", moves)
+                .Assign("score", profile.GetLevelScore(island, hoverLevel))
+                .str());
         if (par >= 0) {
             lines.push_back(GetLocalizedKey("progressMap", moves <= par ? "hoverInPar" : "hoverPar")
                                 .Assign("par", par)
@@ -660,6 +659,16 @@ void TsceneProgressMap::RenderHoverInfo() const {
             lines.push_back(GetLocalizedKey("progressMap", "hoverPar").Assign("par", par).str());
         }
     }
+    return lines;
+}
+
+// Beside the marker under the mouse: the level number and the player's result in it.
+void TsceneProgressMap::RenderHoverInfo() const {
+    int x = 0, y = 0;
+    if (hoverLevel < 0 || !GetMarkerPosition(hoverPath, hoverLevel, x, y)) {
+        return;
+    }
+    const std::vector<std::string> lines = HoverLines();
 
     TPlatform& gfx = Platform();
     const TGameFont& font = *TGameFonts::GetInstance().text;

@@ -81,6 +81,9 @@ class TsceneProgressMap : public TScene {
     std::vector<std::string> zuzedivaLines;
     bool zuzedivaSmall = false;
 
+    // The lines of the hover box: the level, then the player's best or what it costs.
+    std::vector<std::string> HoverLines() const;
+
   private:
     void SelectLevel(int path, int level);
     // Keyboard: Left/Right walk the reached markers of a path, Up/Down change to the other

@@ -58,6 +58,15 @@ std::string TSceneHighscore::FormatScore(int score) {
     return grouped;
 }
 
+THighscoreEntry TSceneHighscore::OwnEntryBelowTheRows(const THighscore& table) {
+    for (const auto& entry : table.entries) {
+        if (entry->obj != nullptr && entry->id > ROWS) {
+            return *entry;
+        }
+    }
+    return THighscoreEntry();
+}
+
 int TSceneHighscore::OnEnter() {
     TUtilApplication::Requires(TUtilApplication::SYS_USER_PROFILES);
     TUtilApplication::Requires(TUtilApplication::SYS_GUI_SYSTEM);
@@ -80,6 +89,7 @@ int TSceneHighscore::OnEnter() {
     lamp = gfx.LoadImage("gfx/highscore/lamp.png");
 
     highscore = BuildTable();
+    ownEntry = OwnEntryBelowTheRows(highscore);
 
     TMetrics::Add("ENTER_HIGHSCORE", "");
     TBilgewindSoundManager& sound = TBilgewindSoundManager::GetInstance();
@@ -131,21 +141,27 @@ int TSceneHighscore::Render() {
 
     const int ms = gfx.Millisecs();
     int y = 80;
-    for (const auto& entry : highscore.GetEntries(ROWS)) {
-        if (entry->obj != nullptr) {
+    int row = 0;
+    for (const auto& shown : highscore.GetEntries(ROWS)) {
+        // A player below the rows takes the last one: the jump in the ranks shows the gap.
+        const bool own = ownEntry.id > 0 && ++row == ROWS;
+        const THighscoreEntry& entry = own ? ownEntry : *shown;
+        if (own || entry.obj != nullptr) {
             // The player's own row pulses between orange and a deeper red.
             gfx.SetAlpha(0.4f);
             const int g = int(64 + 60 * std::sin(double(ms / 5) * M_PI / 180.0));
             gfx.SetColor(255, g, 0);
             gfx.DrawRect(0, float(y - 4), float(gfx.VirtualWidth()), 28);
-            gfx.SetColor(255, 255, 255);
             gfx.SetAlpha(1);
+            // Gold lettering sets the row apart even where the bar is faint.
+            gfx.SetColor(255, 214, 110);
         }
         char rank[16];
-        std::snprintf(rank, sizeof rank, "%02d.", entry->id);
+        std::snprintf(rank, sizeof rank, "%02d.", entry.id);
         fonts.text->Draw(rank, 200, float(y));
-        fonts.text->Draw(entry->name, 240, float(y));
-        fonts.text->Draw(FormatScore(entry->score), 550, float(y));
+        fonts.text->Draw(entry.name, 240, float(y));
+        fonts.text->Draw(FormatScore(entry.score), 550, float(y));
+        gfx.SetColor(255, 255, 255);
         y += 30;
     }
 

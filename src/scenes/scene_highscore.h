@@ -21,6 +21,10 @@ class TSceneHighscore : public TScene {
     static THighscore BuildTable();
     // "%010d" with its digits grouped in threes from the right: 0, 000, 015, 000.
     static std::string FormatScore(int score);
+    // The current player's entry when it ranks below the rows shown (a new crew's first
+    // booty), so the last row can show it instead and the player finds their place; empty
+    // when the player is among the rows or there is no player.
+    static THighscoreEntry OwnEntryBelowTheRows(const THighscore& table);
 
     int Update() override;
     int Render() override;
@@ -31,6 +35,7 @@ class TSceneHighscore : public TScene {
     TImagePtr lamp;
     TGuiWidgetSoundButton* okBtn = nullptr;
     THighscore highscore;
+    THighscoreEntry ownEntry;  // id 0: the player is among the rows (or there is none)
     TParticleEffectPtr lightFx;
     float rotation = 0;
 };

@@ -4,6 +4,7 @@
 #include "app/localization.h"
 #include "app/util_application.h"
 #include "audio/bilgewind_sound_manager.h"
+#include "gui/gui_skin.h"
 #include "platform/platform.h"
 #include "text/game_fonts.h"
 
@@ -16,6 +17,14 @@ std::unique_ptr<TSceneLoading> TSceneLoading::Create(const std::string& next) {
 int TSceneLoading::OnEnter() {
     loadingText = GetLocalizedKey("dialogs", "loading").str();
     loaded = false;
+    TPlatform& gfx = Platform();
+    background = gfx.LoadImage("gfx/menu/cabin.png");
+    logo = gfx.LoadImage("gfx/misc/logo.png");
+    for (const TImagePtr& image : {background, logo}) {
+        if (image) {
+            image->MidHandle();
+        }
+    }
     return 0;
 }
 
@@ -46,14 +55,34 @@ int TSceneLoading::Render() {
     gfx.Cls();
     gfx.SetAlpha(1);
     gfx.SetColor(255, 255, 255);
+    const float cx = float(gfx.VirtualWidth()) / 2;
+    const float cy = float(gfx.VirtualHeight()) / 2;
+    if (background) {
+        // The cabin a little darker, so the logo and the line stand in front.
+        gfx.SetColor(170, 150, 130);
+        gfx.DrawImage(*background, cx, cy);
+        gfx.SetColor(255, 255, 255);
+    }
+    if (logo) {
+        gfx.DrawImage(*logo, cx, cy - 70);
+    }
+    // The line on a small plank under the logo, centred.
     const TGameFont& font = *TGameFonts::GetInstance().text;
     gfx.SetImageFont(font.font);
-    const float x = float(gfx.VirtualWidth() - gfx.TextWidth(loadingText) - 10);
-    const float y = float(gfx.VirtualHeight() - gfx.TextHeight(loadingText) - 10);
-    font.Draw(loadingText, x, y);
+    constexpr int PAD_X = 24, PAD_Y = 10;
+    const int w = gfx.TextWidth(loadingText) + 2 * PAD_X;
+    const int h = gfx.TextHeight(loadingText) + 2 * PAD_Y;
+    const int x = int(cx) - w / 2;
+    const int y = int(cy) + 130;
+    DrawInfoBox(x, y, w, h);
+    gfx.SetTextBox(x, y, w, h);
+    font.Draw(loadingText, float(x + PAD_X), float(y + PAD_Y));
+    gfx.SetTextBox(0, 0, 0, 0);
     return 0;
 }
 
 int TSceneLoading::OnLeave() {
+    background.reset();
+    logo.reset();
     return 0;
 }

@@ -1,10 +1,12 @@
-// The first screen: a "loading" line in the corner while the game's subsystems start.
+// The first screen: the cabin and the game's logo with a "loading" line in the middle while the
+// game's subsystems start.
 #pragma once
 
 #include <memory>
 #include <string>
 
 #include "app/scene.h"
+#include "platform/image.h"
 
 class TSceneLoading : public TScene {
   public:
@@ -19,6 +21,9 @@ class TSceneLoading : public TScene {
 
     std::string nextScene;
     std::string loadingText;
+    // The cabin of the main menu and the logo; null (a plain dark screen) when missing.
+    TImagePtr background;
+    TImagePtr logo;
 
   private:
     bool loaded = false;

@@ -111,6 +111,24 @@ TEST(ScreenLayout, EveryTextStaysInItsBoxAndSpeaksTheScreensLanguage) {
         }
     }
     EXPECT_GE(shots, 40);
+
+    // Every shot the table names was taken in both languages (a script that no longer reaches
+    // its screen, or a shot past the run's end, leaves a gap).
+    std::ifstream table(std::string(BILGEWIND_SOURCE_DIR) + "/scripts/screens.txt");
+    for (std::string line; std::getline(table, line);) {
+        const size_t last = line.rfind('|');
+        if (line.empty() || line[0] == '#' || last == std::string::npos) {
+            continue;
+        }
+        std::istringstream names(line.substr(last + 1));
+        for (std::string shot; names >> shot;) {
+            const std::string name = shot.substr(0, shot.find(':'));
+            for (const char* language : {"english-", "deutsch-"}) {
+                EXPECT_TRUE(std::filesystem::exists(dir + "/" + language + name + ".png.texts"))
+                    << language << name << " was not taken";
+            }
+        }
+    }
 }
 
 }  // namespace

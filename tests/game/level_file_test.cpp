@@ -143,7 +143,11 @@ TEST_F(BoardTest, BoardLoadsItsLevelFromTheCurrentSet) {
     TGameEventSystem::Reset();
     EXPECT_FALSE(level->InitAndLoad(2, true, false));
     ASSERT_NE(TGameEventSystem::PullEvent(), nullptr);
-    EXPECT_EQ(TGameEventSystem::PullEvent()->id, TGameEvent::GAME_OVER);
+    const auto over = TGameEventSystem::PullEvent();
+    ASSERT_NE(over, nullptr);
+    EXPECT_EQ(over->id, TGameEvent::GAME_OVER);
+    EXPECT_EQ(static_cast<const TGameEventGameOver&>(*over).reason, TGameEventGameOver::ISLAND_DONE)
+        << "the game-over panel says the island is done";
 }
 
 struct TDamage {
@@ -246,7 +250,11 @@ TEST_F(BoardTest, DamagedLevelEndsTheGameInsteadOfCrashing) {
     TLevel other;
     EXPECT_FALSE(other.InitAndLoad(1, true, false));
     ASSERT_NE(TGameEventSystem::PullEvent(), nullptr);
-    EXPECT_EQ(TGameEventSystem::PullEvent()->id, TGameEvent::GAME_OVER);
+    const auto over = TGameEventSystem::PullEvent();
+    ASSERT_NE(over, nullptr);
+    EXPECT_EQ(over->id, TGameEvent::GAME_OVER);
+    EXPECT_EQ(static_cast<const TGameEventGameOver&>(*over).reason,
+              TGameEventGameOver::LEVEL_DAMAGED);
     // A set that cannot be opened ends the game too.
     TGame::GetInstance().SetCurrentLevelset(path + ".missing");
     TLevel missing;

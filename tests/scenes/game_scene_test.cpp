@@ -282,6 +282,11 @@ TEST_F(GameSceneTest, QuittingShowsGameOverRestoresTheAchievementsAndLeaves) {
     Frame();
     ASSERT_NE(TMessageSystem::Current(), nullptr);
     EXPECT_EQ(TMessageSystem::Current()->text, "Game Over");
+    // What happened and where the voyage goes, on the panel the scene draws behind it.
+    EXPECT_EQ(TMessageSystem::Current()->subText,
+              "You ended the voyage at level 1. Your booty of " +
+                  std::to_string(profile->GetScore()) + " goes to the Hall of Legends.");
+    EXPECT_TRUE(TMessageSystem::Current()->onPanel);
     EXPECT_TRUE(TMessageSystem::InterruptGame());
     EXPECT_EQ(app->GetNextScene(), nullptr);
     for (int i = 0; i < 600 && app->GetNextScene() == nullptr; ++i) {

@@ -195,13 +195,14 @@ TEST_F(HighscoreTableTest, PlayersJoinTheFixedRivalsOnlyWhenTheyBeatThem) {
     }
 }
 
-TEST_F(HighscoreTableTest, TheBarMarksThePlayerOnlyWhenShown) {
+TEST_F(HighscoreTableTest, TheBarMarksThePlayerInTheRowsOrInTheLastRowBelowThem) {
     AddPlayer("Rival", 30000);
     TUserProfile& me = AddPlayer("Me", 500);
     // Rows that have an orange bar at the left edge, where no text is drawn.
     const auto barRows = [this] {
         TSceneHighscore scene;
         scene.highscore = TSceneHighscore::BuildTable();
+        scene.ownEntry = TSceneHighscore::OwnEntryBelowTheRows(scene.highscore);
         scene.Render();
         const TPixmap frame = platform->GrabFrame();
         std::vector<int> rows;
@@ -214,8 +215,15 @@ TEST_F(HighscoreTableTest, TheBarMarksThePlayerOnlyWhenShown) {
         return rows;
     };
     TUserProfile::SetCurrent(&me);
-    EXPECT_TRUE(barRows().empty());  // 500 is not among the fifteen
+    // 500 ranks 17th (below Rival and the fifteen rivals): the last row shows the player.
+    const THighscoreEntry own =
+        TSceneHighscore::OwnEntryBelowTheRows(TSceneHighscore::BuildTable());
+    EXPECT_EQ(own.id, 17);
+    EXPECT_EQ(own.name, "Me");
+    EXPECT_EQ(own.score, 500);
+    EXPECT_EQ(barRows(), std::vector<int>{TSceneHighscore::ROWS - 1});
     me.AddLevelScore("Dodezi Zizu Vuvido", 1, 9000, 60000, 10, 0, 0);
+    EXPECT_EQ(TSceneHighscore::OwnEntryBelowTheRows(TSceneHighscore::BuildTable()).id, 0);
     EXPECT_EQ(barRows(), std::vector<int>{7});  // 9500: after Rival and 15000 .. 10000
 }
 

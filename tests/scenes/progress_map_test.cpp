@@ -434,6 +434,31 @@ TEST_F(ProgressMapTest, LevelsBeyondThePathsPlacesGetNoMarker) {
     EXPECT_EQ(map.Render(), 0);
 }
 
+TEST_F(ProgressMapTest, TheHoverBoxCountsOneMoveInTheSingular) {
+    Sets(5, 0);
+    TLocalization& localization = TLocalization::GetInstance();
+    localization.addLanguage(TLocalization::GERMAN_FILE, false);
+    player->AddLevelScore(MAIN_ISLAND, 0, 100, 1000, 1, 0, 0);
+    player->AddLevelScore(MAIN_ISLAND, 1, 200, 1000, 2, 0, 0);
+    Enter();
+    const struct {
+        const char* language;
+        int level;
+        const char* best;
+    } cases[] = {{TLocalization::ENGLISH_FILE, 0, "Best: 1 move, 100 points"},
+                 {TLocalization::ENGLISH_FILE, 1, "Best: 2 moves, 200 points"},
+                 {TLocalization::GERMAN_FILE, 0, "Bestleistung: 1 Zug, 100 Punkte"},
+                 {TLocalization::GERMAN_FILE, 1, "Bestleistung: 2 Z\xfcge, 200 Punkte"}};
+    for (const auto& c : cases) {
+        localization.setLanguage(c.language);
+        map.hoverPath = 0;
+        map.hoverLevel = c.level;
+        const std::vector<std::string> lines = map.HoverLines();
+        ASSERT_GE(lines.size(), 2u) << c.language;
+        EXPECT_EQ(lines[1], c.best) << c.language;
+    }
+}
+
 TEST_F(ProgressMapTest, TheGuideTextFitsTheParchmentInBothLanguages) {
     Sets(5, 0);
     TLocalization& localization = TLocalization::GetInstance();
