@@ -1,10 +1,12 @@
 #include "game/level_stats.h"
 
+#include <algorithm>
 #include <bit>
 #include <chrono>
 #include <iterator>
 #include <random>
 #include <sstream>
+#include <tuple>
 #include <unordered_map>
 
 #include "game/board_state.h"
@@ -103,6 +105,20 @@ bool IsSlide(const TMove& move) {
     return move.kind == TMove::SLIDE;
 }
 
+// The pieces that must still go.
+int PiecesLeft(const TBoardState& state) {
+    int pieces = 0;
+    for (int x = 0; x < W; ++x) {
+        for (int y = 0; y < H; ++y) {
+            pieces += TTile::DestroyedRequiredId(
+                          state.ids[size_t(TBoardState::Cell(TLevel::LAYER_GAME, x, y))])
+                          ? 1
+                          : 0;
+        }
+    }
+    return pieces;
+}
+
 // Replays the answer and marks every feature whose cell it passes, changes or acts on.
 std::vector<bool> Touched(const TBoardState& start, const std::vector<std::string>& solution) {
     std::vector<bool> touched(size_t(FEATURE_COUNT), false);
@@ -143,18 +159,38 @@ std::vector<bool> Touched(const TBoardState& start, const std::vector<std::strin
     return touched;
 }
 
+// Every legal action of the position on the board, slides first.
+std::vector<TMove> Actions(TSolverBoard& board) {
+    std::vector<TMove> all = board.Slides();
+    const std::vector<TMove> others = board.Others(nullptr);
+    all.insert(all.end(), others.begin(), others.end());
+    return all;
+}
+
+// A fixed order of actions, used to pick one order of two that commute.
+bool Before(const TMove& a, const TMove& b) {
+    return std::tie(a.kind, a.x, a.y, a.direction, a.tx, a.ty) <
+           std::tie(b.kind, b.x, b.y, b.direction, b.tx, b.ty);
+}
+
 // Counts the action sequences that complete the level at exactly the optimum: every
 // sequence within the optimum's moves and actions that completes is one (none completes
-// cheaper). Positions met again with the same cost so far are counted once.
+// cheaper). Positions met again with the same cost so far are counted once. With `distinct`,
+// a sequence is left out when two neighbouring actions in it commute and stand against the
+// fixed order: the orders of independent actions then count once. (Commuting is judged where
+// the pair stands, so the count is exact for pairs and an upper bound when three or more
+// actions interleave.)
 class TSolutionCounter {
   public:
     TSolutionCounter(const TBoardState& start, const TSolverResult& optimum, int64_t cap,
-                     const TSolverOptions& budget)
+                     const TSolverOptions& budget, bool distinct)
         : board(start, false),
+          probe(start, false),
           moves(optimum.moves),
           actions(optimum.actions),
           cap(cap),
           budget(budget),
+          distinct(distinct),
           began(std::chrono::steady_clock::now()) {}
 
     // -1 when the budget ran out first.
@@ -162,50 +198,63 @@ class TSolutionCounter {
         TSolverBoard::TKey root;
         board.Restore(root);
         board.Key(root);
-        const int64_t n = Count(root, 0, 0);
+        const int64_t n = Count(root, 0, 0, nullptr, nullptr);
         capped = n >= cap;
         return stopped ? -1 : std::min(n, cap);
     }
 
   private:
-    int64_t Count(const TSolverBoard::TKey& position, int usedMoves, int usedActions) {
+    struct TNext {
+        TMove move;
+        TSolverBoard::TKey key;
+        int moves = 0, actions = 0;
+        bool complete = false;
+    };
+
+    // The sequences from `position`, which `last` reached from `previous` (both null at the
+    // start).
+    int64_t Count(const TSolverBoard::TKey& position, int usedMoves, int usedActions,
+                  const TSolverBoard::TKey* previous, const TMove* last) {
         if (stopped) {
             return 0;
         }
-        std::string memoKey = position;
+        std::string memoKey;  // the position's length first: keys differ in length
+        memoKey += char(position.size() & 0xff);
+        memoKey += char(position.size() >> 8);
+        memoKey += position;
         memoKey += char(usedMoves);
         memoKey += char(usedActions);
+        std::vector<TNext> next;
+        const bool ordered = distinct && last != nullptr;
+        if (ordered) {
+            // What may follow depends on the action that came here: the memo holds which of
+            // the next actions are left out.
+            if (!Expand(position, usedMoves, usedActions, next)) {
+                return 0;
+            }
+            for (size_t n = 0; n < next.size(); ++n) {
+                if (Before(next[n].move, *last) && Commutes(*previous, *last, next[n])) {
+                    memoKey += char(n & 0xff);
+                    memoKey += char(n >> 8);
+                    next[n].moves = -1;  // left out
+                }
+            }
+        }
         const auto found = memo.find(memoKey);
         if (found != memo.end()) {
             return found->second;
         }
-        if (++visited > budget.maxNodes || Elapsed() > budget.maxSeconds ||
-            (budget.cancel != nullptr && budget.cancel->load())) {
-            stopped = true;
+        if (!ordered && !Expand(position, usedMoves, usedActions, next)) {
             return 0;
         }
-        board.Restore(position);
-        std::vector<TMove> all = board.Slides();
-        const std::vector<TMove> others = board.Others(nullptr);
-        all.insert(all.end(), others.begin(), others.end());
         int64_t total = 0;
-        TSolverBoard::TKey child;
-        for (const TMove& move : all) {
-            const int nextMoves = usedMoves + (IsSlide(move) ? 1 : 0);
-            const int nextActions = usedActions + 1;
-            if (nextMoves > moves || nextActions > actions) {
+        for (const TNext& step : next) {
+            if (step.moves < 0) {
                 continue;
             }
-            board.Restore(position);
-            if (board.Play(move) != TSolverBoard::PLAYED) {
-                continue;
-            }
-            if (board.IsComplete()) {
-                total += 1;
-            } else if (nextMoves + board.LowerBound() <= moves) {
-                board.Key(child);
-                total += Count(TSolverBoard::TKey(child), nextMoves, nextActions);
-            }
+            total += step.complete
+                         ? 1
+                         : Count(step.key, step.moves, step.actions, &position, &step.move);
             if (total >= cap) {
                 total = cap;
                 break;
@@ -215,16 +264,63 @@ class TSolutionCounter {
         return total;
     }
 
+    // The actions from the position that stay within the optimum, each with where it leads;
+    // false when the budget has run out.
+    bool Expand(const TSolverBoard::TKey& position, int usedMoves, int usedActions,
+                std::vector<TNext>& next) {
+        if (++visited > budget.maxNodes || Elapsed() > budget.maxSeconds ||
+            (budget.cancel != nullptr && budget.cancel->load())) {
+            stopped = true;
+            return false;
+        }
+        board.Restore(position);
+        for (const TMove& move : Actions(board)) {
+            TNext step;
+            step.move = move;
+            step.moves = usedMoves + (IsSlide(move) ? 1 : 0);
+            step.actions = usedActions + 1;
+            if (step.moves > moves || step.actions > actions) {
+                continue;
+            }
+            board.Restore(position);
+            if (board.Play(move) != TSolverBoard::PLAYED) {
+                continue;
+            }
+            step.complete = board.IsComplete();
+            if (!step.complete && step.moves + board.LowerBound() > moves) {
+                continue;
+            }
+            board.Key(step.key);
+            next.push_back(std::move(step));
+        }
+        return true;
+    }
+
+    // Whether `first` then `second` (from `from`) can be played the other way round and end
+    // in the same position. An action that completes the level ends the game, so nothing is
+    // played after it.
+    bool Commutes(const TSolverBoard::TKey& from, const TMove& first, const TNext& second) {
+        probe.Restore(from);
+        if (probe.Play(second.move) != TSolverBoard::PLAYED || probe.IsComplete() ||
+            probe.Play(first) != TSolverBoard::PLAYED) {
+            return false;
+        }
+        probe.Key(swapped);
+        return swapped == second.key;
+    }
+
     double Elapsed() const {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     }
 
-    TSolverBoard board;
+    TSolverBoard board, probe;
     const int moves, actions;
     const int64_t cap;
     const TSolverOptions& budget;
+    const bool distinct;
     const std::chrono::steady_clock::time_point began;
     std::unordered_map<std::string, int64_t> memo;
+    TSolverBoard::TKey swapped;
     int64_t visited = 0;
     bool stopped = false;
 };
@@ -274,7 +370,15 @@ TLevelStats ComputeLevelStats(const TBoardState& start, const TLevelStatsOptions
     }
     int keeping = 0, slidesKeeping = 0;
     bool decided = solved;
-    std::unordered_map<std::string, int> optimumAfter;  // positions met twice are solved once
+    // Positions met twice are solved once: the fewest moves after the opening (-1 none within
+    // par, -2 unknown) and whether the level can still be completed (1, 0 a dead end, -1
+    // unknown).
+    struct TAfter {
+        int optimum = -2;
+        int alive = -1;
+    };
+    std::unordered_map<std::string, TAfter> after;
+    const int startPieces = PiecesLeft(start);
     for (const TMove& move : first) {
         board.Restore(root);
         if (board.Play(move) != TSolverBoard::PLAYED) {
@@ -293,28 +397,54 @@ TLevelStats ComputeLevelStats(const TBoardState& start, const TLevelStatsOptions
         }
         TSolverBoard::TKey key;
         board.Key(key);
-        auto found = optimumAfter.find(key);
-        if (found == optimumAfter.end()) {
+        auto found = after.find(key);
+        if (found == after.end()) {
+            const TBoardState position = board.Level().CaptureState();
             TSolverOptions bounded = options.solver;
             bounded.maxMoves = par - used;
-            const TSolverResult after = SolveLevel(board.Level().CaptureState(), bounded);
-            const bool none = after.result == TSolverResult::UNSOLVABLE || after.noneWithinMaxMoves;
-            const int value = after.result == TSolverResult::SOLVED ? after.moves : none ? -1 : -2;
-            found = optimumAfter.emplace(key, value).first;
+            const TSolverResult within = SolveLevel(position, bounded);
+            TAfter value;
+            if (within.result == TSolverResult::SOLVED) {
+                value = {within.moves, 1};
+            } else if (within.result == TSolverResult::UNSOLVABLE) {
+                value = {-1, 0};
+            } else if (within.noneWithinMaxMoves) {
+                // No way within par: is there one at all?
+                TSolverOptions any = options.solver;
+                any.maxNodes = std::min(options.solver.maxNodes, options.deadEndNodes);
+                const TSolverResult longer = SolveLevel(position, any);
+                value = {-1, longer.result == TSolverResult::SOLVED       ? 1
+                             : longer.result == TSolverResult::UNSOLVABLE ? 0
+                                                                          : -1};
+            }
+            found = after.emplace(key, value).first;
         }
-        if (found->second == -2) {
+        if (found->second.optimum == -2) {
             decided = false;
         }
-        const bool keeps = found->second >= 0 && found->second + used == par;
+        const bool keeps = found->second.optimum >= 0 && found->second.optimum + used == par;
         keeping += keeps ? 1 : 0;
         slidesKeeping += keeps && used == 1 ? 1 : 0;
+        if (found->second.alive < 0) {
+            stats.undecidedOpenings += 1;
+        } else if (found->second.alive == 0) {
+            stats.deadEndOpenings.push_back(move.ToString());
+            const TBoardState position = board.Level().CaptureState();
+            if (PiecesLeft(position) < startPieces ||
+                position.coinsCollected > start.coinsCollected ||
+                position.bananasCollected > start.bananasCollected) {
+                stats.temptingDeadEnds.push_back(move.ToString());
+            }
+        }
     }
     stats.firstMovesKeepingPar = decided ? keeping : -1;
     stats.firstSlidesKeepingPar = decided ? slidesKeeping : -1;
 
     if (solved) {
-        TSolutionCounter counter(start, stats.solve, options.solutionCap, options.solver);
-        stats.optimalSolutions = counter.Count(stats.optimalSolutionsCapped);
+        TSolutionCounter raw(start, stats.solve, options.solutionCap, options.solver, false);
+        stats.optimalSolutions = raw.Count(stats.optimalSolutionsCapped);
+        TSolutionCounter distinct(start, stats.solve, options.solutionCap, options.solver, true);
+        stats.distinctSolutions = distinct.Count(stats.distinctSolutionsCapped);
     }
 
     // Random play: legal actions drawn evenly, up to twice the par in moves.
@@ -374,6 +504,22 @@ std::string TLevelStats::Line() const {
         out << ", " << (optimalSolutionsCapped ? "at least " : "") << optimalSolutions
             << " shortest answers";
     }
+    if (distinctSolutions >= 0) {
+        out << " (" << (distinctSolutionsCapped ? "at least " : "") << distinctSolutions
+            << " up to the order of independent moves)";
+    }
+    if (solve.result == TSolverResult::SOLVED) {
+        out << ", " << deadEndOpenings.size() << " dead-end opening"
+            << (deadEndOpenings.size() == 1 ? "" : "s");
+        for (const std::string& move : deadEndOpenings) {
+            const bool tempting = std::find(temptingDeadEnds.begin(), temptingDeadEnds.end(),
+                                            move) != temptingDeadEnds.end();
+            out << " " << move << (tempting ? " (tempting)" : "");
+        }
+        if (undecidedOpenings > 0) {
+            out << ", " << undecidedOpenings << " openings undecided";
+        }
+    }
     if (playouts > 0) {
         out << ", random play completes " << playoutsCompleted << " of " << playouts;
     }
@@ -396,6 +542,13 @@ std::string TLevelStats::Json() const {
         << ", \"firstSlidesKeepingPar\": " << number(firstSlidesKeepingPar)
         << ", \"optimalSolutions\": " << number(optimalSolutions)
         << ", \"optimalSolutionsCapped\": " << (optimalSolutionsCapped ? "true" : "false")
+        << ", \"distinctSolutions\": " << number(distinctSolutions)
+        << ", \"distinctSolutionsCapped\": " << (distinctSolutionsCapped ? "true" : "false")
+        << ", \"openingsDeadEnd\": " << (solved ? std::to_string(deadEndOpenings.size()) : "null")
+        << ", \"openingsDeadEndMoves\": " << JsonList(deadEndOpenings)
+        << ", \"openingsTempting\": " << (solved ? std::to_string(temptingDeadEnds.size()) : "null")
+        << ", \"openingsTemptingMoves\": " << JsonList(temptingDeadEnds)
+        << ", \"openingsUndecided\": " << (solved ? std::to_string(undecidedOpenings) : "null")
         << ", \"playouts\": " << playouts << ", \"playoutsCompleted\": " << playoutsCompleted
         << ", \"randomSuccess\": "
         << (playouts > 0 ? std::to_string(double(playoutsCompleted) / double(playouts)) : "null")

@@ -1,7 +1,8 @@
 // The figures a level is judged by (see level-design.md): pieces and kinds, the features
 // present and those its shortest answer touches, par and the positions searched, the legal
-// first actions and how many keep par, how many shortest answers there are, and how often
-// random play completes it. One solver engine computes them all.
+// first actions and how many keep par, which of them leave the level unsolvable, how many
+// shortest answers there are (and how many once orders of independent moves are one), and how
+// often random play completes it. One solver engine computes them all.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +18,10 @@ struct TLevelStatsOptions {
     int playouts = 1000;
     unsigned seed = 1;
     int64_t solutionCap = 1000;  // shortest answers are counted up to this many
+    // Positions each search after a first move may expand to tell whether the level can still
+    // be completed (capped by solver.maxNodes); a dead end has to be proven by exhausting every
+    // way, so this is kept well below the proving search's budget.
+    int64_t deadEndNodes = 20000;
 };
 
 struct TLevelStats {
@@ -34,6 +39,16 @@ struct TLevelStats {
     int firstSlidesKeepingPar = -1;
     int64_t optimalSolutions = -1;  // -1 when a budget ran out first
     bool optimalSolutionsCapped = false;
+    // The shortest answers again, with two neighbouring actions that commute (either order is
+    // legal from that position and leads to the same position) counted in one order only.
+    int64_t distinctSolutions = -1;
+    bool distinctSolutionsCapped = false;
+    // First actions after which the level can no longer be completed, proven by search; the
+    // tempting ones among them make a match or collect a coin or a banana. Openings whose
+    // search ran out of budget are counted as undecided.
+    std::vector<std::string> deadEndOpenings;
+    std::vector<std::string> temptingDeadEnds;
+    int undecidedOpenings = 0;
     int playouts = 0;
     int playoutsCompleted = 0;
     double seconds = 0;

@@ -409,6 +409,63 @@ TEST_F(LevelToolTest, StatsDescribeEachLevel) {
     EXPECT_EQ(line.out.rfind("level 1: solved, par 1, 2 pieces", 0), 0u) << line.out;
 }
 
+// Shortest answers counted once per order of independent moves, and openings that leave the
+// level unsolvable: two pairs in rows of their own (either pair first is one answer), a pair
+// that meets only after a climb to the wall (order matters: nothing merges), and three of a
+// kind where matching two first strands the third (each such opening is a tempting dead end).
+TEST_F(LevelToolTest, StatsCountDistinctAnswersAndDeadEndOpenings) {
+    const std::string dir = MakeTempDir("distinct");
+    auto rows = [](int n) {
+        std::string text;
+        for (int i = 0; i < n; ++i) {
+            text += "    ..........\n";
+        }
+        return text;
+    };
+    const std::string text = "island Order Isle\n\nlevel Two pairs\npar 2\n    game\n" + rows(1) +
+                             "    .a......a.\n" + rows(3) + "    .b......b.\n" + rows(4) +
+                             "\nlevel Climb first\npar 2\n    game\n    .....#....\n"
+                             "    .a........\n" +
+                             rows(2) + "    .....a....\n" + rows(5) +
+                             "\nlevel Three of a kind\npar 5\n    game\n" + rows(1) +
+                             "    .a.a....a.\n" + rows(8);
+    ASSERT_TRUE(WriteFileAtomic(dir + "/order.txt", text));
+    const TRun run =
+        RunTool("level stats " + ShellQuote(dir + "/order.txt") + " --json --playouts 10");
+    ASSERT_EQ(run.code, 0) << run.out;
+    std::vector<std::string> lines;
+    std::istringstream in(run.out);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    ASSERT_EQ(lines.size(), 3u) << run.out;
+    const struct {
+        int level;
+        int raw, distinct, deadEnds, tempting;
+    } cases[] = {
+        {0, 8, 4, 0, 0},
+        {1, 2, 2, 0, 0},
+        {2, 48, 16, 4, 4},
+    };
+    for (const auto& c : cases) {
+        const std::string& json = lines[size_t(c.level)];
+        EXPECT_EQ(JsonInt(json, "optimalSolutions"), c.raw) << json;
+        EXPECT_EQ(JsonInt(json, "distinctSolutions"), c.distinct) << json;
+        EXPECT_EQ(JsonInt(json, "openingsDeadEnd"), c.deadEnds) << json;
+        EXPECT_EQ(JsonInt(json, "openingsTempting"), c.tempting) << json;
+        EXPECT_EQ(JsonInt(json, "openingsUndecided"), 0) << json;
+    }
+    EXPECT_NE(
+        lines[2].find("\"openingsDeadEndMoves\": [\"1,1,R\", \"3,1,L\", \"3,1,R\", \"8,1,L\"]"),
+        std::string::npos)
+        << lines[2];
+    const TRun line = RunTool("level stats " + ShellQuote(dir + "/order.txt") + " 2 --playouts 10");
+    EXPECT_NE(line.out.find("48 shortest answers (16 up to the order of independent moves), 4 "
+                            "dead-end openings 1,1,R (tempting)"),
+              std::string::npos)
+        << line.out;
+}
+
 // A climbed board is still one the solver proves at the par the generator wrote; the climb
 // only keeps changes that do not shorten the answer.
 TEST_F(LevelToolTest, GenerateWithClimbWritesAProvenPar) {

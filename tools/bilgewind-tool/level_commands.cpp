@@ -205,12 +205,14 @@ int Play(const std::vector<std::string>& args) {
 }
 
 // Options of level solve and level stats: [--json] [--nodes N] [--seconds S]
-// [--max-moves M] [--memory MB], and for stats [--playouts N] [--seed N].
+// [--max-moves M] [--memory MB], and for stats [--playouts N] [--seed N]
+// [--dead-end-nodes N].
 struct TSearchArgs {
     TSolverOptions solver;
     bool json = false;
     int playouts = 1000;
     unsigned seed = 1;
+    int64_t deadEndNodes = TLevelStatsOptions().deadEndNodes;
 };
 
 bool SearchOptions(const std::vector<std::string>& args, size_t from, bool stats,
@@ -238,6 +240,8 @@ bool SearchOptions(const std::vector<std::string>& args, size_t from, bool stats
             options.playouts = std::min(value, 1000000);
         } else if (stats && name == "--seed") {
             options.seed = unsigned(value);
+        } else if (stats && name == "--dead-end-nodes") {
+            options.deadEndNodes = value;
         } else {
             return false;
         }
@@ -360,7 +364,7 @@ int Solve(const std::vector<std::string>& args) {
 int Stats(const std::vector<std::string>& args) {
     const char* usage =
         "usage: level stats FILE.cbl|SRC.txt [INDEX] [--json] [--nodes N] [--seconds S] "
-        "[--max-moves M] [--memory MB] [--playouts N] [--seed N]";
+        "[--max-moves M] [--memory MB] [--playouts N] [--seed N] [--dead-end-nodes N]";
     TLevelsArg levels;
     TSearchArgs options;
     int code = 0;
@@ -371,6 +375,7 @@ int Stats(const std::vector<std::string>& args) {
     statsOptions.solver = options.solver;
     statsOptions.playouts = options.playouts;
     statsOptions.seed = options.seed;
+    statsOptions.deadEndNodes = options.deadEndNodes;
     int worst = 0;
     for (size_t n = levels.first; n < levels.last; ++n) {
         const TLevelStats stats =
