@@ -441,9 +441,11 @@ TLevelStats ComputeLevelStats(const TBoardState& start, const TLevelStatsOptions
     stats.firstSlidesKeepingPar = decided ? slidesKeeping : -1;
 
     if (solved) {
+        TSolverOptions counting = options.solver;
+        counting.maxSeconds = std::min(counting.maxSeconds, options.countSeconds);
         TSolutionCounter raw(start, stats.solve, options.solutionCap, options.solver, false);
         stats.optimalSolutions = raw.Count(stats.optimalSolutionsCapped);
-        TSolutionCounter distinct(start, stats.solve, options.solutionCap, options.solver, true);
+        TSolutionCounter distinct(start, stats.solve, options.solutionCap, counting, true);
         stats.distinctSolutions = distinct.Count(stats.distinctSolutionsCapped);
     }
 

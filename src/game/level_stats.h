@@ -22,6 +22,10 @@ struct TLevelStatsOptions {
     // be completed (capped by solver.maxNodes); a dead end has to be proven by exhausting every
     // way, so this is kept well below the proving search's budget.
     int64_t deadEndNodes = 20000;
+    // Seconds the count of distinct shortest answers may take (capped by solver.maxSeconds): on
+    // a deep level its order checks walk far more than the proof did, and a table over both
+    // islands should not wait minutes for one figure; a count that runs out reports none.
+    double countSeconds = 20;
 };
 
 struct TLevelStats {

@@ -206,13 +206,14 @@ int Play(const std::vector<std::string>& args) {
 
 // Options of level solve and level stats: [--json] [--nodes N] [--seconds S]
 // [--max-moves M] [--memory MB], and for stats [--playouts N] [--seed N]
-// [--dead-end-nodes N].
+// [--dead-end-nodes N] [--count-seconds S].
 struct TSearchArgs {
     TSolverOptions solver;
     bool json = false;
     int playouts = 1000;
     unsigned seed = 1;
     int64_t deadEndNodes = TLevelStatsOptions().deadEndNodes;
+    double countSeconds = TLevelStatsOptions().countSeconds;
 };
 
 bool SearchOptions(const std::vector<std::string>& args, size_t from, bool stats,
@@ -242,6 +243,8 @@ bool SearchOptions(const std::vector<std::string>& args, size_t from, bool stats
             options.seed = unsigned(value);
         } else if (stats && name == "--dead-end-nodes") {
             options.deadEndNodes = value;
+        } else if (stats && name == "--count-seconds") {
+            options.countSeconds = value;
         } else {
             return false;
         }
@@ -364,7 +367,8 @@ int Solve(const std::vector<std::string>& args) {
 int Stats(const std::vector<std::string>& args) {
     const char* usage =
         "usage: level stats FILE.cbl|SRC.txt [INDEX] [--json] [--nodes N] [--seconds S] "
-        "[--max-moves M] [--memory MB] [--playouts N] [--seed N] [--dead-end-nodes N]";
+        "[--max-moves M] [--memory MB] [--playouts N] [--seed N] [--dead-end-nodes N] "
+        "[--count-seconds S]";
     TLevelsArg levels;
     TSearchArgs options;
     int code = 0;
@@ -376,6 +380,7 @@ int Stats(const std::vector<std::string>& args) {
     statsOptions.playouts = options.playouts;
     statsOptions.seed = options.seed;
     statsOptions.deadEndNodes = options.deadEndNodes;
+    statsOptions.countSeconds = options.countSeconds;
     int worst = 0;
     for (size_t n = levels.first; n < levels.last; ++n) {
         const TLevelStats stats =
