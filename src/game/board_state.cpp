@@ -23,7 +23,9 @@ uint64_t MixBytes(uint64_t hash, const void* data, size_t size) {
         hash = Mix(hash, word);
     }
     uint64_t tail = 0;
-    std::memcpy(&tail, bytes + at, size - at);
+    if (at < size) {  // an empty buffer may have no address at all
+        std::memcpy(&tail, bytes + at, size - at);
+    }
     return Mix(hash, tail ^ (uint64_t(size) << 56));
 }
 
