@@ -208,12 +208,8 @@ int Play(const std::vector<std::string>& args) {
 // [--max-moves M] [--memory MB], and for stats [--playouts N] [--seed N]
 // [--dead-end-nodes N] [--count-seconds S].
 struct TSearchArgs {
-    TSolverOptions solver;
+    TLevelStatsOptions stats;  // its solver budgets serve level solve too
     bool json = false;
-    int playouts = 1000;
-    unsigned seed = 1;
-    int64_t deadEndNodes = TLevelStatsOptions().deadEndNodes;
-    double countSeconds = TLevelStatsOptions().countSeconds;
 };
 
 bool SearchOptions(const std::vector<std::string>& args, size_t from, bool stats,
@@ -230,21 +226,21 @@ bool SearchOptions(const std::vector<std::string>& args, size_t from, bool stats
             return false;
         }
         if (name == "--nodes") {
-            options.solver.maxNodes = value;
+            options.stats.solver.maxNodes = value;
         } else if (name == "--seconds") {
-            options.solver.maxSeconds = value;
+            options.stats.solver.maxSeconds = value;
         } else if (name == "--max-moves") {
-            options.solver.maxMoves = value;
+            options.stats.solver.maxMoves = value;
         } else if (name == "--memory") {
-            options.solver.maxMemoryBytes = int64_t(value) << 20;
+            options.stats.solver.maxMemoryBytes = int64_t(value) << 20;
         } else if (stats && name == "--playouts") {
-            options.playouts = std::min(value, 1000000);
+            options.stats.playouts = std::min(value, 1000000);
         } else if (stats && name == "--seed") {
-            options.seed = unsigned(value);
+            options.stats.seed = unsigned(value);
         } else if (stats && name == "--dead-end-nodes") {
-            options.deadEndNodes = value;
+            options.stats.deadEndNodes = value;
         } else if (stats && name == "--count-seconds") {
-            options.countSeconds = value;
+            options.stats.countSeconds = value;
         } else {
             return false;
         }
@@ -337,7 +333,7 @@ int Solve(const std::vector<std::string>& args) {
     const size_t first = levels.first, last = levels.last;
     int worst = 0;
     for (size_t n = first; n < last; ++n) {
-        const TSolverResult result = SolveLevel(*levels.contents.levels[n], options.solver);
+        const TSolverResult result = SolveLevel(*levels.contents.levels[n], options.stats.solver);
         if (options.json) {
             std::cout << result.Json() << "\n";
         } else {
@@ -375,16 +371,10 @@ int Stats(const std::vector<std::string>& args) {
     if (!ReadSearchArgs(args, usage, true, levels, options, code)) {
         return code;
     }
-    TLevelStatsOptions statsOptions;
-    statsOptions.solver = options.solver;
-    statsOptions.playouts = options.playouts;
-    statsOptions.seed = options.seed;
-    statsOptions.deadEndNodes = options.deadEndNodes;
-    statsOptions.countSeconds = options.countSeconds;
     int worst = 0;
     for (size_t n = levels.first; n < levels.last; ++n) {
         const TLevelStats stats =
-            ComputeLevelStats(levels.contents.levels[n]->CaptureState(), statsOptions);
+            ComputeLevelStats(levels.contents.levels[n]->CaptureState(), options.stats);
         const int recorded = levels.isSource ? levels.source.levels[n].par : -1;
         if (options.json) {
             std::string json = stats.Json();
