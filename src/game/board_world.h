@@ -15,6 +15,7 @@
 #include "game/hint_arrow.h"
 #include "game/item_delay.h"
 
+class TBoardPlayer;
 class TScore;
 
 class TBoardWorld {
@@ -30,7 +31,8 @@ class TBoardWorld {
     bool readsInput;
     // Set by the editor while it edits: hint texts are not looked up, specials draw plainly.
     bool editorMode = false;
-    TScore* scorePanel = nullptr;  // borrowed; may be null
+    TScore* scorePanel = nullptr;    // borrowed; may be null
+    TBoardPlayer* player = nullptr;  // who plays by hand (borrowed; null: from code only)
 
     std::vector<TItemDelay> itemDelays;
     std::vector<std::unique_ptr<TCoin>> coins;

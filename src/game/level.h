@@ -98,7 +98,7 @@ class TLevel {
     // The panel the board reports its score and moves to (null for none).
     void SetScore(TScore* panel) { world->scorePanel = panel; }
     // Who plays this board by hand (null: moves come from code only). Borrowed.
-    void SetPlayer(TBoardPlayer* hand) { player = hand; }
+    void SetPlayer(TBoardPlayer* hand) { world->player = hand; }
 
     void ClearLevel();
 
@@ -304,7 +304,6 @@ class TLevel {
 
     std::unique_ptr<TBoardWorld> ownWorld;
     TBoardWorld* world;
-    TBoardPlayer* player = nullptr;
     std::shared_ptr<const TLevelSetContents> levelSet;
     std::function<void(int levelIndex)> onLevelInit;
     int moves = 0;
