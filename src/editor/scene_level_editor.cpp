@@ -654,7 +654,7 @@ void TSceneLevelEditor::PlayLevel() {
     game.SetCurrentLevel(level->id);
     ForgetMsgTile();
     level->World().editorMode = false;
-    level->levelCount = 0;  // the set may have grown since the board last read it
+    level->SetLevelSet(ReadLevelSetToPlay(levelSetFile));  // as just saved
     level->levelCompleted = false;
     level->Restart(true);
     TMessageSystem::Clear();

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@ class TBoardServices;
 class TByteStream;
 class TGameEvent;
 class TScore;
+struct TLevelSetContents;
 
 class TLevel {
   public:
@@ -116,6 +118,9 @@ class TLevel {
     // was read before the damage.
     bool Load(TByteStream& stream);
     static bool SeekNextLevel(TByteStream& stream);
+    // The level set this board plays, read once by the board's owner: the board opens no
+    // file. Null (no set, or one that could not be read) leaves no level to load.
+    void SetLevelSet(std::shared_ptr<const TLevelSetContents> set);
     void InitLevelCount();
     // The level count the set's header declares (0 when it cannot be read): more than the
     // whole records means the set was cut short.
@@ -196,6 +201,11 @@ class TLevel {
     // --- items, blasts and lifecycle ---
     void Restart(bool clearEffects);
     void Init(int levelIndex, bool clearEffects, bool showGetReady);
+    // Called by every Init with the level's index, as the level starts: the game scene posts
+    // its metric there. The board itself reports nothing outside its services.
+    void SetLevelInitListener(std::function<void(int levelIndex)> listener) {
+        onLevelInit = std::move(listener);
+    }
     void InitGoldenFieldsCount();
     // False (and a game-over event) when the level is not in the set or is damaged.
     bool InitAndLoad(int levelIndex, bool clearEffects, bool showGetReady);
@@ -306,6 +316,8 @@ class TLevel {
 
     std::unique_ptr<TBoardWorld> ownWorld;
     TBoardWorld* world;
+    std::shared_ptr<const TLevelSetContents> levelSet;
+    std::function<void(int levelIndex)> onLevelInit;
     int moves = 0;
     TTilePtr offBoardTile;  // the hovered tile while it is off the board
     // The directions the sliding tile left each cell in during this slide (bits of DIR_*).

@@ -419,7 +419,9 @@ void TLevel::Init(int levelIndex, bool clearEffects, bool showGetReady) {
         ClearStaticParticles();
     }
     ClearDynamicParticles();
-    Services().MetricsAdd("INIT_LEVEL", "level=" + std::to_string(id));
+    if (onLevelInit) {
+        onLevelInit(id);
+    }
     undoCount = 0;
 }
 

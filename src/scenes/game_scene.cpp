@@ -16,6 +16,7 @@
 #include "game/game_services.h"
 #include "game/hint_arrow.h"
 #include "game/level.h"
+#include "game/level_set_file.h"
 #include "game/message_system.h"
 #include "game/particle_system.h"
 #include "game/score.h"
@@ -24,7 +25,6 @@
 #include "platform/platform.h"
 #include "player/user_profile.h"
 #include "scenes/captain_counsel.h"
-#include "scenes/play_start.h"
 #include "text/game_fonts.h"
 
 namespace {
@@ -132,8 +132,8 @@ int TSceneGame::OnEnter() {
 
     level = CreateLevel();
     level->World().editorMode = false;
-    // Whoever sent us here set the level set and level; its size is read here.
-    ReadLevelSetInfo();
+    // Whoever sent us here set the level set and level; the set is read here, once a visit.
+    HandLevelSet();
     level->InitAndLoad(TGame::GetInstance().GetCurrentLevel(), true, true);
     const TGameConfig& config = TGameConfig::GetInstance();
     counsel = std::make_unique<TCaptainCounsel>(config.GetHintPrice(), config.GetHintSeconds());
@@ -167,6 +167,16 @@ int TSceneGame::OnEnter() {
     return 0;
 }
 
+void TSceneGame::HandLevelSet() {
+    TGame& game = TGame::GetInstance();
+    std::shared_ptr<const TLevelSetContents> set = ReadLevelSetToPlay(game.GetCurrentLevelset());
+    if (set && set->HeaderRead()) {
+        game.SetIslandName(set->islandName);
+        game.SetLevelsCount(int(set->records.size()));
+    }
+    level->SetLevelSet(std::move(set));
+}
+
 std::unique_ptr<TLevel> TSceneGame::CreateLevel() {
     auto board = std::make_unique<TLevel>();
     board->SetTilesImage(tiles);
@@ -179,6 +189,8 @@ std::unique_ptr<TLevel> TSceneGame::CreateLevel() {
     board->SetTeleporterImage(teleporterImg);
     board->SetSparksImage(sparksImg);
     board->SetExplosionImage(explosionImg);
+    board->SetLevelInitListener(
+        [](int levelIndex) { TMetrics::Add("INIT_LEVEL", "level=" + std::to_string(levelIndex)); });
     return board;
 }
 

@@ -114,6 +114,8 @@ class TSceneGame : public TScene {
     void HandleBoardKeys();
     void RenderBoardCursor();
     void DropArtwork();
+    // Reads the current level set (TGame) and hands it to the board, which opens no file.
+    void HandLevelSet();
 
     // The widgets: buttons, requesters and the options window.
     void CreateButtons();
