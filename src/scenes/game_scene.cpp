@@ -178,17 +178,19 @@ void TSceneGame::HandLevelSet() {
 }
 
 std::unique_ptr<TLevel> TSceneGame::CreateLevel() {
+    boardView.SetTilesImage(tiles);
+    boardView.SetHoverBoxImage(hoverBox);
+    boardView.SetArrowImage(arrows);
+    boardView.SetMonkeyImage(monkey, monkeyShadow);
+    boardView.SetBananaImage(banana);
+    boardView.SetCoinsImage(coinsImg);
+    boardView.SetTeleporterImage(teleporterImg);
+    boardView.SetSparksImage(sparksImg);
+    boardView.SetExplosionImage(explosionImg);
     auto board = std::make_unique<TLevel>();
-    board->SetTilesImage(tiles);
-    board->SetHoverBoxImage(hoverBox);
-    board->SetArrowImage(arrows);
-    board->SetMonkeyImage(monkey, monkeyShadow);
-    board->SetBananaImage(banana);
-    board->SetCoinsImage(coinsImg);
+    boardView.Attach(*board);
     board->SetScore(score.get());
-    board->SetTeleporterImage(teleporterImg);
-    board->SetSparksImage(sparksImg);
-    board->SetExplosionImage(explosionImg);
+    board->SetPlayer(&boardPointer);
     board->SetLevelInitListener(
         [](int levelIndex) { TMetrics::Add("INIT_LEVEL", "level=" + std::to_string(levelIndex)); });
     return board;
@@ -210,6 +212,7 @@ void TSceneGame::DropArtwork() {
                              &bootyImg, &captainBilgewind, &parrotImg, &hintArrow}) {
         image->reset();
     }
+    boardView = TBoardView();
 }
 
 int TSceneGame::Update() {
@@ -412,7 +415,7 @@ int TSceneGame::Render() {
         TParticleSystem::GetInstance().Render(TParticleSystem::MGR_BACKGROUND);
     }
     score->Render();
-    level->RenderMonkey();
+    boardView.RenderMonkey(*level);
 
     if (gui) {
         platform.DrawImage(*gui, 0, 0);
@@ -425,8 +428,8 @@ int TSceneGame::Render() {
         platform.DrawImage(*captainBilgewind, 190, bob, int(captainBilgewindFrame));
     }
 
-    // The board draws its explosion sprites with it.
-    level->Render();
+    // The board's explosion sprites are drawn with it.
+    boardView.Render(*level, &boardPointer);
     if (counsel) {
         counsel->RenderHint();
     }
@@ -441,8 +444,8 @@ int TSceneGame::Render() {
         TParticleSystem::GetInstance().Render(TParticleSystem::MGR_FOREGROUND);
     }
     RenderButtons();
-    level->RenderBananas();
-    THintArrow::RenderAll(level->World());
+    boardView.RenderBananas(*level);
+    boardView.RenderHintArrows(*level);
     if (counsel) {
         counsel->RenderThinking(*gameFonts->small);
     }
