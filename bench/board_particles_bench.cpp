@@ -12,6 +12,8 @@
 #include "app/game_event.h"
 #include "app/input_controller_mouse.h"
 #include "bench_clock.h"
+#include "board_input/board_pointer.h"
+#include "board_view/board_view.h"
 #include "busy_board.h"
 #include "game/banana.h"
 #include "game/coin.h"
@@ -76,6 +78,8 @@ struct TGameFrameBench {
     TParticleSystem* system = nullptr;
     std::unique_ptr<TScore> panel;
     std::unique_ptr<TLevel> level;
+    TBoardView view;
+    TBoardPointer pointer;
     TImagePtr background;
     int direction = TLevelStates::DIR_RIGHT;
 
@@ -92,15 +96,17 @@ struct TGameFrameBench {
         panel = std::make_unique<TScore>();
         level = std::make_unique<TLevel>();
         level->SetScore(panel.get());
-        level->SetTilesImage(platform.CreateImageFromPixmap(TileStrip(), 36, 36, TTile::NO_TILES));
+        level->SetPlayer(&pointer);
+        view.SetTilesImage(platform.CreateImageFromPixmap(TileStrip(), 36, 36, TTile::NO_TILES));
         auto banana = platform.CreateImageFromPixmap(Solid(40, 20, 240, 210, 40));
         banana->MidHandle();
-        level->SetBananaImage(banana);
-        level->SetMonkeyImage(platform.CreateImageFromPixmap(Solid(90, 140, 120, 80, 40)),
-                              platform.CreateImageFromPixmap(Solid(90, 20, 10, 10, 10)));
+        view.SetBananaImage(banana);
+        view.SetMonkeyImage(platform.CreateImageFromPixmap(Solid(90, 140, 120, 80, 40)),
+                            platform.CreateImageFromPixmap(Solid(90, 20, 10, 10, 10)));
         auto teleporter = platform.CreateImageFromPixmap(Solid(40, 40, 90, 40, 200));
         teleporter->MidHandle();
-        level->SetTeleporterImage(teleporter);
+        view.SetTeleporterImage(teleporter);
+        view.Attach(*level);
         background = platform.CreateImageFromPixmap(Solid(800, 600, 30, 50, 70));
         BuildBoard(*level);
         auto& mouse = TInputControllerMouse::GetInstance();
@@ -150,12 +156,12 @@ struct TGameFrameBench {
         if (particles) {
             system->Render(TParticleSystem::MGR_BACKGROUND);
         }
-        level->RenderMonkey();
-        level->Render();
+        view.RenderMonkey(*level);
+        view.Render(*level, &pointer);
         if (particles) {
             system->Render(TParticleSystem::MGR_FOREGROUND);
         }
-        level->RenderBananas();
+        view.RenderBananas(*level);
         if (particles) {
             system->Render(TParticleSystem::MGR_LVLCOMPLETE);
         }

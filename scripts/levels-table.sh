@@ -34,7 +34,8 @@ cat <<'HEAD'
 
 Made by `make levels-table` from `bilgewind-tool level stats --json` (1000 random playouts per
 level, seed 1); do not edit by hand. Columns: par (fewest moves); pieces / kinds / shapes;
-positions the proving search expanded; first moves keeping par of all legal first moves;
+positions the proving search expanded; first moves keeping par of all legal first moves
+(with items, every drop of a stopper or hammer counts; "slides" then gives the slides alone);
 optimal move sequences, and the same with the orders of independent moves as one (≥ 1000
 means capped); first moves that leave the level unsolvable (how many of them tempt with a
 match or a coin, and "+ N?" for openings the search could not decide); random play
@@ -57,7 +58,8 @@ for island in "${islands[@]}"; do
             ($titles | split("\n")) as $t |
             def capped(n; c): if c then "≥ 1000" else (n // "?") end;
             "| \(.level) | \($t[.level]) | \(.par // "?") | \(.pieces)/\(.kinds)/\(.shapes) | " +
-            "\(.positions) | \(.firstMovesKeepingPar // "?")/\(.firstMoves) | " +
+            "\(.positions) | \(.firstMovesKeepingPar // "?")/\(.firstMoves)" +
+            "\(if .firstSlides != .firstMoves then " (slides \(.firstSlidesKeepingPar // "?")/\(.firstSlides))" else "" end) | " +
             "\(capped(.optimalSolutions; .optimalSolutionsCapped)) | " +
             "\(capped(.distinctSolutions; .distinctSolutionsCapped)) | " +
             "\(.openingsDeadEnd // "?") (\(.openingsTempting // "?"))" +

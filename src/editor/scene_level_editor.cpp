@@ -620,12 +620,12 @@ int TSceneLevelEditor::Render() {
     if (gui) {
         gfx.DrawImage(*gui, 0, 0);
     }
-    level->Render();
+    boardView.Render(*level, &boardPointer);
     // Coins hide under the pieces in play; here each shows as a small coin in its cell.
     gfx.SetScale(0.5f, 0.5f);
     gfx.SetAlpha(0.75f);
     gfx.SetOrigin(9, 9);
-    level->RenderLayer(C);
+    boardView.RenderLayer(*level, C);
     gfx.SetOrigin(0, 0);
     gfx.SetAlpha(1);
     gfx.SetScale(1, 1);
@@ -654,7 +654,7 @@ void TSceneLevelEditor::PlayLevel() {
     game.SetCurrentLevel(level->id);
     ForgetMsgTile();
     level->World().editorMode = false;
-    level->levelCount = 0;  // the set may have grown since the board last read it
+    level->SetLevelSet(ReadLevelSetToPlay(levelSetFile));  // as just saved
     level->levelCompleted = false;
     level->Restart(true);
     TMessageSystem::Clear();

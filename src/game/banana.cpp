@@ -67,16 +67,8 @@ bool TBanana::Update(TBoardWorld& world) {
     return y <= 600 + (img ? float(img->Height()) : 0.0f);
 }
 
-void TBanana::Render() const {
-    DrawFalling(img, x, y, 0, zoom, alpha, rotation);
-}
-
 void TBanana::UpdateAll(TBoardWorld& world) {
     UpdateSpriteList(world.bananas, [&world](TBanana& banana) { return banana.Update(world); });
-}
-
-void TBanana::RenderAll(const TBoardWorld& world) {
-    RenderSpriteList(world.bananas, [](const TBanana& banana) { banana.Render(); });
 }
 
 size_t TBanana::Count(const TBoardWorld& world) {

@@ -21,10 +21,8 @@ class TBanana {
                            TImagePtr image);
     // False once the banana is caught or gone.
     bool Update(TBoardWorld& world);
-    void Render() const;
     static void ClearAll(TBoardWorld& world);
     static void UpdateAll(TBoardWorld& world);
-    static void RenderAll(const TBoardWorld& world);
     static size_t Count(const TBoardWorld& world);
     static std::vector<std::unique_ptr<TBanana>>& List(TBoardWorld& world);
 

@@ -6,7 +6,6 @@
 #include "game/board_world.h"
 #include "game/game_services.h"
 #include "game/sprite_list.h"
-#include "platform/platform.h"
 
 std::vector<std::unique_ptr<TCoin>>& TCoin::List(TBoardWorld& world) {
     return world.coins;
@@ -47,16 +46,8 @@ bool TCoin::Update(TBoardWorld& world) {
     return alpha >= 0;
 }
 
-void TCoin::Render() const {
-    DrawFalling(img, x, y, int(frame), zoom, alpha);
-}
-
 void TCoin::UpdateAll(TBoardWorld& world) {
     UpdateSpriteList(world.coins, [&world](TCoin& coin) { return coin.Update(world); });
-}
-
-void TCoin::RenderAll(const TBoardWorld& world) {
-    RenderSpriteList(world.coins, [](const TCoin& coin) { coin.Render(); });
 }
 
 size_t TCoin::Count(const TBoardWorld& world) {

@@ -21,9 +21,7 @@ class TCoin {
     static void Create(TBoardWorld& world, float x, float y, TImagePtr image);
     // False once the coin is caught or gone.
     bool Update(TBoardWorld& world);
-    void Render() const;
     static void UpdateAll(TBoardWorld& world);
-    static void RenderAll(const TBoardWorld& world);
     static size_t Count(const TBoardWorld& world);
     static std::vector<std::unique_ptr<TCoin>>& List(TBoardWorld& world);
 

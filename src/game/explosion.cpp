@@ -3,13 +3,12 @@
 #include "game/board_world.h"
 #include "game/game_services.h"
 #include "game/sprite_list.h"
-#include "platform/platform.h"
 
 void TLQExplosion::Init(TBoardWorld& world) {
     world.explosions.clear();
 }
 
-void TLQExplosion::Create(TBoardWorld& world, int x, int y, TImagePtr image) {
+void TLQExplosion::Create(TBoardWorld& world, int x, int y) {
     if (!world.services.WantsExplosionSprites()) {
         return;  // particle effects are shown instead
     }
@@ -19,7 +18,6 @@ void TLQExplosion::Create(TBoardWorld& world, int x, int y, TImagePtr image) {
     sprite->r = world.services.Rand(1, 255);
     sprite->g = world.services.Rand(1, 255);
     sprite->B = world.services.Rand(1, 255);
-    sprite->IMG = std::move(image);
     world.explosions.push_back(std::move(sprite));
 }
 
@@ -28,23 +26,8 @@ bool TLQExplosion::Update() {
     return frame < 24;
 }
 
-void TLQExplosion::render() const {
-    if (!IMG) {
-        return;
-    }
-    Platform().SetColor(r, g, B);
-    Platform().DrawImage(*IMG, float(X), float(Y), int(frame));
-}
-
 void TLQExplosion::UpdateAll(TBoardWorld& world) {
     UpdateSpriteList(world.explosions, [](TLQExplosion& sprite) { return sprite.Update(); });
-}
-
-void TLQExplosion::RenderAll(const TBoardWorld& world) {
-    RenderSpriteList(world.explosions, [](const TLQExplosion& sprite) { sprite.render(); });
-    if (HasPlatform()) {
-        Platform().SetColor(255, 255, 255);
-    }
 }
 
 size_t TLQExplosion::Count(const TBoardWorld& world) {

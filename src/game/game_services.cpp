@@ -13,7 +13,6 @@
 #include "game/message_system.h"
 #include "game/particle_system.h"
 #include "game/proven_pars.h"
-#include "metrics/metrics.h"
 #include "platform/platform.h"
 #include "player/achievement_mgr.h"
 #include "player/user_profile.h"
@@ -248,10 +247,6 @@ void TGameServices::ClearForegroundParticles() {
     if (ParticlesStarted()) {
         TParticleSystem::GetInstance().ClearAll(TParticleSystem::MGR_FOREGROUND);
     }
-}
-
-void TGameServices::MetricsAdd(const std::string& kind, const std::string& query) {
-    TMetrics::Add(kind, query);
 }
 
 namespace {

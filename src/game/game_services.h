@@ -87,8 +87,6 @@ class TBoardServices {
     virtual void MoveParticle(int effect, float x, float y) = 0;
     virtual void ClearForegroundParticles() = 0;
 
-    virtual void MetricsAdd(const std::string& kind, const std::string& query) = 0;
-
     // Which level set is played, its island and the current level.
     virtual TGame& Game() = 0;
 };
@@ -97,7 +95,7 @@ class TBoardServices {
 class TGameServices : public TBoardServices {
   public:
     // The one way to the game's own services (sound, texts, input, profile, particles,
-    // metrics, the message queue), for the board and for the screens around it.
+    // the message queue), for the board and for the screens around it.
     static TGameServices& GetInstance();
 
     void PlaySfx(const std::string& file, float volume = 1.0f, float pan = 0.0f) override;
@@ -139,7 +137,6 @@ class TGameServices : public TBoardServices {
     void HardKillParticle(int effect) override;
     void MoveParticle(int effect, float x, float y) override;
     void ClearForegroundParticles() override;
-    void MetricsAdd(const std::string& kind, const std::string& query) override;
     TGame& Game() override;
 
     // What the screens around the board need besides.
@@ -163,7 +160,7 @@ class TGameServices : public TBoardServices {
 };
 
 // Does nothing outside itself: no sound, no texts (a text is its key), no mouse, no profile
-// (it answers as a fresh profile would), no achievements, no particles, no metrics. Random
+// (it answers as a fresh profile would), no achievements, no particles. Random
 // numbers come from its own generator and the game state is its own. Events the board
 // raises go to `onEvent` when set (a driver that handles the actors' events), else nowhere.
 class TSilentServices : public TBoardServices {
@@ -208,7 +205,6 @@ class TSilentServices : public TBoardServices {
     void HardKillParticle(int) override {}
     void MoveParticle(int, float, float) override {}
     void ClearForegroundParticles() override {}
-    void MetricsAdd(const std::string&, const std::string&) override {}
     TGame& Game() override { return *game; }
 
     std::function<void(TGameEventPtr)> onEvent;

@@ -1,5 +1,6 @@
 // Arrows that point at a hint tile or a place on the screen for a while. The list belongs
-// to the board's world; the scene adds the arrows its board's events ask for.
+// to the board's world; the scene adds the arrows its board's events ask for, and the
+// board view draws them.
 #pragma once
 
 #include <memory>
@@ -15,10 +16,7 @@ class THintArrow {
     static THintArrow* Add(TBoardWorld& world, int x, int y, int endTime, TImagePtr image);
     static void Remove(TBoardWorld& world, const THintArrow* arrow);
     static void UpdateAll(TBoardWorld& world);
-    static void RenderAll(const TBoardWorld& world);
     static size_t Count(const TBoardWorld& world);
-    // now: the milliseconds clock.
-    void render(int now) const;
 
     TImagePtr IMG;
     int endTime = 0;

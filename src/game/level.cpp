@@ -1,14 +1,9 @@
 #include "game/level.h"
 
-#include <cmath>
-
 #include "app/game_event.h"
-#include "game/banana.h"
 #include "game/coin.h"
-#include "game/explosion.h"
 #include "game/game_services.h"
 #include "game/item_delay.h"
-#include "platform/platform.h"
 
 TLevel::TLevel() : TLevel(TGameServices::GetInstance()) {}
 
@@ -63,16 +58,6 @@ TTile* TLevel::GetTileFromScreenCoords(int x, int y, int layer) const {
         return nullptr;
     }
     return GetTile(layer, px, py);
-}
-
-bool TLevel::IsPointerOverPlayfield() const {
-    if (!world->readsInput) {
-        return false;
-    }
-    const float x = Services().MouseX();
-    const float y = Services().MouseY();
-    return x > float(TTile::CellLeft(0)) && x < float(TTile::CellLeft(WIDTH)) &&
-           y > float(TTile::CellTop(0)) && y < float(TTile::CellTop(HEIGHT));
 }
 
 TTile* TLevel::SetTile(int layer, int x, int y, int kind, const std::string& locaKey) {
@@ -181,10 +166,6 @@ void TLevel::SetBananaImage(TImagePtr image) {
     monkey.SetBananaImage(std::move(image));
 }
 
-void TLevel::SetMonkeyImage(TImagePtr image, TImagePtr shadow) {
-    monkey.SetMonkeyImage(std::move(image), std::move(shadow));
-}
-
 void TLevel::ClearLevel() {
     comboCounter = 0;
     goldenFieldsCount = 0;
@@ -205,134 +186,4 @@ void TLevel::ClearLevel() {
             }
         }
     }
-}
-
-// ---------------------------------------------------------------- drawing
-
-void TLevel::Render() {
-    if (!HasPlatform() || !Platform().DisplayOpen()) {
-        return;
-    }
-    RenderLayer(LAYER_SPECIALS);
-    RenderLayer(LAYER_GAME);
-    RenderForegroundLayer();
-    TLQExplosion::RenderAll(*world);
-    TPlatform& platform = Platform();
-    if (hoveredTile != nullptr) {
-        const float x = float(hoveredTile->GetScreenX());
-        const float y = float(hoveredTile->GetScreenY());
-        if (state == STATE_WAITING_FOR_PLAYERS_NEXT_MOVE && hoverBox) {
-            platform.DrawImage(*hoverBox, x - 2, y - 2);
-        }
-        if (arrows) {
-            switch (arrowDirection) {
-                case TLevelStates::DIR_RIGHT:
-                    platform.DrawImage(*arrows, x + 38, y, 2);
-                    break;
-                case TLevelStates::DIR_LEFT:
-                    platform.DrawImage(*arrows, x - 43, y, 0);
-                    break;
-                case TLevelStates::DIR_DOWN:
-                    platform.DrawImage(*arrows, x, y + 39, 3);
-                    break;
-                case TLevelStates::DIR_UP:
-                    platform.DrawImage(*arrows, x, y - 43, 1);
-                    break;
-                default:
-                    break;
-            }
-        }
-        if (state == STATE_USE_SPECIAL_ITEM && IsPointerOverPlayfield()) {
-            RenderSpecialItem();
-        }
-    }
-    if (teleporter) {
-        teleporter->render();
-    }
-    TCoin::RenderAll(*world);
-}
-
-void TLevel::RenderLayer(int layer) {
-    if (!tiles || layer < 0 || layer >= LAYERS) {
-        return;
-    }
-    TPlatform& platform = Platform();
-    const int t = platform.Millisecs() / 15;
-    const int pulse = int(220.0 + 35.0 * std::sin(double(t) * 3.14159265358979 / 180.0));
-    for (int x = 0; x < WIDTH; ++x) {
-        for (int y = 0; y < HEIGHT; ++y) {
-            const TTile* tile = GetTile(layer, x, y);
-            if (tile == nullptr || !TTile::IsValidId(tile->id)) {
-                continue;
-            }
-            const float sx = float(tile->GetScreenX());
-            const float sy = float(tile->GetScreenY());
-            if (layer != LAYER_SPECIALS) {
-                platform.DrawImage(*tiles, sx, sy, tile->id);
-                continue;
-            }
-            if (tile->id == TTile::ICE) {
-                continue;  // drawn over the game tile
-            }
-            if (world->editorMode) {
-                platform.DrawImage(*tiles, sx, sy, tile->id);
-                continue;
-            }
-            if (tile->id == TTile::TELEPORTER) {
-                continue;  // animated in the foreground
-            }
-            if (TTile::IsArrow(tile->id) || tile->id == TTile::PAINT_POT) {
-                platform.SetColor(pulse, pulse, pulse);
-                platform.DrawImage(*tiles, sx, sy, tile->id);
-                platform.SetColor(255, 255, 255);
-                continue;
-            }
-            int frame = tile->id;
-            if (frame == TTile::SPIKE_ACTIVATED && GetTile(LAYER_GAME, x, y) != nullptr) {
-                frame = TTile::SPIKE_BASE;
-            }
-            platform.DrawImage(*tiles, sx, sy, frame);
-        }
-    }
-}
-
-void TLevel::RenderForegroundLayer() {
-    TPlatform& platform = Platform();
-    for (int x = 0; x < WIDTH; ++x) {
-        for (int y = 0; y < HEIGHT; ++y) {
-            const TTile* tile = GetTile(LAYER_SPECIALS, x, y);
-            if (tile == nullptr) {
-                continue;
-            }
-            if (tile->id == TTile::ICE && tiles) {
-                platform.DrawImage(*tiles, float(tile->GetScreenX()), float(tile->GetScreenY()),
-                                   TTile::ICE);
-            } else if (tile->id == TTile::TELEPORTER && teleporterImage) {
-                platform.DrawImage(*teleporterImage, float(tile->CentreX()), float(tile->CentreY()),
-                                   int(teleporterFrame));
-            }
-        }
-    }
-}
-
-void TLevel::RenderSpecialItem() {
-    TPlatform& platform = Platform();
-    const int mx = int(Services().MouseX());
-    const int my = int(Services().MouseY());
-    if (hoverSpecialItem && hoverBox) {
-        const int cx = GetPosXFromScreenX(mx, true);
-        const int cy = GetPosYFromScreenY(my, true);
-        platform.DrawImage(*hoverBox, float(TTile::CellLeft(cx)), float(TTile::CellTop(cy)));
-    }
-    if (hoveredTile != nullptr && tiles) {
-        platform.DrawImage(*tiles, float(mx - 11), float(my - 11), hoveredTile->id);
-    }
-}
-
-void TLevel::RenderMonkey() {
-    monkey.Render();
-}
-
-void TLevel::RenderBananas() {
-    TBanana::RenderAll(*world);
 }

@@ -1,15 +1,18 @@
 // The board: a 10 x 10 grid of cells on three layers (hidden coins, game tiles, floor
-// markings), the rules of a sliding move, and how the board draws itself. A board is a
-// value of its own: its module state lives in its world (board_world.h) and everything
-// outside it is reached through the world's services, so any number of boards can live
-// in one process without disturbing each other or the running game.
+// markings) and the rules of a sliding move. The board neither draws nor reads the mouse: the
+// board view (board_view/) draws it and the board pointer (board_input/) plays it by hand
+// through TBoardPlayer. A board is a value of its own: its module state lives in its world
+// (board_world.h) and everything outside it is reached through the world's services, so any number
+// of boards can live in one process without disturbing each other or the running game.
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "game/board_player.h"
 #include "game/board_state.h"
 #include "game/board_world.h"
 #include "game/level_states.h"
@@ -23,6 +26,7 @@ class TBoardServices;
 class TByteStream;
 class TGameEvent;
 class TScore;
+struct TLevelSetContents;
 
 class TLevel {
   public:
@@ -46,8 +50,8 @@ class TLevel {
         MOVE_NOT_SELECTABLE  // a click found nothing to open or set off
     };
 
-    // A board in a world of its own that reaches the game's real services and reads the
-    // mouse, as the game's board always has.
+    // A board in a world of its own that reaches the game's real services; its coins and
+    // bananas are caught by the pointer.
     TLevel();
     // A board in a world of its own with these services; readsInput false for a board
     // driven only from code (see TBoardWorld).
@@ -65,7 +69,6 @@ class TLevel {
     static int GetPosXFromScreenX(int x, bool bounded);
     static int GetPosYFromScreenY(int y, bool bounded);
     TTile* GetTileFromScreenCoords(int x, int y, int layer) const;
-    bool IsPointerOverPlayfield() const;
     static bool IsPositionAvailable(int x, int y) {
         return x >= 0 && x < WIDTH && y >= 0 && y < HEIGHT;
     }
@@ -86,28 +89,18 @@ class TLevel {
     // Puts a new tile of that kind into the cell (replacing what was there); id -1 empties it.
     TTile* SetTile(int layer, int x, int y, int id, const std::string& locaKey = "");
 
-    // --- images and panel ---
+    // --- shapes, panel and player ---
+    // The images whose sizes the rules use: each tile keeps the tile strip, flying coins and
+    // bananas fall and are caught by their picture's size. The board view hands them over.
     void SetTilesImage(TImagePtr image) { tiles = std::move(image); }
     void SetBananaImage(TImagePtr image);
-    void SetExplosionImage(TImagePtr image) { explosionImg = std::move(image); }
-    void SetTeleporterImage(TImagePtr image) { teleporterImage = std::move(image); }
-    void SetSparksImage(TImagePtr image) { sparksImage = std::move(image); }
-    void SetHoverBoxImage(TImagePtr image) { hoverBox = std::move(image); }
     void SetCoinsImage(TImagePtr image) { imgCoins = std::move(image); }
-    void SetArrowImage(TImagePtr image) { arrows = std::move(image); }
-    void SetMonkeyImage(TImagePtr image, TImagePtr shadow);
     // The panel the board reports its score and moves to (null for none).
     void SetScore(TScore* panel) { world->scorePanel = panel; }
+    // Who plays this board by hand (null: moves come from code only). Borrowed.
+    void SetPlayer(TBoardPlayer* hand) { player = hand; }
 
     void ClearLevel();
-
-    // --- drawing ---
-    void Render();
-    void RenderLayer(int layer);
-    void RenderForegroundLayer();
-    void RenderSpecialItem();
-    void RenderMonkey();
-    void RenderBananas();
 
     // --- level-set file ---
     void Save(TByteStream& stream) const;
@@ -116,6 +109,9 @@ class TLevel {
     // was read before the damage.
     bool Load(TByteStream& stream);
     static bool SeekNextLevel(TByteStream& stream);
+    // The level set this board plays, read once by the board's owner: the board opens no
+    // file. Null (no set, or one that could not be read) leaves no level to load.
+    void SetLevelSet(std::shared_ptr<const TLevelSetContents> set);
     void InitLevelCount();
     // The level count the set's header declares (0 when it cannot be read): more than the
     // whole records means the set was cut short.
@@ -142,7 +138,10 @@ class TLevel {
     void RemoveTile(int x, int y, float factor);
     bool AreTheTilesTheSame(int x1, int y1, int x2, int y2) const;
     bool IsMovingPossible() const;
+    // Does the pending destructions, else asks the player for a move.
     void WaitingForPlayersNextMove();
+    // The tile the player points at while the board waits (null for none).
+    void HoverTile(TTile* tile);
 
     // Starts a move of the tile at (x, y) towards direction; the mouse starts its moves
     // through here too. Tools and solvers play through this.
@@ -196,6 +195,11 @@ class TLevel {
     // --- items, blasts and lifecycle ---
     void Restart(bool clearEffects);
     void Init(int levelIndex, bool clearEffects, bool showGetReady);
+    // Called by every Init with the level's index, as the level starts: the game scene posts
+    // its metric there. The board itself reports nothing outside its services.
+    void SetLevelInitListener(std::function<void(int levelIndex)> listener) {
+        onLevelInit = std::move(listener);
+    }
     void InitGoldenFieldsCount();
     // False (and a game-over event) when the level is not in the set or is damaged.
     bool InitAndLoad(int levelIndex, bool clearEffects, bool showGetReady);
@@ -208,8 +212,8 @@ class TLevel {
     void CompleteAndGoToNextLevel();
     void UpdateSpecialItems();
     bool PickUpItem(int x, int y);
-    // Whether the carried item may be dropped on (x, y); sets hoverSpecialItem.
-    bool CanDropSpecialItem(int x, int y);
+    // Whether the carried item may be dropped on (x, y).
+    bool CanDropSpecialItem(int x, int y) const;
     // Whether an item of that kind, carried from (homeX, homeY), may be dropped on (x, y).
     bool ItemMayDrop(int itemId, int homeX, int homeY, int x, int y) const;
     // Drops the carried item on (x, y), or sends it home when it may not go there.
@@ -236,12 +240,9 @@ class TLevel {
     TImagePtr tiles;
     std::vector<std::string> levelStates;
     TTile* hoveredTile = nullptr;
-    TImagePtr hoverBox;
     bool selected = false;
     int state = STATE_WAITING_FOR_PLAYERS_NEXT_MOVE;
-    bool hoverSpecialItem = false;
     int noOfCoins = 0;
-    TImagePtr arrows;
     int arrowDirection = 0;
     int moveDirection = 0;
     TImagePtr imgCoins;
@@ -262,9 +263,7 @@ class TLevel {
     int allCoins = 0;
     int coinsCollected = 0, bananasCollected = 0, bananasLaunched = 0;
     std::string achievementsAtStart;
-    TImagePtr teleporterImage;
     float teleporterFrame = 0;
-    TImagePtr explosionImg, sparksImage;
     bool parrot = false;
     int playTickSound = 0;
     bool skipNextSaveState = false;
@@ -286,7 +285,6 @@ class TLevel {
     // Notes the cell the sliding tile entered and the way it goes on; a second visit the
     // same way ends the slide, which would otherwise circle for ever.
     void NoteSlideVisit(const TTile* tile);
-    int DragDirection(const TTile& tile, int mx, int my) const;
     void EndMove();
     void TeleporterExit();
     void StartExplosion(int cx, int cy, const std::string& effectName);
@@ -306,6 +304,9 @@ class TLevel {
 
     std::unique_ptr<TBoardWorld> ownWorld;
     TBoardWorld* world;
+    TBoardPlayer* player = nullptr;
+    std::shared_ptr<const TLevelSetContents> levelSet;
+    std::function<void(int levelIndex)> onLevelInit;
     int moves = 0;
     TTilePtr offBoardTile;  // the hovered tile while it is off the board
     // The directions the sliding tile left each cell in during this slide (bits of DIR_*).

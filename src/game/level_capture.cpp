@@ -104,7 +104,6 @@ void TLevel::RestoreCells(const TBoardState& position, const TCellSet* cells) {
         ReleaseTile(std::move(offBoardTile));
     }
     selected = false;
-    hoverSpecialItem = false;
     arrowDirection = TLevelStates::DIR_NONE;
     moveDirection = TLevelStates::DIR_NONE;
     state = STATE_WAITING_FOR_PLAYERS_NEXT_MOVE;

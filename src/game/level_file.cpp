@@ -1,22 +1,10 @@
-// Level records of the level-set file, and the board's reading of its level set.
+// Level records of the level-set file, and the board's levels taken from the set it was handed.
 #include "app/byte_stream.h"
 #include "app/game_event.h"
 #include "game/game.h"
 #include "game/game_services.h"
 #include "game/level.h"
 #include "game/level_set_file.h"
-#include "platform/stream.h"
-
-namespace {
-bool OpenLevelSet(const std::string& path, TByteStream& stream) {
-    std::string bytes;
-    if (!ReadFile(path, bytes)) {
-        return false;
-    }
-    stream = TByteStream(std::move(bytes));
-    return true;
-}
-}  // namespace
 
 void TLevel::Save(TByteStream& stream) const {
     for (int layer = 0; layer < LAYERS; ++layer) {
@@ -85,54 +73,43 @@ bool TLevel::SeekNextLevel(TByteStream& stream) {
     return SkipLevelRecord(stream);
 }
 
+void TLevel::SetLevelSet(std::shared_ptr<const TLevelSetContents> set) {
+    levelSet = std::move(set);
+    levelCount = 0;  // counted afresh from the new set
+}
+
+namespace {
+// A missing set has no header either.
+bool HasHeader(const TLevelSetContents* set) {
+    return set != nullptr && set->HeaderRead();
+}
+}  // namespace
+
 void TLevel::InitLevelCount() {
-    if (levelCount != 0) {
+    if (levelCount != 0 || !HasHeader(levelSet.get())) {
         return;
     }
-    std::string name;
-    int whole = 0;
-    if (!ReadLevelSetFileHeader(Services().Game().GetCurrentLevelset(), name, whole)) {
-        return;
-    }
-    Services().Game().SetIslandName(name);
+    Services().Game().SetIslandName(levelSet->islandName);
     // Only whole records count, so a damaged tail ends the game instead of the program.
-    levelCount = whole;
+    levelCount = int(levelSet->records.size());
 }
 
 int TLevel::DeclaredLevelCount() const {
-    TByteStream stream;
-    std::string name;
-    int declared = 0;
-    if (!OpenLevelSet(Services().Game().GetCurrentLevelset(), stream) ||
-        !ReadLevelSetHeader(stream, name, declared)) {
-        return 0;
-    }
-    return declared;
+    return HasHeader(levelSet.get()) ? levelSet->declaredLevels : 0;
 }
 
 bool TLevel::LoadLevel(int n) {
-    TByteStream stream;
-    if (!OpenLevelSet(Services().Game().GetCurrentLevelset(), stream)) {
-        return false;
-    }
-    std::string name;
-    int declared = 0;
-    if (!ReadLevelSetHeader(stream, name, declared)) {
+    if (!HasHeader(levelSet.get())) {
         return false;
     }
     TGame& game = Services().Game();
-    game.SetIslandName(name);
-    bool damaged = false;
-    const int whole = CountLevelRecords(stream, declared, damaged);
+    game.SetIslandName(levelSet->islandName);
+    const int whole = int(levelSet->records.size());
     levelCount = whole;
     game.SetLevelsCount(whole);
     if (n < 0 || n >= whole) {
         return false;
     }
-    TByteStream records(stream.Data());
-    ReadLevelSetHeader(records, name, declared);
-    for (int i = 0; i < n; ++i) {
-        SeekNextLevel(records);
-    }
-    return Load(records);
+    TByteStream record(levelSet->records[size_t(n)]);
+    return Load(record);
 }

@@ -2,6 +2,7 @@
 // delayed destructions, undo snapshots, and the life of a level.
 #include "app/byte_stream.h"
 #include "app/game_event.h"
+#include "game/board_player.h"
 #include "game/explosion.h"
 #include "game/game.h"
 #include "game/game_services.h"
@@ -26,10 +27,9 @@ bool TLevel::PickUpItem(int x, int y) {
     return true;
 }
 
-bool TLevel::CanDropSpecialItem(int x, int y) {
-    hoverSpecialItem = hoveredTile != nullptr &&
-                       ItemMayDrop(hoveredTile->id, hoveredTile->posX, hoveredTile->posY, x, y);
-    return hoverSpecialItem;
+bool TLevel::CanDropSpecialItem(int x, int y) const {
+    return hoveredTile != nullptr &&
+           ItemMayDrop(hoveredTile->id, hoveredTile->posX, hoveredTile->posY, x, y);
 }
 
 bool TLevel::ItemMayDrop(int itemId, int homeX, int homeY, int x, int y) const {
@@ -78,10 +78,10 @@ void TLevel::DropSpecialItem(int x, int y) {
                     if (s != nullptr && s->id == TTile::ICE) {
                         Services().LaunchParticle("Explode 27", float(cx), float(cy));
                         TakeOut(LAYER_SPECIALS, x, y);
-                        TLQExplosion::Create(*world, cx, cy, explosionImg);
+                        TLQExplosion::Create(*world, cx, cy);
                         RemoveTile(x, y, 0.1f);
                     } else {
-                        TLQExplosion::Create(*world, cx, cy, explosionImg);
+                        TLQExplosion::Create(*world, cx, cy);
                         Services().LaunchParticle(RandomExplodeName(1, 46), float(cx), float(cy));
                         RemoveTile(x, y, 0.25f);
                     }
@@ -122,26 +122,13 @@ void TLevel::DropSpecialItem(int x, int y) {
         selected = false;
         SetHoveredTile(nullptr);
     }
-    if (world->readsInput) {
-        Services().ShowPointer();
-    }
     state = STATE_WAITING_FOR_PLAYERS_NEXT_MOVE;
 }
 
 void TLevel::UpdateSpecialItems() {
-    if (!world->readsInput) {
-        return;  // an item is carried only by the mouse; code drops it at once (UseItem)
-    }
-    if (!IsPointerOverPlayfield()) {
-        Services().ShowPointer();
-        return;
-    }
-    Services().HidePointer();
-    const int x = GetPosXFromScreenX(int(Services().MouseX()), true);
-    const int y = GetPosYFromScreenY(int(Services().MouseY()), true);
-    CanDropSpecialItem(x, y);
-    if (Services().MouseHit()) {
-        DropSpecialItem(x, y);
+    // An item is carried only by hand; code drops it at once (UseItem).
+    if (player != nullptr) {
+        player->UpdateSpecialItems(*this);
     }
 }
 
@@ -419,7 +406,9 @@ void TLevel::Init(int levelIndex, bool clearEffects, bool showGetReady) {
         ClearStaticParticles();
     }
     ClearDynamicParticles();
-    Services().MetricsAdd("INIT_LEVEL", "level=" + std::to_string(id));
+    if (onLevelInit) {
+        onLevelInit(id);
+    }
     undoCount = 0;
 }
 
@@ -532,7 +521,7 @@ bool TLevel::HandleActorEvent(const TGameEvent& event) {
             coinsCollected += 1;
             Services().LaunchParticle("Coin " + std::to_string(Services().Rand(1, 4)),
                                       float(coin.x), float(coin.y));
-            TLQExplosion::Create(*world, coin.x, coin.y, explosionImg);
+            TLQExplosion::Create(*world, coin.x, coin.y);
             Services().ReportCoin();
             Services().PlaySfx("coins.ogg", 1.0f, -1.0f + 2.0f * float(coin.x) / 800.0f);
             return true;
@@ -542,7 +531,7 @@ bool TLevel::HandleActorEvent(const TGameEvent& event) {
             Services().LaunchParticle(RandomExplodeName(9, 18), float(banana.x), float(banana.y));
             bananasCollected += 1;
             Services().ReportBanana();
-            TLQExplosion::Create(*world, banana.x, banana.y, explosionImg);
+            TLQExplosion::Create(*world, banana.x, banana.y);
             Services().PlaySfx("banana_collect.ogg");
             return true;
         }

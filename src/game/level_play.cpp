@@ -49,12 +49,13 @@ TLevelPlay::~TLevelPlay() {
 }
 
 bool TLevelPlay::Open(const std::string& path, int index, std::string& error) {
-    TLevelSetContents contents;
-    const TLevelSetStatus status = ReadLevelSet(path, contents);
-    if (status == LEVEL_SET_CANNOT_OPEN) {
+    std::shared_ptr<const TLevelSetContents> set = ReadLevelSetToPlay(path);
+    if (!set) {
         error = "cannot read " + path;
         return false;
     }
+    const TLevelSetContents& contents = *set;
+    const TLevelSetStatus status = contents.damaged ? LEVEL_SET_DAMAGED : LEVEL_SET_OK;
     if (index < 0 || index >= int(contents.levels.size())) {
         if (status == LEVEL_SET_DAMAGED && index >= 0 &&
             (contents.damagedLevel < 0 || index >= contents.damagedLevel)) {
@@ -69,6 +70,7 @@ bool TLevelPlay::Open(const std::string& path, int index, std::string& error) {
     game = TGame();
     game.SetCurrentLevelset(path);
     game.SetCurrentLevel(index);
+    level->SetLevelSet(set);
     if (!level->InitAndLoad(index, true, false)) {
         error = LevelSetDamageText(contents) + " (" + path + ")";
         return false;

@@ -2,10 +2,10 @@
 // collisions, matches, scoring, combos and the completion check.
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 
 #include "app/game_event.h"
 #include "game/banana.h"
+#include "game/board_player.h"
 #include "game/coin.h"
 #include "game/explosion.h"
 #include "game/game_services.h"
@@ -92,7 +92,7 @@ void TLevel::Update() {
 
 void TLevel::StartExplosion(int cx, int cy, const std::string& effectName) {
     Services().LaunchParticle(effectName, float(cx), float(cy));
-    TLQExplosion::Create(*world, cx, cy, explosionImg);
+    TLQExplosion::Create(*world, cx, cy);
 }
 
 std::string TLevel::RandomExplodeName(int from, int to) const {
@@ -106,75 +106,13 @@ void TLevel::WaitingForPlayersNextMove() {
         UpdateDelayedItemsToDestroy();
         return;
     }
-    if (!world->readsInput) {
-        return;  // moves come from code only
-    }
-    const int mx = int(Services().MouseX());
-    const int my = int(Services().MouseY());
-    if (!selected) {
-        TTile* old = hoveredTile;
-        TTile* tile = GetTileFromScreenCoords(mx, my, LAYER_GAME);
-        if (tile != nullptr) {
-            const TTile* floor = GetTile(LAYER_SPECIALS, tile->posX, tile->posY);
-            if (!tile->IsSelectable() || (floor != nullptr && floor->id == TTile::ICE)) {
-                tile = nullptr;
-            }
-        }
-        SetHoveredTile(tile);
-        if (tile != nullptr && tile != old) {
-            Services().PlaySfx("hover.ogg", 0.5f);
-        }
-    }
-    if (selected && Services().MouseUp()) {
-        selected = false;
-        if (arrowDirection != S::DIR_NONE && hoveredTile != nullptr) {
-            // The drag chose the direction; the rules decide the move as for any caller.
-            StartMove(hoveredTile->posX, hoveredTile->posY, arrowDirection);
-        }
-    }
-    if (hoveredTile != nullptr && Services().MouseHit()) {
-        selected = true;
-    }
-    arrowDirection = S::DIR_NONE;
-    if (Services().MouseDown() && selected && hoveredTile != nullptr &&
-        state == STATE_WAITING_FOR_PLAYERS_NEXT_MOVE) {
-        TTile* tile = hoveredTile;
-        if (tile->IsMoveable()) {
-            arrowDirection = DragDirection(*tile, mx, my);
-        } else if (tile->id == TTile::HINT_TILE || tile->id == TTile::SKULL) {
-            ClickTile(tile->posX, tile->posY);
-        } else if (tile->IsUsable() && Services().MouseHit()) {
-            PickUpItem(tile->posX, tile->posY);
-        }
+    if (player != nullptr) {
+        player->WaitingForPlayersNextMove(*this);
     }
 }
 
-int TLevel::DragDirection(const TTile& tile, int mx, int my) const {
-    const int px = tile.posX;
-    const int py = tile.posY;
-    if (GetPosXFromScreenX(mx, true) == px && GetPosYFromScreenY(my, true) == py) {
-        return S::DIR_NONE;
-    }
-    const int sx = tile.GetScreenX();
-    const int sy = tile.GetScreenY();
-    const int dcx = GetPosXFromScreenX(mx, false) - px;
-    const int dcy = GetPosYFromScreenY(my, false) - py;
-    int direction = S::DIR_NONE;
-    if (std::abs(dcx) == std::abs(dcy)) {
-        if (std::abs(mx - sx) > std::abs(my - sy)) {
-            direction = mx - sx < 1 ? S::DIR_LEFT : S::DIR_RIGHT;
-        } else {
-            direction = my - sy < 1 ? S::DIR_UP : S::DIR_DOWN;
-        }
-    } else if (std::abs(dcx) > std::abs(dcy)) {
-        direction = dcx < 1 ? S::DIR_LEFT : S::DIR_RIGHT;
-    } else {
-        direction = dcy < 1 ? S::DIR_UP : S::DIR_DOWN;
-    }
-    if (!IsItPossibleToMoveItemTo(px + S::StepX(direction), py + S::StepY(direction))) {
-        return S::DIR_NONE;
-    }
-    return direction;
+void TLevel::HoverTile(TTile* tile) {
+    SetHoveredTile(tile);
 }
 
 void TLevel::BeginMove(int direction) {
@@ -471,7 +409,7 @@ void TLevel::ApplySpecialTiles(TTile* tile) {
             teleporter = TTeleporter::Create(Services(), float(tile->GetScreenX()),
                                              float(tile->GetScreenY()), float(target->GetScreenX()),
                                              float(target->GetScreenY()), effect, tile, tx, ty,
-                                             moveDirection, sparksImage);
+                                             moveDirection);
             RemoveTile(x, y, 0);
             moveDirection = S::WAITING;
         } else if (floor->id == TTile::PAINT_POT) {
@@ -678,8 +616,7 @@ void TLevel::RemoveMatches() {
             Services().LaunchParticle(effectName, float(TTile::CellCentreX(cx)),
                                       float(TTile::CellCentreY(cy)));
             Services().PlaySfx("explosion1.ogg");
-            TLQExplosion::Create(*world, TTile::CellCentreX(cx), TTile::CellCentreY(cy),
-                                 explosionImg);
+            TLQExplosion::Create(*world, TTile::CellCentreX(cx), TTile::CellCentreY(cy));
             RemoveTile(cx, cy, float(factor));
         }
     }

@@ -18,6 +18,7 @@ TLevelSetContents& TLevelSetContents::operator=(TLevelSetContents&& other) noexc
     islandName = std::move(other.islandName);
     declaredLevels = other.declaredLevels;
     levels = std::move(other.levels);
+    records = std::move(other.records);
     damaged = other.damaged;
     damagedLevel = other.damagedLevel;
     return *this;
@@ -36,12 +37,14 @@ TLevelSetContents ParseLevelSet(const std::string& bytes, const TLevelFactory& m
         if (!level) {
             break;
         }
+        const size_t start = stream.Pos();
         if (!level->Load(stream)) {
             out.damaged = true;
             out.damagedLevel = n;
             break;
         }
         out.levels.push_back(std::move(level));
+        out.records.push_back(bytes.substr(start, stream.Pos() - start));
     }
     return out;
 }
@@ -81,6 +84,14 @@ TLevelSetStatus ReadLevelSet(const std::string& path, TLevelSetContents& out, TB
     }
     out = ParseLevelSet(bytes, world);
     return out.damaged ? LEVEL_SET_DAMAGED : LEVEL_SET_OK;
+}
+
+std::shared_ptr<const TLevelSetContents> ReadLevelSetToPlay(const std::string& path) {
+    auto set = std::make_shared<TLevelSetContents>();
+    if (ReadLevelSet(path, *set) == LEVEL_SET_CANNOT_OPEN) {
+        return nullptr;
+    }
+    return set;
 }
 
 std::string LevelSetBytes(const std::string& islandName, const std::vector<const TLevel*>& levels) {

@@ -28,8 +28,12 @@ struct TLevelSetContents {
     std::string islandName;
     int declaredLevels = 0;                       // the count the file states
     std::vector<std::unique_ptr<TLevel>> levels;  // every whole record, in order
+    // The bytes of each whole record, as a board that plays the set loads them (LoadLevel).
+    std::vector<std::string> records;
     bool damaged = false;
     int damagedLevel = -1;  // index of the damaged record; -1 when the header is damaged
+
+    bool HeaderRead() const { return !damaged || damagedLevel >= 0; }
 };
 
 // Reads the levels into boards of `world`, or of a silent editor-mode world of their own.
@@ -46,6 +50,8 @@ enum TLevelSetStatus { LEVEL_SET_OK = 0, LEVEL_SET_CANNOT_OPEN, LEVEL_SET_DAMAGE
 // cut short or with an impossible key gives LEVEL_SET_DAMAGED with the levels before it.
 TLevelSetStatus ReadLevelSet(const std::string& path, TLevelSetContents& out,
                              TBoardWorld* world = nullptr);
+// The set a board plays (TLevel::SetLevelSet), read once; null when the file cannot be read.
+std::shared_ptr<const TLevelSetContents> ReadLevelSetToPlay(const std::string& path);
 // What is wrong with a damaged set, for the player or the designer: the header or which level.
 std::string LevelSetDamageText(const TLevelSetContents& contents);
 

@@ -6,7 +6,6 @@
 #include "game/banana.h"
 #include "game/board_world.h"
 #include "game/game_services.h"
-#include "platform/platform.h"
 
 void TMonkey::Start() {
     if (state != STOPPED) {
@@ -70,18 +69,6 @@ void TMonkey::Update() {
         const float by = float(Y + services.Rand(60, 90));
         TBanana::Create(*world, bx, by, -3.0f + 5.0f * std::sin(rad), -12.0f - 3.0f * std::cos(rad),
                         bananaImg);
-    }
-}
-
-void TMonkey::Render() const {
-    if (state != ACTIVE || !HasPlatform() || !Platform().DisplayOpen()) {
-        return;
-    }
-    if (shadowImg) {
-        Platform().DrawImage(*shadowImg, x + 4, 504, 0);
-    }
-    if (img) {
-        Platform().DrawImage(*img, x, float(Y), int(frame));
     }
 }
 

@@ -15,21 +15,16 @@ class TMonkey {
     static constexpr int CLICKS_BEFORE_MESSAGE = 5;
     static constexpr int CLICK_DELAY = 500;
 
-    void SetMonkeyImage(TImagePtr image, TImagePtr shadow) {
-        img = std::move(image);
-        shadowImg = std::move(shadow);
-    }
     void SetBananaImage(TImagePtr image) { bananaImg = std::move(image); }
     void Update();
     bool IsActive() const { return state != STOPPED; }
-    void Render() const;
     void Start();
     void Clear();
     void PopUpDontClickMessage();
 
     float frame = 0;
     float stp = 0;
-    TImagePtr img, shadowImg, bananaImg;
+    TImagePtr bananaImg;  // the bananas it throws fall and are caught by this shape
     TState state = STOPPED;
     float x = 0, dx = 0;
     int clickCount = 0, lastClick = 0;

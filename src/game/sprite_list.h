@@ -1,13 +1,13 @@
 // Short-lived sprites (coins, bananas, explosion sprites, hint arrows) keep their instances
-// in one list per class in the board's world; these walk such a list the same way for
-// every class.
+// in one list per class in the board's world; this walks such a list the same way for
+// every class (the board view draws them).
 #pragma once
 
 #include <cstddef>
 #include <memory>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/image.h"
 
 // Updates each sprite in list order with `step` and drops those for which it returns false.
 // Sprites added while walking are updated in the same pass.
@@ -19,18 +19,6 @@ void UpdateSpriteList(std::vector<std::unique_ptr<T>>& list, Step step) {
         } else {
             list.erase(list.begin() + std::ptrdiff_t(i));
         }
-    }
-}
-
-// Draws each sprite with `draw`, only when there is a display to draw on (the rules also
-// run without one).
-template <class T, class Draw>
-void RenderSpriteList(const std::vector<std::unique_ptr<T>>& list, Draw draw) {
-    if (!HasPlatform() || !Platform().DisplayOpen()) {
-        return;
-    }
-    for (const auto& sprite : list) {
-        draw(*sprite);
     }
 }
 
@@ -59,24 +47,4 @@ inline void StepFall(const TFall& fall, const TImagePtr& img, float& y, float& d
     if (y > 800 - height) {
         dy = -dy * 0.95f;
     }
-}
-
-// Draws a falling sprite at its size and fade (and turn), then puts the drawing state back.
-inline void DrawFalling(const TImagePtr& img, float x, float y, int frame, float zoom, float alpha,
-                        float rotation = 0) {
-    if (!img) {
-        return;
-    }
-    TPlatform& platform = Platform();
-    platform.SetAlpha(alpha);
-    platform.SetScale(zoom, zoom);
-    if (rotation != 0) {
-        platform.SetRotation(rotation);
-    }
-    platform.DrawImage(*img, x, y, frame);
-    if (rotation != 0) {
-        platform.SetRotation(0);
-    }
-    platform.SetScale(1, 1);
-    platform.SetAlpha(1);
 }

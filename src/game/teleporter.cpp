@@ -5,7 +5,6 @@
 #include "game/game_services.h"
 #include "game/level_states.h"
 #include "game/tile.h"
-#include "platform/platform.h"
 
 namespace {
 float SinDeg(float degrees) {
@@ -18,8 +17,7 @@ float CosDeg(float degrees) {
 
 std::unique_ptr<TTeleporter> TTeleporter::Create(TBoardServices& services, float x0, float y0,
                                                  float x1, float y1, int effect, TTile* tile,
-                                                 int mapDX, int mapDY, int direction,
-                                                 TImagePtr sparks) {
+                                                 int mapDX, int mapDY, int direction) {
     auto flight = std::make_unique<TTeleporter>();
     flight->services = &services;
     flight->x = x0;
@@ -33,7 +31,6 @@ std::unique_ptr<TTeleporter> TTeleporter::Create(TBoardServices& services, float
     flight->mapDX = mapDX;
     flight->mapDY = mapDY;
     flight->direction = direction;
-    flight->sparks = std::move(sparks);
     flight->stepsDone = 0;
     flight->state = S_FORWARD;
     flight->startDelay = 5;
@@ -110,11 +107,4 @@ void TTeleporter::Reverse() {
         mapDX = tile->posX;
         mapDY = tile->posY;
     }
-}
-
-void TTeleporter::render() const {
-    if (!sparks || !HasPlatform()) {
-        return;
-    }
-    Platform().DrawImage(*sparks, GetX(), GetY(), int(sparksFrame));
 }

@@ -3,8 +3,6 @@
 
 #include <memory>
 
-#include "platform/image.h"
-
 class TBoardServices;
 class TTile;
 
@@ -14,8 +12,7 @@ class TTeleporter {
 
     static std::unique_ptr<TTeleporter> Create(TBoardServices& services, float x0, float y0,
                                                float x1, float y1, int effect, TTile* tile,
-                                               int mapDX, int mapDY, int direction,
-                                               TImagePtr sparks);
+                                               int mapDX, int mapDY, int direction);
     bool DestinationReached() const;
     // Ends the flight at once where it is going: a board resolving a move without frames
     // takes the whole flight as one step.
@@ -26,7 +23,6 @@ class TTeleporter {
     float GetX() const;
     float GetY() const;
     void Reverse();
-    void render() const;
 
     float x = 0, y = 0;
     float dx = 0, dy = 0;
@@ -39,7 +35,6 @@ class TTeleporter {
     float curveStep = 0;
     int startDelay = 0;
     int curveWidth = 0;
-    TImagePtr sparks;
     float sparksFrame = 0;
     TBoardServices* services = nullptr;  // borrowed from the board
 };

@@ -16,6 +16,7 @@
 #include "game/game_services.h"
 #include "game/hint_arrow.h"
 #include "game/level.h"
+#include "game/level_set_file.h"
 #include "game/message_system.h"
 #include "game/particle_system.h"
 #include "game/score.h"
@@ -24,7 +25,6 @@
 #include "platform/platform.h"
 #include "player/user_profile.h"
 #include "scenes/captain_counsel.h"
-#include "scenes/play_start.h"
 #include "text/game_fonts.h"
 
 namespace {
@@ -132,8 +132,8 @@ int TSceneGame::OnEnter() {
 
     level = CreateLevel();
     level->World().editorMode = false;
-    // Whoever sent us here set the level set and level; its size is read here.
-    ReadLevelSetInfo();
+    // Whoever sent us here set the level set and level; the set is read here, once a visit.
+    HandLevelSet();
     level->InitAndLoad(TGame::GetInstance().GetCurrentLevel(), true, true);
     const TGameConfig& config = TGameConfig::GetInstance();
     counsel = std::make_unique<TCaptainCounsel>(config.GetHintPrice(), config.GetHintSeconds());
@@ -167,18 +167,32 @@ int TSceneGame::OnEnter() {
     return 0;
 }
 
+void TSceneGame::HandLevelSet() {
+    TGame& game = TGame::GetInstance();
+    std::shared_ptr<const TLevelSetContents> set = ReadLevelSetToPlay(game.GetCurrentLevelset());
+    if (set && set->HeaderRead()) {
+        game.SetIslandName(set->islandName);
+        game.SetLevelsCount(int(set->records.size()));
+    }
+    level->SetLevelSet(std::move(set));
+}
+
 std::unique_ptr<TLevel> TSceneGame::CreateLevel() {
+    boardView.SetTilesImage(tiles);
+    boardView.SetHoverBoxImage(hoverBox);
+    boardView.SetArrowImage(arrows);
+    boardView.SetMonkeyImage(monkey, monkeyShadow);
+    boardView.SetBananaImage(banana);
+    boardView.SetCoinsImage(coinsImg);
+    boardView.SetTeleporterImage(teleporterImg);
+    boardView.SetSparksImage(sparksImg);
+    boardView.SetExplosionImage(explosionImg);
     auto board = std::make_unique<TLevel>();
-    board->SetTilesImage(tiles);
-    board->SetHoverBoxImage(hoverBox);
-    board->SetArrowImage(arrows);
-    board->SetMonkeyImage(monkey, monkeyShadow);
-    board->SetBananaImage(banana);
-    board->SetCoinsImage(coinsImg);
+    boardView.Attach(*board);
     board->SetScore(score.get());
-    board->SetTeleporterImage(teleporterImg);
-    board->SetSparksImage(sparksImg);
-    board->SetExplosionImage(explosionImg);
+    board->SetPlayer(&boardPointer);
+    board->SetLevelInitListener(
+        [](int levelIndex) { TMetrics::Add("INIT_LEVEL", "level=" + std::to_string(levelIndex)); });
     return board;
 }
 
@@ -198,6 +212,7 @@ void TSceneGame::DropArtwork() {
                              &bootyImg, &captainBilgewind, &parrotImg, &hintArrow}) {
         image->reset();
     }
+    boardView = TBoardView();
 }
 
 int TSceneGame::Update() {
@@ -400,7 +415,7 @@ int TSceneGame::Render() {
         TParticleSystem::GetInstance().Render(TParticleSystem::MGR_BACKGROUND);
     }
     score->Render();
-    level->RenderMonkey();
+    boardView.RenderMonkey(*level);
 
     if (gui) {
         platform.DrawImage(*gui, 0, 0);
@@ -413,8 +428,8 @@ int TSceneGame::Render() {
         platform.DrawImage(*captainBilgewind, 190, bob, int(captainBilgewindFrame));
     }
 
-    // The board draws its explosion sprites with it.
-    level->Render();
+    // The board's explosion sprites are drawn with it.
+    boardView.Render(*level, &boardPointer);
     if (counsel) {
         counsel->RenderHint();
     }
@@ -429,8 +444,8 @@ int TSceneGame::Render() {
         TParticleSystem::GetInstance().Render(TParticleSystem::MGR_FOREGROUND);
     }
     RenderButtons();
-    level->RenderBananas();
-    THintArrow::RenderAll(level->World());
+    boardView.RenderBananas(*level);
+    boardView.RenderHintArrows(*level);
     if (counsel) {
         counsel->RenderThinking(*gameFonts->small);
     }

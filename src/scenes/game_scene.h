@@ -10,7 +10,9 @@
 
 #include "app/game_event.h"
 #include "app/scene.h"
-#include "game/board_cursor.h"
+#include "board_input/board_cursor.h"
+#include "board_input/board_pointer.h"
+#include "board_view/board_view.h"
 #include "gui/gui_base.h"
 #include "platform/image.h"
 #include "platform/platform.h"
@@ -91,6 +93,9 @@ class TSceneGame : public TScene {
     TImagePtr parrotImg;
     TImagePtr hintArrow;
     TBoardCursor cursor;
+    // The board drawn with the scene's artwork, and played by the mouse.
+    TBoardView boardView;
+    TBoardPointer boardPointer;
     int cursorLevel = -1;  // the board's id the cursor was placed on
     // Hints and the lost-board warning.
     std::unique_ptr<TCaptainCounsel> counsel;
@@ -114,6 +119,8 @@ class TSceneGame : public TScene {
     void HandleBoardKeys();
     void RenderBoardCursor();
     void DropArtwork();
+    // Reads the current level set (TGame) and hands it to the board, which opens no file.
+    void HandLevelSet();
 
     // The widgets: buttons, requesters and the options window.
     void CreateButtons();

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "binary_runner.h"
-#include "game/board_cursor.h"
+#include "board_input/board_cursor.h"
 #include "game/level.h"
 #include "game/level_play.h"
 #include "game/move.h"

@@ -307,7 +307,7 @@ TEST_F(ActorTest, ExplosionSpritesOnlyStandInForEffectsOfALowQualityProfile) {
             TUserProfile::Settings().highQuality = c.highQuality;
         }
         TLQExplosion::Init(level->World());
-        TLQExplosion::Create(level->World(), 100, 100, bananaImg);
+        TLQExplosion::Create(level->World(), 100, 100);
         EXPECT_EQ(TLQExplosion::Count(level->World()), c.sprites) << c.name;
         for (int frame = 0; frame < 23; ++frame) {
             TLQExplosion::UpdateAll(level->World());
@@ -321,7 +321,7 @@ TEST_F(ActorTest, ExplosionSpritesOnlyStandInForEffectsOfALowQualityProfile) {
 
 TEST_F(ActorTest, FlightBetweenTheSameTeleporterIsALoopInPlace) {
     auto flight = TTeleporter::Create(level->Services(), 200, 200, 200, 200, 0, nullptr, 3, 3,
-                                      TLevelStates::DIR_RIGHT, nullptr);
+                                      TLevelStates::DIR_RIGHT);
     int frames = 0;
     float farthest = 0;
     while (!flight->DestinationReached() && frames < 1000) {

@@ -2,7 +2,7 @@
 
 #include "app/game_event.h"
 #include "board_fixture.h"
-#include "game/board_cursor.h"
+#include "board_input/board_cursor.h"
 
 namespace {
 using S = TLevelStates;

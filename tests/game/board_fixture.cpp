@@ -26,6 +26,7 @@ void BoardTest::SetUp() {
     panel = std::make_unique<TScore>();
     level = std::make_unique<TLevel>();
     level->SetScore(panel.get());
+    level->SetPlayer(&pointer);
 }
 
 void BoardTest::TearDown() {

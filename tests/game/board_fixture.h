@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "board_input/board_pointer.h"
+#include "board_view/board_view.h"
 #include "game/level.h"
 #include "game/score.h"
 #include "test_support.h"
@@ -36,4 +38,7 @@ class BoardTest : public HeadlessTest {
 
     std::unique_ptr<TScore> panel;
     std::unique_ptr<TLevel> level;
+    // The mouse plays the board; the view draws it (with no artwork until a test gives some).
+    TBoardPointer pointer;
+    TBoardView view;
 };

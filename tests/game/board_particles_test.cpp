@@ -71,7 +71,7 @@ class BoardParticlesTest : public BoardTest {
     TPixmap Screenshot() {
         platform->SetClsColor(0, 0, 0);
         platform->Cls();
-        level->Render();
+        view.Render(*level, &pointer);
         Particles().Render(TParticleSystem::MGR_FOREGROUND);
         return platform->GrabFrame();
     }

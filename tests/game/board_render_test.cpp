@@ -50,7 +50,7 @@ int FrameAt(const TPixmap& frame, int x, int y) {
 }
 
 TEST_F(BoardTest, DrawsTheLayersInOrder) {
-    level->SetTilesImage(platform->CreateImageFromPixmap(TileStrip(), 36, 36, TTile::NO_TILES));
+    view.SetTilesImage(platform->CreateImageFromPixmap(TileStrip(), 36, 36, TTile::NO_TILES));
     Build({{G, 1, 1, 3},
            {F, 1, 1, TTile::GOLDEN_FIELD},  // under a game tile: hidden
            {F, 2, 2, TTile::GOLDEN_FIELD},  // alone: seen
@@ -64,7 +64,7 @@ TEST_F(BoardTest, DrawsTheLayersInOrder) {
            {G, 8, 8, TTile::WALL}});
     platform->SetClsColor(0, 0, 0);
     platform->Cls();
-    level->Render();
+    view.Render(*level, &pointer);
     const TPixmap frame = platform->GrabFrame();
     const struct {
         int x, y, seen;
@@ -83,18 +83,18 @@ TEST_F(BoardTest, DrawsTheLayersInOrder) {
     // Once the piece has gone the spike shows its own frame.
     level->SetTile(G, 5, 5, -1);
     platform->Cls();
-    level->Render();
+    view.Render(*level, &pointer);
     EXPECT_EQ(FrameAt(platform->GrabFrame(), 5, 5), TTile::SPIKE_ACTIVATED);
 }
 
 TEST_F(BoardTest, SlidingTileIsDrawnAtItsPixelOffset) {
-    level->SetTilesImage(platform->CreateImageFromPixmap(TileStrip(), 36, 36, TTile::NO_TILES));
+    view.SetTilesImage(platform->CreateImageFromPixmap(TileStrip(), 36, 36, TTile::NO_TILES));
     Build({{G, 0, 0, 9}});
     ASSERT_EQ(level->StartMove(0, 0, TLevelStates::DIR_RIGHT), TLevel::MOVE_STARTED);
     level->Update();
     level->Update();  // 26 pixels to the right
     platform->Cls();
-    level->Render();
+    view.Render(*level, &pointer);
     const TPixmap frame = platform->GrabFrame();
     const uint8_t* left = frame.At(47 + 20, 122 + 18);  // left of the tile now: empty
     const uint8_t* moved = frame.At(47 + 26 + 30, 122 + 18);

@@ -110,6 +110,7 @@ TEST_F(BoardTest, LevelPlayedSilentlyLeavesNoTraceOutsideTheBoard) {
     silent.onEvent = [&events](TGameEventPtr event) { events.push_back(event->id); };
     TLevel board(silent, false);
     silent.Game().SetCurrentLevelset(path);
+    board.SetLevelSet(ReadLevelSetToPlay(path));
     silent.Game().SetCurrentLevel(0);
     ASSERT_TRUE(board.InitAndLoad(0, true, true));
     for (const char* text : {"0,0,R", "0,3,R", "5,7", "0,9"}) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "app/byte_stream.h"
@@ -132,6 +133,7 @@ TEST_F(BoardTest, BoardLoadsItsLevelFromTheCurrentSet) {
     const std::string bytes = Header("Nest", 2) + first.Finish() + second.Finish(true);
     ASSERT_TRUE(WriteFileAtomic(path, bytes));
     TGame::GetInstance().SetCurrentLevelset(path);
+    level->SetLevelSet(ReadLevelSetToPlay(path));
     ASSERT_TRUE(level->InitAndLoad(1, true, false));
     EXPECT_EQ(level->levelCount, 2);
     EXPECT_EQ(TGame::GetInstance().GetIslandName(), "Nest");
@@ -148,6 +150,33 @@ TEST_F(BoardTest, BoardLoadsItsLevelFromTheCurrentSet) {
     EXPECT_EQ(over->id, TGameEvent::GAME_OVER);
     EXPECT_EQ(static_cast<const TGameEventGameOver&>(*over).reason, TGameEventGameOver::ISLAND_DONE)
         << "the game-over panel says the island is done";
+}
+
+TEST_F(BoardTest, BoardPlaysTheSetItWasHandedWithoutOpeningAFile) {
+    const std::string path = MakeTempDir("levelset") + "/set.cbl";
+    TRecord first;
+    first.Empty(100);
+    first.Tile(3);
+    TRecord second;
+    second.Empty(100);
+    second.Tile(5);
+    ASSERT_TRUE(WriteFileAtomic(path, Header("Held", 2) + first.Finish() + second.Finish()));
+    level->SetLevelSet(ReadLevelSetToPlay(path));
+    TGame::GetInstance().SetCurrentLevelset(path);
+    std::filesystem::remove(path);
+    ASSERT_TRUE(level->InitAndLoad(0, true, false));
+    level->CompleteAndGoToNextLevel();
+    EXPECT_EQ(level->GetId(G, 0, 0), 5);
+    EXPECT_EQ(TGame::GetInstance().GetIslandName(), "Held");
+    // Without a set there is no level to open: the game ends as for a missing file.
+    level->SetLevelSet(nullptr);
+    TGameEventSystem::Reset();
+    EXPECT_FALSE(level->InitAndLoad(0, true, false));
+    const TGameEvent* over = TGameEventSystem::PullEvent();
+    ASSERT_NE(over, nullptr);
+    ASSERT_EQ(over->id, TGameEvent::GAME_OVER);
+    EXPECT_EQ(static_cast<const TGameEventGameOver&>(*over).reason,
+              TGameEventGameOver::LEVEL_DAMAGED);
 }
 
 struct TDamage {
@@ -231,6 +260,7 @@ TEST_F(BoardTest, EveryReaderOfASetAgreesOnItsLevels) {
         TGame::GetInstance().SetCurrentLevelset(path);
         for (int n = 0; n <= c.levels; ++n) {
             TLevel board;
+            board.SetLevelSet(ReadLevelSetToPlay(path));
             EXPECT_EQ(board.InitAndLoad(n, true, false), n < c.levels) << c.name << " level " << n;
             EXPECT_EQ(board.levelCount, c.levels) << c.name;
         }
@@ -244,10 +274,12 @@ TEST_F(BoardTest, DamagedLevelEndsTheGameInsteadOfCrashing) {
     const std::string record = good.Finish();
     ASSERT_TRUE(WriteFileAtomic(path, Header("Cut", 3) + record + record.substr(0, 400)));
     TGame::GetInstance().SetCurrentLevelset(path);
+    level->SetLevelSet(ReadLevelSetToPlay(path));
     EXPECT_TRUE(level->InitAndLoad(0, true, false));
     EXPECT_EQ(level->levelCount, 1);
     TGameEventSystem::Reset();
     TLevel other;
+    other.SetLevelSet(ReadLevelSetToPlay(path));
     EXPECT_FALSE(other.InitAndLoad(1, true, false));
     ASSERT_NE(TGameEventSystem::PullEvent(), nullptr);
     const auto over = TGameEventSystem::PullEvent();
@@ -258,6 +290,7 @@ TEST_F(BoardTest, DamagedLevelEndsTheGameInsteadOfCrashing) {
     // A set that cannot be opened ends the game too.
     TGame::GetInstance().SetCurrentLevelset(path + ".missing");
     TLevel missing;
+    missing.SetLevelSet(ReadLevelSetToPlay(path + ".missing"));
     EXPECT_FALSE(missing.InitAndLoad(0, true, false));
 }
 }  // namespace

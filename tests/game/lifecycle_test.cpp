@@ -80,6 +80,7 @@ class LifecycleTest : public BoardTest {
         const std::string path = MakeTempDir("set") + "/set.cbl";
         ASSERT_TRUE(WriteLevelSet(path, "Test Isle", {&a, &b}));
         TGame::GetInstance().SetCurrentLevelset(path);
+        level->SetLevelSet(ReadLevelSetToPlay(path));
         TGame::GetInstance().SetCurrentLevel(0);
         ASSERT_TRUE(level->InitAndLoad(0, true, false));
         TGameEventSystem::Reset();

@@ -21,6 +21,8 @@
 #include "game/score.h"
 #include "gui/gui_button.h"
 #include "gui/gui_requester.h"
+#include "metrics/metrics.h"
+#include "metrics/test_http_server.h"
 #include "platform/mixer_audio.h"
 #include "player/system_fullaccess.h"
 #include "player/user_profile.h"
@@ -297,4 +299,22 @@ TEST_F(GameSceneTest, QuittingShowsGameOverRestoresTheAchievementsAndLeaves) {
     EXPECT_EQ(profile->achievements[0].reached, 0);
 }
 
+TEST_F(GameSceneTest, EveryStartOfALevelIsPostedToTheMetrics) {
+    bilgewind_test::TTestHttpServer server;
+    TMetrics::Init({"http://" + server.Host(), "salt", 2000, 5000});
+    TMetrics::SetEnabled(true);
+    Enter(2);
+    scene->level->Restart(false);
+    TMetrics::SetEnabled(false);
+    TMetrics::Init({});
+    server.Stop();
+    std::vector<std::string> posted;
+    for (const auto& request : server.Requests()) {
+        const auto parts = bilgewind_test::FormParts(request);
+        if (parts.size() > 2 && parts[1].second == "INIT_LEVEL") {
+            posted.push_back(parts[2].second);
+        }
+    }
+    EXPECT_EQ(posted, (std::vector<std::string>{"level=1", "level=1"}));
+}
 }  // namespace

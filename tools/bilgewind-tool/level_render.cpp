@@ -6,6 +6,7 @@
 
 #include "app/game_root.h"
 #include "app/util_string.h"
+#include "board_view/board_view.h"
 #include "commands.h"
 #include "game/board_world.h"
 #include "game/level.h"
@@ -77,8 +78,10 @@ int RunLevelRender(const std::vector<std::string>& args) {
     platform.AutoMidHandle(false);
 
     TLevel& level = *contents.levels[size_t(index)];
-    level.SetTilesImage(tiles);
-    level.SetTeleporterImage(teleporter);
+    TBoardView view;
+    view.SetTilesImage(tiles);
+    view.SetTeleporterImage(teleporter);
+    view.Attach(level);
     platform.SetClsColor(0, 0, 0);
     platform.Cls();
     if (background) {
@@ -87,7 +90,7 @@ int RunLevelRender(const std::vector<std::string>& args) {
     if (frameImage) {
         platform.DrawImage(*frameImage, 0, 0);
     }
-    level.Render();
+    view.Render(level, nullptr);
     if (coins) {
         platform.SetAlpha(0.55f);
         platform.SetScale(0.6f, 0.6f);

@@ -1,4 +1,4 @@
-#include "game/board_cursor.h"
+#include "board_input/board_cursor.h"
 
 #include "game/level.h"
 #include "game/tile.h"

@@ -1,0 +1,113 @@
+#include "board_input/board_pointer.h"
+
+#include <cstdlib>
+
+#include "game/game_services.h"
+#include "game/level.h"
+
+namespace {
+using S = TLevelStates;
+}  // namespace
+
+float TBoardPointer::PointerX(const TLevel& level) {
+    return level.Services().MouseX();
+}
+
+float TBoardPointer::PointerY(const TLevel& level) {
+    return level.Services().MouseY();
+}
+
+bool TBoardPointer::IsPointerOverPlayfield(const TLevel& level) {
+    if (!level.World().readsInput) {
+        return false;
+    }
+    const float x = PointerX(level);
+    const float y = PointerY(level);
+    return x > float(TTile::CellLeft(0)) && x < float(TTile::CellLeft(TLevel::WIDTH)) &&
+           y > float(TTile::CellTop(0)) && y < float(TTile::CellTop(TLevel::HEIGHT));
+}
+
+void TBoardPointer::WaitingForPlayersNextMove(TLevel& level) {
+    TBoardServices& services = level.Services();
+    const int mx = int(services.MouseX());
+    const int my = int(services.MouseY());
+    if (!level.selected) {
+        TTile* old = level.hoveredTile;
+        TTile* tile = level.GetTileFromScreenCoords(mx, my, TLevel::LAYER_GAME);
+        if (tile != nullptr &&
+            (!tile->IsSelectable() ||
+             level.GetId(TLevel::LAYER_SPECIALS, tile->posX, tile->posY) == TTile::ICE)) {
+            tile = nullptr;
+        }
+        level.HoverTile(tile);
+        if (tile != nullptr && tile != old) {
+            services.PlaySfx("hover.ogg", 0.5f);
+        }
+    }
+    if (level.selected && services.MouseUp()) {
+        level.selected = false;
+        if (level.arrowDirection != S::DIR_NONE && level.hoveredTile != nullptr) {
+            // The drag chose the direction; the rules decide the move as for any caller.
+            level.StartMove(level.hoveredTile->posX, level.hoveredTile->posY, level.arrowDirection);
+        }
+    }
+    if (level.hoveredTile != nullptr && services.MouseHit()) {
+        level.selected = true;
+    }
+    level.arrowDirection = S::DIR_NONE;
+    if (services.MouseDown() && level.selected && level.hoveredTile != nullptr &&
+        level.state == TLevel::STATE_WAITING_FOR_PLAYERS_NEXT_MOVE) {
+        const TTile& tile = *level.hoveredTile;
+        if (tile.IsMoveable()) {
+            level.arrowDirection = DragDirection(level, tile, mx, my);
+        } else if (tile.id == TTile::HINT_TILE || tile.id == TTile::SKULL) {
+            level.ClickTile(tile.posX, tile.posY);
+        } else if (tile.IsUsable() && services.MouseHit()) {
+            level.PickUpItem(tile.posX, tile.posY);
+        }
+    }
+}
+
+int TBoardPointer::DragDirection(const TLevel& level, const TTile& tile, int mx, int my) {
+    const int px = tile.posX;
+    const int py = tile.posY;
+    if (TLevel::GetPosXFromScreenX(mx, true) == px && TLevel::GetPosYFromScreenY(my, true) == py) {
+        return S::DIR_NONE;
+    }
+    const int sx = tile.GetScreenX();
+    const int sy = tile.GetScreenY();
+    const int dcx = TLevel::GetPosXFromScreenX(mx, false) - px;
+    const int dcy = TLevel::GetPosYFromScreenY(my, false) - py;
+    int direction = S::DIR_NONE;
+    if (std::abs(dcx) == std::abs(dcy)) {
+        if (std::abs(mx - sx) > std::abs(my - sy)) {
+            direction = mx - sx < 1 ? S::DIR_LEFT : S::DIR_RIGHT;
+        } else {
+            direction = my - sy < 1 ? S::DIR_UP : S::DIR_DOWN;
+        }
+    } else if (std::abs(dcx) > std::abs(dcy)) {
+        direction = dcx < 1 ? S::DIR_LEFT : S::DIR_RIGHT;
+    } else {
+        direction = dcy < 1 ? S::DIR_UP : S::DIR_DOWN;
+    }
+    if (!level.IsItPossibleToMoveItemTo(px + S::StepX(direction), py + S::StepY(direction))) {
+        return S::DIR_NONE;
+    }
+    return direction;
+}
+
+void TBoardPointer::UpdateSpecialItems(TLevel& level) {
+    TBoardServices& services = level.Services();
+    if (!IsPointerOverPlayfield(level)) {
+        services.ShowPointer();
+        return;
+    }
+    services.HidePointer();  // the carried item is drawn in its place
+    const int x = TLevel::GetPosXFromScreenX(int(services.MouseX()), true);
+    const int y = TLevel::GetPosYFromScreenY(int(services.MouseY()), true);
+    hoverSpecialItem = level.CanDropSpecialItem(x, y);
+    if (services.MouseHit()) {
+        level.DropSpecialItem(x, y);
+        services.ShowPointer();
+    }
+}

@@ -1,0 +1,28 @@
+// The mouse on the board: it points at a piece, a press and a drag slide it, a press on a hint
+// tile or a skull clicks it, a press on an item picks it up, and the next click drops it where
+// the pointer is. The board asks it for the player's turn (TBoardPlayer) at its own point in
+// the frame; every move goes through the board's operations, as the keys' do (TBoardCursor).
+#pragma once
+
+#include "game/board_player.h"
+
+class TTile;
+
+class TBoardPointer : public TBoardPlayer {
+  public:
+    void WaitingForPlayersNextMove(TLevel& level) override;
+    void UpdateSpecialItems(TLevel& level) override;
+
+    // The pointer is strictly inside the board's cells (never for a board without input).
+    static bool IsPointerOverPlayfield(const TLevel& level);
+    // The pointer's position on the screen, as the board's services report it.
+    static float PointerX(const TLevel& level);
+    static float PointerY(const TLevel& level);
+    // The way a drag from the movable `tile` to the pointer at (mx, my) slides it: the cell
+    // under the pointer decides, pixels break a tie; DIR_NONE on the tile's own cell or
+    // towards a neighbour the tile cannot enter.
+    static int DragDirection(const TLevel& level, const TTile& tile, int mx, int my);
+
+    // The carried item may be dropped on the cell under the pointer.
+    bool hoverSpecialItem = false;
+};
