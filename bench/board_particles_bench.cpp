@@ -118,7 +118,7 @@ struct TGameFrameBench {
         }
         // Into the monkey's throwing stretch, with bananas already in the air: the timed
         // frames (a fixed number, see below) then all show the busiest board there is.
-        while (level->monkey.x < float(TMonkey::X_LEFT + 200) || level->monkey.dx < 0) {
+        while (level->GetMonkey().x < float(TMonkey::X_LEFT + 200) || level->GetMonkey().dx < 0) {
             Frame(false);
         }
     }
@@ -137,8 +137,8 @@ struct TGameFrameBench {
             direction = direction == TLevelStates::DIR_RIGHT ? TLevelStates::DIR_LEFT
                                                              : TLevelStates::DIR_RIGHT;
         }
-        if (!level->monkey.IsActive()) {
-            level->monkey.Start();
+        if (!level->GetMonkey().IsActive()) {
+            level->GetMonkey().Start();
         }
         level->Update();
         TGameEventSystem::Process([this](TGameEvent& event) {

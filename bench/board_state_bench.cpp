@@ -35,9 +35,8 @@ void BuildMidGame(TLevel& level) {
     level.SetTile(F, 6, 6, TTile::ICE);
     for (int x = 0; x < TLevel::WIDTH; x += 3) {
         level.SetTile(C, x, 5, TTile::COIN);
-        level.noOfCoins += 1;
     }
-    level.allCoins = level.noOfCoins;
+    level.InitCoinsCount();
     level.InitGoldenFieldsCount();
 }
 
@@ -66,7 +65,7 @@ struct TSolverBoard {
     TBoardState start;
 
     TSolverBoard() {
-        level.recordsUndo = false;
+        level.SetRecordsUndo(false);
         BuildMidGame(level);
         start = level.CaptureState();
     }

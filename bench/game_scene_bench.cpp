@@ -107,8 +107,8 @@ struct TSceneFrameBench {
             direction = direction == TLevelStates::DIR_RIGHT ? TLevelStates::DIR_LEFT
                                                              : TLevelStates::DIR_RIGHT;
         }
-        if (!level.monkey.IsActive()) {
-            level.monkey.Start();
+        if (!level.GetMonkey().IsActive()) {
+            level.GetMonkey().Start();
         }
         level.Update();
         scene->Update();

@@ -56,7 +56,7 @@ void TBoardPointer::WaitingForPlayersNextMove(TLevel& level) {
     }
     level.arrowDirection = S::DIR_NONE;
     if (services.MouseDown() && level.selected && level.hoveredTile != nullptr &&
-        level.state == TLevel::STATE_WAITING_FOR_PLAYERS_NEXT_MOVE) {
+        level.GetState() == TLevel::STATE_WAITING_FOR_PLAYERS_NEXT_MOVE) {
         const TTile& tile = *level.hoveredTile;
         if (tile.IsMoveable()) {
             level.arrowDirection = DragDirection(level, tile, mx, my);

@@ -48,9 +48,9 @@ void TBoardView::Render(const TLevel& level, const TBoardPointer* pointer) const
     RenderForegroundLayer(level);
     RenderExplosions(level);
     RenderHovered(level, pointer);
-    if (level.teleporter && sparksImage) {
-        Platform().DrawImage(*sparksImage, level.teleporter->GetX(), level.teleporter->GetY(),
-                             int(level.teleporter->sparksFrame));
+    if (const TTeleporter* flight = level.GetTeleporter(); flight != nullptr && sparksImage) {
+        Platform().DrawImage(*sparksImage, flight->GetX(), flight->GetY(),
+                             int(flight->sparksFrame));
     }
     RenderCoins(level);
 }
@@ -63,7 +63,7 @@ void TBoardView::RenderHovered(const TLevel& level, const TBoardPointer* pointer
     TPlatform& platform = Platform();
     const float x = float(hovered->GetScreenX());
     const float y = float(hovered->GetScreenY());
-    if (level.state == TLevel::STATE_WAITING_FOR_PLAYERS_NEXT_MOVE && hoverBox) {
+    if (level.GetState() == TLevel::STATE_WAITING_FOR_PLAYERS_NEXT_MOVE && hoverBox) {
         platform.DrawImage(*hoverBox, x - 2, y - 2);
     }
     if (arrows) {
@@ -84,7 +84,7 @@ void TBoardView::RenderHovered(const TLevel& level, const TBoardPointer* pointer
                 break;
         }
     }
-    if (pointer != nullptr && level.state == TLevel::STATE_USE_SPECIAL_ITEM &&
+    if (pointer != nullptr && level.GetState() == TLevel::STATE_USE_SPECIAL_ITEM &&
         TBoardPointer::IsPointerOverPlayfield(level)) {
         RenderSpecialItem(level, *pointer);
     }
@@ -151,7 +151,7 @@ void TBoardView::RenderForegroundLayer(const TLevel& level) const {
                                    TTile::ICE);
             } else if (tile->id == TTile::TELEPORTER && teleporterImage) {
                 platform.DrawImage(*teleporterImage, float(tile->CentreX()), float(tile->CentreY()),
-                                   int(level.teleporterFrame));
+                                   int(level.GetTeleporterFrame()));
             }
         }
     }
@@ -193,7 +193,7 @@ void TBoardView::RenderCoins(const TLevel& level) const {
 }
 
 void TBoardView::RenderMonkey(const TLevel& level) const {
-    const TMonkey& monkey = level.monkey;
+    const TMonkey& monkey = level.GetMonkey();
     if (monkey.state != TMonkey::ACTIVE || !CanDraw()) {
         return;
     }

@@ -154,7 +154,7 @@ void TSceneLevelEditor::JumpToLevel(int n) {
     levelProps->currentLevel->SetText(std::to_string(n));
     levelProps->currentLevel->CursorToEnd();
     Show(n - 1);
-    levelProps->chkParrot->checked = level->parrot;
+    levelProps->chkParrot->checked = level->GetParrot();
 }
 
 // ------------------------------------------------------------------ files
@@ -376,7 +376,7 @@ void TSceneLevelEditor::ReadLevelFields() {
     if (active != current) {
         const int value = FieldValue(current);
         const int n = std::clamp(value, 1, noLevels);
-        if (n - 1 != level->id || n != value || current->text != std::to_string(n)) {
+        if (n - 1 != level->GetLevelIndex() || n != value || current->text != std::to_string(n)) {
             JumpToLevel(n);
         }
     }
@@ -391,7 +391,7 @@ void TSceneLevelEditor::ReadLevelFields() {
             if (gfx.Confirm(Text("promptChangeLevels"))) {
                 ChangeLevelNo(v);
                 // The board shown may have gone with the levels cut off: show what is left.
-                JumpToLevel(std::min(level->id + 1, v));
+                JumpToLevel(std::min(level->GetLevelIndex() + 1, v));
             } else {
                 count->SetText(std::to_string(noLevels));
                 JumpToLevel(noLevels);
@@ -411,9 +411,9 @@ void TSceneLevelEditor::ReadLevelFields() {
 void TSceneLevelEditor::UpdateLevelButtons() {
     TGuiLevelProps& props = *levelProps;
     if (props.chkParrot->IsClicked()) {
-        level->parrot = !level->parrot;
+        level->SetParrot(!level->GetParrot());
         props.chkParrot->clicked = false;
-        props.chkParrot->checked = level->parrot;
+        props.chkParrot->checked = level->GetParrot();
     }
     const int n = std::clamp(FieldValue(props.currentLevel), 1, noLevels);
     if (props.levelPlus->IsClicked()) {
@@ -427,8 +427,8 @@ void TSceneLevelEditor::UpdateLevelButtons() {
         CreateLevelIfRequired(i);
         CreateLevelIfRequired(i - 1);
         Park();
-        allLevels[size_t(i)]->id -= 1;
-        allLevels[size_t(i - 1)]->id += 1;
+        allLevels[size_t(i)]->SetLevelIndex(allLevels[size_t(i)]->GetLevelIndex() - 1);
+        allLevels[size_t(i - 1)]->SetLevelIndex(allLevels[size_t(i - 1)]->GetLevelIndex() + 1);
         std::swap(allLevels[size_t(i)], allLevels[size_t(i - 1)]);
         shown = -1;
         JumpToLevel(i);
@@ -438,8 +438,8 @@ void TSceneLevelEditor::UpdateLevelButtons() {
         CreateLevelIfRequired(i);
         CreateLevelIfRequired(i + 1);
         Park();
-        allLevels[size_t(i)]->id += 1;
-        allLevels[size_t(i + 1)]->id -= 1;
+        allLevels[size_t(i)]->SetLevelIndex(allLevels[size_t(i)]->GetLevelIndex() + 1);
+        allLevels[size_t(i + 1)]->SetLevelIndex(allLevels[size_t(i + 1)]->GetLevelIndex() - 1);
         std::swap(allLevels[size_t(i)], allLevels[size_t(i + 1)]);
         JumpToLevel(n + 1);
     }
@@ -651,11 +651,11 @@ void TSceneLevelEditor::PlayLevel() {
     game.SetCurrentLevelset(levelSetFile);
     game.SetIslandName(levelProps->islandName->text);
     game.SetLevelsCount(noLevels);
-    game.SetCurrentLevel(level->id);
+    game.SetCurrentLevel(level->GetLevelIndex());
     ForgetMsgTile();
     level->World().editorMode = false;
     level->SetLevelSet(ReadLevelSetToPlay(levelSetFile));  // as just saved
-    level->levelCompleted = false;
+    level->ClearLevelCompleted();
     level->Restart(true);
     TMessageSystem::Clear();
     testLevel = true;
@@ -675,7 +675,7 @@ void TSceneLevelEditor::SwitchToLevelEditor() {
         optionsWindow->Hide();
     }
     testLevel = false;
-    level->levelCompleted = false;
+    level->ClearLevelCompleted();
     level->Restart(true);
     TMessageSystem::Clear();
     flashPlayfieldValue = 0;

@@ -234,18 +234,69 @@ class TLevel {
     // False for any other event.
     bool HandleActorEvent(const TGameEvent& event);
 
-    // --- fields ---
-    int id = 0;
-    std::array<std::array<std::array<TTilePtr, HEIGHT>, WIDTH>, LAYERS> playfield;
+    // --- the board's state, read-only: the rules change it through the operations above ---
+    // `id`: the level's index in its set.
+    int GetLevelIndex() const { return id; }
+    // The editor renumbers its boards when levels move.
+    void SetLevelIndex(int index) { id = index; }
+    int GetState() const { return state; }
+    int GetMoveDirection() const { return moveDirection; }
+    const std::vector<std::string>& GetLevelStates() const { return levelStates; }
+    int GetUndoCount() const { return undoCount; }
+    // The running teleporter flight, or null.
+    const TTeleporter* GetTeleporter() const { return teleporter.get(); }
+    float GetTeleporterFrame() const { return teleporterFrame; }
+    const std::vector<int>& GetParticlesDynamic() const { return particlesDynamic; }
+    // The board is clear and waits out the completion delay (IsLevelCompleted asks whether
+    // the delay is over).
+    bool GetLevelCompleted() const { return levelCompleted; }
+    // Forgets a completion so that Restart may run again (the editor, back from a play-test).
+    void ClearLevelCompleted() { levelCompleted = false; }
+    int GetLevelCompleteDelay() const { return levelCompleteDelay; }
+    int GetGoldenFieldsCount() const { return goldenFieldsCount; }
+    // The monkey actor; it keeps its own state through its operations.
+    const TMonkey& GetMonkey() const { return monkey; }
+    TMonkey& GetMonkey() { return monkey; }
+    int GetGlobalscore() const { return globalscore; }
+    int GetLevelscore() const { return levelscore; }
+    // Earned and not yet counted into levelscore.
+    int GetAddLevelScore() const { return addLevelScore; }
+    // The clock at the level's start; once completed, the play time.
+    int GetTimer() const { return timer; }
+    // The level clock stood still for that long (the game paused): the start moves on.
+    void ShiftTimer(int milliseconds) { timer += milliseconds; }
+    int GetLevelCount() const { return levelCount; }
+    int GetComboCounter() const { return comboCounter; }
+    int GetNoOfCoins() const { return noOfCoins; }
+    int GetAllCoins() const { return allCoins; }
+    // Counts the coins on a board built cell by cell (Load counts them as it reads): both
+    // the coins left and the coins the level started with.
+    void InitCoinsCount();
+    int GetCoinsCollected() const { return coinsCollected; }
+    int GetBananasCollected() const { return bananasCollected; }
+    int GetBananasLaunched() const { return bananasLaunched; }
+    bool GetParrot() const { return parrot; }
+    void SetParrot(bool on) { parrot = on; }
+    // Off for a board that never undoes (a solver): no undo snapshots are taken.
+    void SetRecordsUndo(bool on) { recordsUndo = on; }
+
+    // --- what the player points at, and the images whose sizes the rules use ---
     TImagePtr tiles;
-    std::vector<std::string> levelStates;
     TTile* hoveredTile = nullptr;
     bool selected = false;
+    int arrowDirection = 0;
+    TImagePtr imgCoins;
+    TImagePtr imgBanana;
+
+  private:
+    // --- fields (the invariants: goldenFieldsCount is the golden cells, see SetTile; the
+    // score and moves are mirrored to the panel; state changes only through the rules) ---
+    int id = 0;
+    std::array<std::array<std::array<TTilePtr, HEIGHT>, WIDTH>, LAYERS> playfield;
+    std::vector<std::string> levelStates;
     int state = STATE_WAITING_FOR_PLAYERS_NEXT_MOVE;
     int noOfCoins = 0;
-    int arrowDirection = 0;
     int moveDirection = 0;
-    TImagePtr imgCoins;
     int undoCount = 0;
     std::unique_ptr<TTeleporter> teleporter;
     std::vector<int> particlesStatic, particlesDynamic;
@@ -253,7 +304,6 @@ class TLevel {
     int levelCompleteDelay = 0;
     int goldenFieldsCount = 0;
     TMonkey monkey;
-    TImagePtr imgBanana;
     int globalscore = 0;
     int levelscore = 0;
     int addLevelScore = 0;
@@ -267,10 +317,8 @@ class TLevel {
     bool parrot = false;
     int playTickSound = 0;
     bool skipNextSaveState = false;
-    // Off for a board that never undoes (a solver): no undo snapshots are taken.
     bool recordsUndo = true;
 
-  private:
     // Takes a tile out of its cell. The tile that is moving, in flight or carried stays alive
     // off the board until the board lets go of it; any other tile is destroyed.
     void TakeOut(int layer, int x, int y);

@@ -27,7 +27,7 @@ int Slides(const std::vector<std::string>& moves, size_t from) {
 class TCounselBoard {
   public:
     explicit TCounselBoard(const TBoardState& position) : level(services, false) {
-        level.recordsUndo = false;
+        level.SetRecordsUndo(false);
         level.RestoreState(position);
     }
     TLevel& Level() { return level; }
@@ -72,7 +72,7 @@ TBoardState CounselPosition(const TLevel& level) {
                 level.GetId(TLevel::LAYER_SPECIALS, x, y) == TTile::GOLDEN_FIELD ? 1 : 0;
         }
     }
-    state.parrot = level.parrot;
+    state.parrot = level.GetParrot();
     return state;
 }
 
@@ -92,7 +92,7 @@ bool TParWay::Build(const TLevel& start, const TLevelPar& entry, std::string& wh
             why = name + " is not a move";
             return false;
         }
-        if (level.levelCompleted) {
+        if (level.GetLevelCompleted()) {
             why = "the level is complete before " + name;
             return false;
         }
@@ -107,7 +107,7 @@ bool TParWay::Build(const TLevel& start, const TLevelPar& entry, std::string& wh
         slides += move.kind == TMove::SLIDE ? 1 : 0;
         way.push_back(level.CaptureState());
     }
-    if (!level.levelCompleted) {
+    if (!level.GetLevelCompleted()) {
         why = "the solution does not complete the level";
         return false;
     }

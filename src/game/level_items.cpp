@@ -423,6 +423,18 @@ void TLevel::InitGoldenFieldsCount() {
     }
 }
 
+void TLevel::InitCoinsCount() {
+    noOfCoins = 0;
+    for (const auto& layer : playfield) {
+        for (const auto& column : layer) {
+            for (const TTilePtr& tile : column) {
+                noOfCoins += tile && tile->id == TTile::COIN ? 1 : 0;
+            }
+        }
+    }
+    allCoins = noOfCoins;
+}
+
 bool TLevel::InitAndLoad(int levelIndex, bool clearEffects, bool showGetReady) {
     InitLevelCount();
     if (levelIndex < 0 || levelIndex >= levelCount) {

@@ -141,11 +141,12 @@ TLevelPlay::TResult TLevelPlay::Play(const TMove& move, std::string& why) {
 
 std::string TLevelPlay::ResultJson() const {
     std::ostringstream out;
-    out << "{\"levelscore\": " << level->levelscore + level->addLevelScore
-        << ", \"moves\": " << level->GetMoves() << ", \"combo\": " << level->comboCounter
-        << ", \"coinsLeft\": " << level->noOfCoins
-        << ", \"goldenFields\": " << level->goldenFieldsCount
-        << ", \"completed\": " << (level->levelCompleted ? "true" : "false") << ", \"layers\": [";
+    out << "{\"levelscore\": " << level->GetLevelscore() + level->GetAddLevelScore()
+        << ", \"moves\": " << level->GetMoves() << ", \"combo\": " << level->GetComboCounter()
+        << ", \"coinsLeft\": " << level->GetNoOfCoins()
+        << ", \"goldenFields\": " << level->GetGoldenFieldsCount()
+        << ", \"completed\": " << (level->GetLevelCompleted() ? "true" : "false")
+        << ", \"layers\": [";
     for (int layer = 0; layer < TLevel::LAYERS; ++layer) {
         out << (layer > 0 ? ", " : "") << "[";
         for (int x = 0; x < TLevel::WIDTH; ++x) {

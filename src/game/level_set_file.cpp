@@ -60,7 +60,7 @@ TLevelSetContents ParseLevelSet(const std::string& bytes, TBoardWorld* world) {
     }
     TLevelSetContents out = ParseLevelSet(bytes, [world](int n) {
         auto level = std::make_unique<TLevel>(*world);
-        level->id = n;
+        level->SetLevelIndex(n);
         return level;
     });
     out.services = std::move(services);

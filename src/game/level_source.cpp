@@ -438,7 +438,7 @@ std::unique_ptr<TLevel> TLevelSourceLevel::Build() const {
             }
         }
     }
-    level->parrot = parrot;
+    level->SetParrot(parrot);
     return level;
 }
 
@@ -463,7 +463,7 @@ char LevelSourceSymbol(int layer, int id) {
 
 bool LevelToSource(const TLevel& level, TLevelSourceLevel& out, std::string& why) {
     out = TLevelSourceLevel();
-    out.parrot = level.parrot;
+    out.parrot = level.GetParrot();
     for (int layer = 0; layer < TLevel::LAYERS; ++layer) {
         for (int x = 0; x < W; ++x) {
             for (int y = 0; y < H; ++y) {

@@ -20,7 +20,7 @@ constexpr char COMPLETE_MARK = char(0xfe);
 
 TSolverBoard::TSolverBoard(const TBoardState& start, bool pruneItems)
     : services(1), level(services, false), start(start), pruneItems(pruneItems) {
-    level.recordsUndo = false;
+    level.SetRecordsUndo(false);
     for (int x = 0; x < W; ++x) {
         for (int y = 0; y < H; ++y) {
             startGoldenFields +=
@@ -146,7 +146,7 @@ void TSolverBoard::Key(TKey& key) {
             key += char(uint16_t(value) & 0xff);
         }
     });
-    if (level.levelCompleted) {
+    if (level.GetLevelCompleted()) {
         key += COMPLETE_MARK;
     }
 }
@@ -256,8 +256,8 @@ TSolverBoard::TPlayed TSolverBoard::Play(const TMove& move, TCells* passed) {
         if (passed != nullptr && level.hoveredTile != nullptr) {
             const TTile& tile = *level.hoveredTile;
             mark(tile.posX, tile.posY);
-            mark(tile.posX + S::StepX(level.moveDirection),
-                 tile.posY + S::StepY(level.moveDirection));
+            mark(tile.posX + S::StepX(level.GetMoveDirection()),
+                 tile.posY + S::StepY(level.GetMoveDirection()));
         }
         if (!level.IsSettled() && !level.ResolveStep()) {
             break;
@@ -278,7 +278,7 @@ TSolverBoard::TPlayed TSolverBoard::Play(const TMove& move, TCells* passed) {
 int TSolverBoard::LowerBound() const {
     uint32_t kinds = 0;
     int free = 0;
-    bool dynamite = false, twoPerSlide = level.parrot;
+    bool dynamite = false, twoPerSlide = level.GetParrot();
     for (int x = 0; x < W; ++x) {
         for (int y = 0; y < H; ++y) {
             const int id = level.GetId(TLevel::LAYER_GAME, x, y);

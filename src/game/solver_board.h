@@ -51,7 +51,7 @@ class TSolverBoard {
     // in `passed`.
     TPlayed Play(const TMove& move, TCells* passed = nullptr);
     // The game's own verdict: its completion check has run and found nothing left.
-    bool IsComplete() const { return level.levelCompleted; }
+    bool IsComplete() const { return level.GetLevelCompleted(); }
     // An admissible estimate of the moves still needed from the position on the board.
     int LowerBound() const;
 

@@ -67,14 +67,14 @@ const TParWay* TCaptainCounsel::Way() const {
 
 void TCaptainCounsel::Update(TLevel& level) {
     const std::string& set = TGame::GetInstance().GetCurrentLevelset();
-    if (set != levelSet || level.id != levelId) {
+    if (set != levelSet || level.GetLevelIndex() != levelId) {
         levelSet = set;
-        levelId = level.id;
+        levelId = level.GetLevelIndex();
         hintsUsed = 0;
         settledSeen = false;
         warned = false;
     }
-    if (!level.IsSettled() || level.levelCompleted) {
+    if (!level.IsSettled() || level.GetLevelCompleted()) {
         // A move under way: whatever was asked is about the position being left.
         if (settledSeen && !answered) {
             worker.Cancel();

@@ -349,7 +349,7 @@ void TSceneGame::ProcessEvents() {
             case TGameEvent::RESTART_LEVEL_TIMER:
                 if (timerStopped) {
                     timerStopped = false;
-                    level->timer += TGameServices::GetInstance().Millisecs() - pauseTimer;
+                    level->ShiftTimer(TGameServices::GetInstance().Millisecs() - pauseTimer);
                 }
                 return true;
             default:
@@ -374,7 +374,7 @@ void TSceneGame::OnLeaveGame(TGameEvent&) {
 }
 
 std::string TSceneGame::LevelNumberText() const {
-    return std::to_string(level->id + 1) + " / " +
+    return std::to_string(level->GetLevelIndex() + 1) + " / " +
            std::to_string(TGame::GetInstance().GetLevelsCount());
 }
 

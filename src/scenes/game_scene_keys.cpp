@@ -37,8 +37,8 @@ bool TSceneGame::BoardTakesKeys() const {
 
 void TSceneGame::UpdateCursorLevel() {
     cursor.SetAlwaysVisible(TUserProfile::Comfort().cursorAlwaysVisible);
-    if (cursorLevel != level->id) {
-        cursorLevel = level->id;
+    if (cursorLevel != level->GetLevelIndex()) {
+        cursorLevel = level->GetLevelIndex();
         cursor.Reset(*level);
     }
 }

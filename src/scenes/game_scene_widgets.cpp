@@ -262,28 +262,30 @@ void TSceneGame::OnLevelCompleted(TGameEvent&) {
     }
     auto* requester = new TGuiLevelCompleteRequester();
     const std::string& island = TGame::GetInstance().GetIslandName();
-    const int id = level->id;
+    const int id = level->GetLevelIndex();
     const TUserProfile* profile = TUserProfile::GetCurrent();
     const int moves = score->moves;
     requester->SetMoves(moves, profile != nullptr ? profile->GetBestMoves(island, id) : 0,
                         TUserProfile::GetLevelBestMoves(island, id));
-    requester->SetCoins(level->coinsCollected, level->allCoins);
-    requester->SetBananas(level->bananasLaunched, level->bananasCollected);
-    requester->SetTime(level->timer, profile != nullptr ? profile->GetLevelTime(island, id) : 0,
+    requester->SetCoins(level->GetCoinsCollected(), level->GetAllCoins());
+    requester->SetBananas(level->GetBananasLaunched(), level->GetBananasCollected());
+    requester->SetTime(level->GetTimer(),
+                       profile != nullptr ? profile->GetLevelTime(island, id) : 0,
                        TUserProfile::GetBestLevelTime(island, id));
-    requester->SetScore(level->levelscore,
+    requester->SetScore(level->GetLevelscore(),
                         profile != nullptr ? profile->GetLevelScore(island, id) : 0,
-                        TUserProfile::GetLevelHighScore(island, id), level->globalscore,
-                        level->globalscore + level->levelscore);
+                        TUserProfile::GetLevelHighScore(island, id), level->GetGlobalscore(),
+                        level->GetGlobalscore() + level->GetLevelscore());
     requester->SetVerdict(
         moves, TProvenPars::GetInstance().Par(TGame::GetInstance().GetCurrentLevelset(), id),
         counsel ? counsel->HintsUsed() : 0);
     msgBox = requester;
     TMetrics::Add("LEVEL_COMPLETED",
                   "level=" + std::to_string(id) + "&moves=" + std::to_string(moves) +
-                      "&coins=" + std::to_string(level->coinsCollected) +
-                      "&bananas=" + std::to_string(level->bananasCollected) + "&time=" +
-                      std::to_string(level->timer) + "&score=" + std::to_string(level->levelscore));
+                      "&coins=" + std::to_string(level->GetCoinsCollected()) +
+                      "&bananas=" + std::to_string(level->GetBananasCollected()) +
+                      "&time=" + std::to_string(level->GetTimer()) +
+                      "&score=" + std::to_string(level->GetLevelscore()));
 }
 
 bool TSceneGame::OnGameOver(TGameEvent& event) {
@@ -313,7 +315,7 @@ std::string TSceneGame::GameOverText(int reason) const {
     const TUserProfile* profile = TUserProfile::GetCurrent();
     const int total = profile != nullptr ? profile->GetScore() : 0;
     const std::string happened = GetLocalizedKey("ingameMessages", what)
-                                     .Assign("level", level ? level->id + 1 : 1)
+                                     .Assign("level", level ? level->GetLevelIndex() + 1 : 1)
                                      .Assign("island", TGame::GetInstance().GetIslandName())
                                      .str();
     return happened + " " +

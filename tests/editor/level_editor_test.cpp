@@ -328,20 +328,20 @@ TEST_F(LevelEditorTest, ReducingTheCountAsksFirst) {
     TypeInto(editor->levelProps->levels, "5");
     ASSERT_EQ(editor->LevelCount(), 5);
     TypeInto(editor->levelProps->currentLevel, "4");
-    ASSERT_EQ(Shown().id, 3);
+    ASSERT_EQ(Shown().GetLevelIndex(), 3);
 
     platform->SetConfirmAnswer(false);
     TypeInto(editor->levelProps->levels, "2");
     EXPECT_EQ(editor->LevelCount(), 5);
     EXPECT_EQ(editor->levelProps->levels->text, "5");
     EXPECT_EQ(editor->levelProps->currentLevel->text, "5");
-    EXPECT_EQ(Shown().id, 4);
+    EXPECT_EQ(Shown().GetLevelIndex(), 4);
 
     platform->SetConfirmAnswer(true);
     TypeInto(editor->levelProps->levels, "2");
     EXPECT_EQ(editor->LevelCount(), 2);
     EXPECT_EQ(editor->levelProps->currentLevel->text, "2");
-    EXPECT_EQ(Shown().id, 1);
+    EXPECT_EQ(Shown().GetLevelIndex(), 1);
     EXPECT_EQ(Shown().GetId(G, 0, 0), 3);  // level 2 as it was read
 }
 
@@ -363,7 +363,7 @@ TEST_F(LevelEditorTest, TypedNumbersOutsideTheSetAreClamped) {
         EditFrame();
         EXPECT_EQ(editor->levelProps->currentLevel->text, c.current);
         EXPECT_EQ(editor->levelProps->levels->text, c.count);
-        EXPECT_EQ(Shown().id + 1, std::stoi(c.current));
+        EXPECT_EQ(Shown().GetLevelIndex() + 1, std::stoi(c.current));
         TypeInto(editor->levelProps->levels, "2");
         TypeInto(editor->levelProps->currentLevel, "1");
     }
@@ -378,10 +378,10 @@ TEST_F(LevelEditorTest, LevelsMoveButNotBeyondTheEnds) {
 
     Click(props.moveRight);
     EXPECT_EQ(props.currentLevel->text, "2");
-    EXPECT_EQ(Shown().id, 1);
+    EXPECT_EQ(Shown().GetLevelIndex(), 1);
     EXPECT_EQ(Shown().GetId(G, 5, 5), 10);  // the moved level stays shown
     EXPECT_EQ(editor->Board(0)->GetId(G, 5, 5), -1);
-    EXPECT_EQ(editor->Board(0)->id, 0);
+    EXPECT_EQ(editor->Board(0)->GetLevelIndex(), 0);
 
     Click(props.moveRight);  // the last level cannot go further right
     EXPECT_EQ(props.currentLevel->text, "2");
@@ -400,7 +400,7 @@ TEST_F(LevelEditorTest, SaveWritesEveryLevelAndLoadReadsItBack) {
     TypeInto(editor->levelProps->levels, "3");  // level 3 is never opened
     Paint(TTile::ICE, 1, 1);
     Click(editor->levelProps->chkParrot);
-    EXPECT_TRUE(Shown().parrot);
+    EXPECT_TRUE(Shown().GetParrot());
     editor->levelProps->islandName->SetText("Isla Nueva");
     Click(editor->btnSave);
 
@@ -409,7 +409,7 @@ TEST_F(LevelEditorTest, SaveWritesEveryLevelAndLoadReadsItBack) {
     EXPECT_EQ(set.islandName, "Isla Nueva");
     ASSERT_EQ(set.levels.size(), 3u);
     EXPECT_EQ(set.levels[0]->GetId(S, 1, 1), TTile::ICE);
-    EXPECT_TRUE(set.levels[0]->parrot);
+    EXPECT_TRUE(set.levels[0]->GetParrot());
     EXPECT_EQ(set.levels[1]->GetId(G, 0, 0), 3);
     EXPECT_EQ(set.levels[2]->GetId(G, 0, 0), -1);
 
@@ -491,7 +491,7 @@ TEST_F(LevelEditorTest, PlayTestShowsTheEditedLevelAndComesBack) {
     Click(editor->btnPlay);
     ASSERT_TRUE(editor->testLevel);
     EXPECT_FALSE(Shown().World().editorMode);
-    EXPECT_EQ(Shown().id, 1);
+    EXPECT_EQ(Shown().GetLevelIndex(), 1);
     EXPECT_EQ(Shown().GetId(G, 3, 3), 12);
     EXPECT_FALSE(editor->tileSelector->visible);
     EXPECT_FALSE(editor->btnBar->visible);

@@ -185,14 +185,14 @@ TEST_F(ActorTest, MonkeyRunsThereAndBackThrowingBananasRightOfTheMiddle) {
         std::string(BILGEWIND_SOURCE_DIR) + "/content/lang/english.lang", true);
     level->SetBananaImage(bananaImg);
     MouseAt(400, -1000);  // out of every banana's way
-    level->monkey.Start();
-    ASSERT_TRUE(level->monkey.IsActive());
+    level->GetMonkey().Start();
+    ASSERT_TRUE(level->GetMonkey().IsActive());
     int frames = 0;
     int launched = 0;
     float leftmostThrow = 1000;
-    while (level->monkey.IsActive() && frames < 2000) {
+    while (level->GetMonkey().IsActive() && frames < 2000) {
         const size_t before = TBanana::Count(level->World());
-        const float x = level->monkey.x;
+        const float x = level->GetMonkey().x;
         level->Update();
         if (TBanana::Count(level->World()) > before) {
             leftmostThrow = std::min(leftmostThrow, x);
@@ -210,12 +210,12 @@ TEST_F(ActorTest, MonkeyRunsThereAndBackThrowingBananasRightOfTheMiddle) {
     ASSERT_NE(TMessageSystem::Current(), nullptr);
     EXPECT_EQ(TMessageSystem::Current()->text, "0 bananas caught!");
     // Clearing the monkey takes its bananas with it.
-    level->monkey.Start();
+    level->GetMonkey().Start();
     for (int frame = 0; frame < 300; ++frame) {
-        level->monkey.Update();
+        level->GetMonkey().Update();
     }
     EXPECT_GT(TBanana::Count(level->World()), 0u);
-    level->monkey.Clear();
+    level->GetMonkey().Clear();
     EXPECT_EQ(TBanana::Count(level->World()), 0u);
     TLocalization::Reset();
 }
@@ -233,8 +233,8 @@ TEST_F(ActorTest, FiveQuickClicksOnTheRunningMonkeyWarnOnce) {
     };
     for (const auto& c : cases) {
         TGameEventSystem::Reset();
-        level->monkey.Clear();
-        level->monkey.Start();
+        level->GetMonkey().Clear();
+        level->GetMonkey().Start();
         int warnings = 0;
         for (int gap : c.gaps) {
             const int until = platform->Millisecs() + gap;
@@ -242,7 +242,7 @@ TEST_F(ActorTest, FiveQuickClicksOnTheRunningMonkeyWarnOnce) {
                 platform->Flip(false);
             }
             MouseAt(10, 10, true);
-            level->monkey.Update();
+            level->GetMonkey().Update();
             MouseAt(10, 10, false);
             for (const auto& event : Drain()) {
                 if (event->id == TGameEvent::REQUESTER) {

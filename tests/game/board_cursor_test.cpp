@@ -91,7 +91,7 @@ TEST_F(BoardCursorTest, APickedPieceSlidesThroughTheBoardsOwnMove) {
     EXPECT_EQ(Keys({C::KEY_SELECT, C::KEY_RIGHT}), C::RESULT_PLAYED);
     EXPECT_EQ(cursor.LastMove(), TMove::Slide(4, 3, S::DIR_RIGHT));
     EXPECT_EQ(cursor.GetMode(), C::MODE_IDLE);
-    EXPECT_EQ(level->state, TLevel::STATE_MOVE_TILES);
+    EXPECT_EQ(level->GetState(), TLevel::STATE_MOVE_TILES);
     EXPECT_EQ(panel->moves, 1);
     RunUntilSettled();
     EXPECT_EQ(level->GetId(G, 9, 3), 2);

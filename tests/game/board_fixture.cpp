@@ -41,12 +41,9 @@ void BuildBoard(TLevel& level, const std::vector<TPlace>& places, bool parrot) {
     level.Init(0, true, false);
     for (const TPlace& p : places) {
         level.SetTile(p.layer, p.x, p.y, p.id, p.key);
-        if (p.id == TTile::COIN) {
-            level.noOfCoins += 1;
-        }
     }
-    level.allCoins = level.noOfCoins;
-    level.parrot = parrot;
+    level.InitCoinsCount();
+    level.SetParrot(parrot);
     level.InitGoldenFieldsCount();
 }
 

@@ -34,7 +34,7 @@ class BoardTest : public HeadlessTest {
     int Play(int x, int y, int direction);
     int RunUntilSettled();
     // All score earned so far, counted or not.
-    int Score() const { return level->levelscore + level->addLevelScore; }
+    int Score() const { return level->GetLevelscore() + level->GetAddLevelScore(); }
 
     std::unique_ptr<TScore> panel;
     std::unique_ptr<TLevel> level;

@@ -81,7 +81,7 @@ TEST_F(BoardParticlesTest, ScreenshotInTheMiddleOfABlastShowsParticles) {
     Build({{G, 0, 5, 0}, {G, 5, 5, TTile::DYNAMITE}, {G, 5, 4, 2}, {G, 5, 3, 4}, {G, 5, 6, 8}});
     const int before = LitPixels(Screenshot());  // no tile image: the board draws nothing
     ASSERT_EQ(level->StartMove(0, 5, S::DIR_RIGHT), TLevel::MOVE_STARTED);
-    while (level->state != TLevel::STATE_WAITING_FOR_PLAYERS_NEXT_MOVE) {
+    while (level->GetState() != TLevel::STATE_WAITING_FOR_PLAYERS_NEXT_MOVE) {
         Frame();
     }
     // The dynamite goes at once, its arms 10 and 13 frames later.
@@ -99,22 +99,22 @@ TEST_F(BoardParticlesTest, ScreenshotInTheMiddleOfABlastShowsParticles) {
 TEST_F(BoardParticlesTest, TeleporterEffectFollowsTheFlightAndFadesAtTheExit) {
     Build({{G, 0, 2, 0}, {F, 3, 2, TTile::TELEPORTER}, {F, 6, 7, TTile::TELEPORTER}});
     ASSERT_EQ(level->StartMove(0, 2, S::DIR_RIGHT), TLevel::MOVE_STARTED);
-    while (!level->teleporter) {
+    while (!level->GetTeleporter()) {
         Frame();
     }
-    ASSERT_EQ(level->particlesDynamic.size(), 1u);
-    const int handle = level->particlesDynamic[0];
+    ASSERT_EQ(level->GetParticlesDynamic().size(), 1u);
+    const int handle = level->GetParticlesDynamic()[0];
     auto effect = Particles().EffectByHandle(handle);
     ASSERT_NE(effect, nullptr);
     EXPECT_EQ(effect->Name(), "Transporter Tile");
     for (int frame = 0; frame < 40; ++frame) {
         Frame();
     }
-    ASSERT_TRUE(level->teleporter);
-    EXPECT_FLOAT_EQ(effect->GetX(), level->teleporter->GetX());
-    EXPECT_FLOAT_EQ(effect->GetY(), level->teleporter->GetY());
+    ASSERT_TRUE(level->GetTeleporter());
+    EXPECT_FLOAT_EQ(effect->GetX(), level->GetTeleporter()->GetX());
+    EXPECT_FLOAT_EQ(effect->GetY(), level->GetTeleporter()->GetY());
     RunUntilSettled();
-    EXPECT_TRUE(level->particlesDynamic.empty());
+    EXPECT_TRUE(level->GetParticlesDynamic().empty());
     EXPECT_TRUE(effect->IsDying());  // left to fade out, not cut off
     EXPECT_EQ(level->GetId(G, 9, 7), 0);
 }
@@ -128,14 +128,14 @@ TEST_F(BoardParticlesTest, UndoInFlightCutsTheTeleporterEffectOff) {
            {F, 6, 7, TTile::TELEPORTER}});
     Play(0, 0, S::DIR_RIGHT);
     ASSERT_EQ(level->StartMove(0, 2, S::DIR_RIGHT), TLevel::MOVE_STARTED);
-    while (!level->teleporter) {
+    while (!level->GetTeleporter()) {
         Frame();
     }
-    auto effect = Particles().EffectByHandle(level->particlesDynamic.at(0));
+    auto effect = Particles().EffectByHandle(level->GetParticlesDynamic().at(0));
     ASSERT_NE(effect, nullptr);
     level->Undo();
     EXPECT_TRUE(effect->IsDead());
-    EXPECT_TRUE(level->particlesDynamic.empty());
+    EXPECT_TRUE(level->GetParticlesDynamic().empty());
     EXPECT_EQ(level->GetId(G, 0, 2), 0);
 }
 
@@ -161,10 +161,10 @@ TEST_F(BoardParticlesTest, LowQualityLaunchesNothingAndShowsExplosionSpritesInst
                {F, 3, 2, TTile::TELEPORTER},
                {F, 6, 7, TTile::TELEPORTER}});
         ASSERT_EQ(level->StartMove(0, 2, S::DIR_RIGHT), TLevel::MOVE_STARTED);
-        while (!level->teleporter) {
+        while (!level->GetTeleporter()) {
             Frame();
         }
-        EXPECT_EQ(level->particlesDynamic.size(), c.effects ? 1u : 0u) << c.name;
+        EXPECT_EQ(level->GetParticlesDynamic().size(), c.effects ? 1u : 0u) << c.name;
         RunUntilSettled();
         // The tile flew out and matched the other piece.
         EXPECT_EQ(level->GetId(G, 9, 7), -1) << c.name;

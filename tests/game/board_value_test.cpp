@@ -130,7 +130,7 @@ TEST_F(BoardTest, LevelPlayedSilentlyLeavesNoTraceOutsideTheBoard) {
     EXPECT_EQ(std::count(events.begin(), events.end(), TGameEvent::LEVEL_COMPLETED), 1);
     EXPECT_GT(std::count(events.begin(), events.end(), TGameEvent::BANANA_LAUNCHED), 0);
     EXPECT_EQ(board.GetMoves(), 2);  // clicks are not moves
-    EXPECT_EQ(board.coinsCollected, 0);
+    EXPECT_EQ(board.GetCoinsCollected(), 0);
 
     std::string profileAfter;
     ASSERT_TRUE(ReadFile(TUserProfile::GetFilename(), profileAfter));
@@ -219,9 +219,14 @@ TEST_F(BoardTest, EqualPositionsHashEqualWhereverTheyLive) {
     other.GetTile(G, 7, 7)->locaKey = "j";
     EXPECT_NE(other.Hash(), same);
     other.GetTile(G, 7, 7)->locaKey = "k";
-    for (auto change : std::vector<std::function<void(TLevel&)>>{
-             [](TLevel& l) { l.parrot = true; }, [](TLevel& l) { l.comboCounter = 2; },
-             [](TLevel& l) { l.addLevelScore = 10; }}) {
+    for (auto change :
+         std::vector<std::function<void(TLevel&)>>{[](TLevel& l) { l.SetParrot(true); },
+                                                   [](TLevel& l) {
+                                                       TBoardState combo = l.CaptureState();
+                                                       combo.comboCounter = 2;
+                                                       l.RestoreState(combo);
+                                                   },
+                                                   [](TLevel& l) { l.AddScore(10); }}) {
         BuildBoard(other, places);
         change(other);
         EXPECT_NE(other.Hash(), same);

@@ -51,11 +51,11 @@ TEST_F(BoardTest, DragDirectionFollowsCellsThenPixels) {
         Mouse(drag.toX, drag.toY, false, false, true);
         level->Update();  // release: the direction of the frame before
         if (drag.direction == S::DIR_NONE) {
-            EXPECT_EQ(level->state, TLevel::STATE_WAITING_FOR_PLAYERS_NEXT_MOVE) << drag.name;
+            EXPECT_EQ(level->GetState(), TLevel::STATE_WAITING_FOR_PLAYERS_NEXT_MOVE) << drag.name;
             EXPECT_EQ(panel->moves, 0) << drag.name;
         } else {
-            EXPECT_EQ(level->state, TLevel::STATE_MOVE_TILES) << drag.name;
-            EXPECT_EQ(level->moveDirection, drag.direction) << drag.name;
+            EXPECT_EQ(level->GetState(), TLevel::STATE_MOVE_TILES) << drag.name;
+            EXPECT_EQ(level->GetMoveDirection(), drag.direction) << drag.name;
             EXPECT_EQ(panel->moves, 1) << drag.name;
         }
         Mouse(0, 0, false);

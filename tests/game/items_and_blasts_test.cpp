@@ -41,11 +41,11 @@ TEST_F(BoardTest, DynamiteArmsEatLinesOfPiecesOneCellEveryThreeFrames) {
            {G, 5, 7, TTile::WALL},
            {G, 5, 8, 10}});
     ASSERT_EQ(level->StartMove(0, 5, S::DIR_RIGHT), TLevel::MOVE_STARTED);
-    while (level->state != TLevel::STATE_WAITING_FOR_PLAYERS_NEXT_MOVE) {
+    while (level->GetState() != TLevel::STATE_WAITING_FOR_PLAYERS_NEXT_MOVE) {
         level->Update();
     }
     ExpectPending(*level, {{5, 5, 0}, {5, 4, 10}, {5, 6, 10}, {5, 3, 13}, {5, 2, 16}});
-    EXPECT_TRUE(level->levelStates.empty());  // the move is recorded after its blast
+    EXPECT_TRUE(level->GetLevelStates().empty());  // the move is recorded after its blast
     RunUntilSettled();
     for (int y : {2, 3, 4, 5, 6}) {
         EXPECT_EQ(level->GetId(G, 5, y), -1) << y;
@@ -53,7 +53,7 @@ TEST_F(BoardTest, DynamiteArmsEatLinesOfPiecesOneCellEveryThreeFrames) {
     EXPECT_EQ(level->GetId(G, 5, 8), 10);
     EXPECT_EQ(level->GetId(G, 4, 5), 0);
     EXPECT_EQ(Score(), 5 * 12);
-    EXPECT_EQ(level->levelStates.size(), 1u);
+    EXPECT_EQ(level->GetLevelStates().size(), 1u);
 }
 
 TEST_F(BoardTest, SkullBlastsItsNeighboursInTheFixedOrder) {
@@ -196,14 +196,14 @@ TEST_F(BoardTest, ItemsScoreAndRefuseByTheirRules) {
         for (const TPlace& p : c.expect) {
             EXPECT_EQ(level->GetId(p.layer, p.x, p.y), p.id) << c.name << " " << p.x << "," << p.y;
         }
-        EXPECT_EQ(level->state, TLevel::STATE_WAITING_FOR_PLAYERS_NEXT_MOVE) << c.name;
+        EXPECT_EQ(level->GetState(), TLevel::STATE_WAITING_FOR_PLAYERS_NEXT_MOVE) << c.name;
         int golden = 0;  // the counter the completion check reads agrees with the floor
         for (int x = 0; x < TLevel::WIDTH; ++x) {
             for (int y = 0; y < TLevel::HEIGHT; ++y) {
                 golden += level->GetId(F, x, y) == TTile::GOLDEN_FIELD ? 1 : 0;
             }
         }
-        EXPECT_EQ(level->goldenFieldsCount, golden) << c.name;
+        EXPECT_EQ(level->GetGoldenFieldsCount(), golden) << c.name;
     }
 }
 
@@ -213,14 +213,14 @@ TEST_F(BoardTest, HintTileOpensItsTextOnce) {
     TGameEventSystem::Reset();
     ASSERT_EQ(level->ClickTile(3, 3), TLevel::MOVE_STARTED);
     EXPECT_EQ(level->GetId(G, 3, 3), -1);
-    EXPECT_EQ(level->goldenFieldsCount, 0);
+    EXPECT_EQ(level->GetGoldenFieldsCount(), 0);
     EXPECT_EQ(Score(), 0);
     TGameEvent* event = TGameEventSystem::PullEvent();
     ASSERT_NE(event, nullptr);
     ASSERT_EQ(event->id, TGameEvent::REQUESTER);
     EXPECT_EQ(static_cast<TGameEventRequester*>(event)->MSG, "Ahoy");
     EXPECT_EQ(level->ClickTile(3, 3), TLevel::MOVE_NO_TILE);
-    EXPECT_EQ(level->levelStates.size(), 1u);
+    EXPECT_EQ(level->GetLevelStates().size(), 1u);
 }
 
 TEST_F(BoardTest, UndoStepsBackAndCountsAsAMove) {
@@ -234,18 +234,18 @@ TEST_F(BoardTest, UndoStepsBackAndCountsAsAMove) {
     EXPECT_EQ(level->GetId(G, 9, 5), -1);
     EXPECT_EQ(level->GetId(G, 9, 0), 0);
     EXPECT_EQ(panel->moves, 3);
-    EXPECT_EQ(level->undoCount, 1);
+    EXPECT_EQ(level->GetUndoCount(), 1);
 }
 
 TEST_F(BoardTest, UndoBringsBackTheGoldenFieldsItRestores) {
     Build({{G, 0, 0, 0}, {G, 0, 5, 2}, {G, 9, 5, 2}, {F, 9, 5, TTile::GOLDEN_FIELD}});
     Play(0, 0, S::DIR_RIGHT);
     Play(0, 5, S::DIR_RIGHT);
-    ASSERT_EQ(level->goldenFieldsCount, 0);
+    ASSERT_EQ(level->GetGoldenFieldsCount(), 0);
     level->Undo();
     EXPECT_EQ(level->GetId(F, 9, 5), TTile::GOLDEN_FIELD);
-    EXPECT_EQ(level->goldenFieldsCount, 1);
+    EXPECT_EQ(level->GetGoldenFieldsCount(), 1);
     level->CheckForLevelCompleted();
-    EXPECT_FALSE(level->levelCompleted);
+    EXPECT_FALSE(level->GetLevelCompleted());
 }
 }  // namespace

@@ -60,7 +60,7 @@ TEST_F(BoardTest, SaveThenLoadGivesTheSameIdsKeysAndParrot) {
     loaded.World().editorMode = true;
     ASSERT_TRUE(loaded.Load(saved));
     EXPECT_EQ(saved.Remaining(), 0u);
-    EXPECT_TRUE(loaded.parrot);
+    EXPECT_TRUE(loaded.GetParrot());
     for (int layer = 0; layer < TLevel::LAYERS; ++layer) {
         for (int x = 0; x < 10; ++x) {
             for (int y = 0; y < 10; ++y) {
@@ -73,8 +73,8 @@ TEST_F(BoardTest, SaveThenLoadGivesTheSameIdsKeysAndParrot) {
             }
         }
     }
-    EXPECT_EQ(loaded.noOfCoins, 1);
-    EXPECT_EQ(loaded.allCoins, 1);
+    EXPECT_EQ(loaded.GetNoOfCoins(), 1);
+    EXPECT_EQ(loaded.GetAllCoins(), 1);
     // Size: 1 byte plus 4 per empty cell and 8 plus the key per occupied cell.
     EXPECT_EQ(saved.Data().size(), size_t(1 + 294 * 4 + 6 * 8 + 2 + 3));
     TLevel empty;
@@ -116,9 +116,9 @@ TEST_F(BoardTest, WholeSetWriteAndReadRoundTrip) {
     EXPECT_EQ(contents.islandName, "Isla \xe9");
     ASSERT_EQ(contents.levels.size(), 3u);
     EXPECT_EQ(contents.levels[0]->GetId(G, 1, 1), 3);
-    EXPECT_TRUE(contents.levels[0]->parrot);
+    EXPECT_TRUE(contents.levels[0]->GetParrot());
     EXPECT_EQ(contents.levels[1]->GetTile(G, 5, 5)->locaKey, "k");
-    EXPECT_FALSE(contents.levels[1]->parrot);
+    EXPECT_FALSE(contents.levels[1]->GetParrot());
     EXPECT_EQ(contents.levels[2]->GetId(G, 1, 1), -1);
     EXPECT_EQ(ReadLevelSet(dir + "/missing.cbl", contents), LEVEL_SET_CANNOT_OPEN);
 }
@@ -135,10 +135,10 @@ TEST_F(BoardTest, BoardLoadsItsLevelFromTheCurrentSet) {
     TGame::GetInstance().SetCurrentLevelset(path);
     level->SetLevelSet(ReadLevelSetToPlay(path));
     ASSERT_TRUE(level->InitAndLoad(1, true, false));
-    EXPECT_EQ(level->levelCount, 2);
+    EXPECT_EQ(level->GetLevelCount(), 2);
     EXPECT_EQ(TGame::GetInstance().GetIslandName(), "Nest");
     EXPECT_EQ(level->GetId(G, 0, 0), 7);
-    EXPECT_TRUE(level->parrot);
+    EXPECT_TRUE(level->GetParrot());
     EXPECT_TRUE(panel->renderParrot);
     EXPECT_EQ(level->GetId(C, 0, 0), -1);
     // Opening a level beyond the set ends the game.
@@ -262,7 +262,7 @@ TEST_F(BoardTest, EveryReaderOfASetAgreesOnItsLevels) {
             TLevel board;
             board.SetLevelSet(ReadLevelSetToPlay(path));
             EXPECT_EQ(board.InitAndLoad(n, true, false), n < c.levels) << c.name << " level " << n;
-            EXPECT_EQ(board.levelCount, c.levels) << c.name;
+            EXPECT_EQ(board.GetLevelCount(), c.levels) << c.name;
         }
     }
 }
@@ -276,7 +276,7 @@ TEST_F(BoardTest, DamagedLevelEndsTheGameInsteadOfCrashing) {
     TGame::GetInstance().SetCurrentLevelset(path);
     level->SetLevelSet(ReadLevelSetToPlay(path));
     EXPECT_TRUE(level->InitAndLoad(0, true, false));
-    EXPECT_EQ(level->levelCount, 1);
+    EXPECT_EQ(level->GetLevelCount(), 1);
     TGameEventSystem::Reset();
     TLevel other;
     other.SetLevelSet(ReadLevelSetToPlay(path));

@@ -182,7 +182,7 @@ class LevelSolverTest : public ::testing::Test {
             ASSERT_EQ(play.Play(move, why), TLevelPlay::PLAY_OK) << move << ": " << why;
         }
         EXPECT_TRUE(play.Level().IsBoardClear());
-        EXPECT_TRUE(play.Level().levelCompleted);  // the game's own verdict
+        EXPECT_TRUE(play.Level().GetLevelCompleted());  // the game's own verdict
         EXPECT_EQ(play.Panel().moves, result.moves);
     }
 };
@@ -242,7 +242,7 @@ TEST_F(LevelSolverTest, SolvesFromAPositionInPlayOnAWorkerAndStopsWhenAsked) {
         for (const std::string& move : result.solution) {
             ASSERT_EQ(play.Play(move, why), TLevelPlay::PLAY_OK) << move << ": " << why;
         }
-        EXPECT_TRUE(play.Level().levelCompleted) << played;
+        EXPECT_TRUE(play.Level().GetLevelCompleted()) << played;
     }
     // A position with nothing left that the game has not looked at yet: putting the hammer
     // back on its own cell (its only drop) runs the completion check.
@@ -363,7 +363,7 @@ TEST_F(LevelSolverTest, BoundAndPruningKeepTheOptimumOfPlainSearch) {
             ASSERT_EQ(level.StartMove(move), TLevel::MOVE_STARTED) << "board " << board << text;
             ASSERT_TRUE(level.RunUntilSettled());
         }
-        EXPECT_TRUE(level.levelCompleted) << describe();
+        EXPECT_TRUE(level.GetLevelCompleted()) << describe();
     }
     // Many boards are decided within the budget, and a good share of them solved.
     EXPECT_GE(compared, 90);

@@ -101,7 +101,7 @@ TEST_F(LifecycleTest, UndoInTheMiddleOfAnActionRestoresThePositionBeforeIt) {
              for (int frame = 0; frame < 8; ++frame) {
                  level.Update();
              }
-             ASSERT_EQ(level.state, TLevel::STATE_MOVE_TILES);
+             ASSERT_EQ(level.GetState(), TLevel::STATE_MOVE_TILES);
          },
          {{G, 9, 0, 0}, {G, 0, 5, 2}, {G, 2, 5, -1}, {G, 0, 7, 4}}},
         {"an item carried",
@@ -121,7 +121,7 @@ TEST_F(LifecycleTest, UndoInTheMiddleOfAnActionRestoresThePositionBeforeIt) {
         for (const TPlace& p : c.expect) {
             EXPECT_EQ(level->GetId(p.layer, p.x, p.y), p.id) << c.name << " " << p.x << "," << p.y;
         }
-        EXPECT_EQ(level->state, TLevel::STATE_WAITING_FOR_PLAYERS_NEXT_MOVE) << c.name;
+        EXPECT_EQ(level->GetState(), TLevel::STATE_WAITING_FOR_PLAYERS_NEXT_MOVE) << c.name;
         EXPECT_EQ(level->hoveredTile, nullptr) << c.name;
         EXPECT_EQ(panel->moves, moves + 1) << c.name;
         // Play goes on from the restored position.
@@ -169,7 +169,7 @@ TEST_F(LifecycleTest, UndoDuringABlastTakesBackOnlyTheMoveThatSetItOff) {
         // The next blast is recorded as usual.
         c.start(*level);
         RunUntilSettled();
-        EXPECT_EQ(level->levelStates.size(), 3u) << c.name;
+        EXPECT_EQ(level->GetLevelStates().size(), 3u) << c.name;
     }
 }
 
@@ -224,12 +224,12 @@ TEST_F(LifecycleTest, PointsStillCountingBelongToThePositionThatEarnedThem) {
         Frame();
     }
     ASSERT_EQ(Score(), 425);
-    ASSERT_GT(level->addLevelScore, 0);  // still counting
+    ASSERT_GT(level->GetAddLevelScore(), 0);  // still counting
     level->Undo();
     for (int frame = 0; frame < 100; ++frame) {
         Frame();
     }
-    EXPECT_EQ(level->levelscore, 225);
+    EXPECT_EQ(level->GetLevelscore(), 225);
     EXPECT_EQ(panel->score, 225);
 }
 
@@ -239,12 +239,12 @@ TEST_F(LifecycleTest, RestartDropsThePointsOfTheAbandonedAttempt) {
     while (!level->IsSettled()) {
         Frame();
     }
-    ASSERT_GT(level->addLevelScore, 0);
+    ASSERT_GT(level->GetAddLevelScore(), 0);
     level->Restart(false);
     for (int frame = 0; frame < 100; ++frame) {
         Frame();
     }
-    EXPECT_EQ(level->levelscore, 0);
+    EXPECT_EQ(level->GetLevelscore(), 0);
     EXPECT_EQ(panel->score, 0);
     EXPECT_EQ(level->GetId(G, 0, 0), 0);
 }
@@ -286,7 +286,7 @@ TEST_F(LifecycleTest, LevelCompletesSixtyOneQuietFramesAfterItsLastActor) {
                 }
             }
             if (TCoin::Count(level->World()) > 0 || TBanana::Count(level->World()) > 0 ||
-                level->monkey.IsActive()) {
+                level->GetMonkey().IsActive()) {
                 lastBusy = frame;
             }
         }
@@ -334,8 +334,8 @@ TEST_F(LifecycleTest, FinishedLevelIsRecordedInTheSavedProfile) {
     }
     ASSERT_GT(completed, 0);
     const int expected = 4 * 100 + 4 * 280 + 30;
-    EXPECT_EQ(level->levelscore, expected);
-    EXPECT_EQ(level->coinsCollected, 1);
+    EXPECT_EQ(level->GetLevelscore(), expected);
+    EXPECT_EQ(level->GetCoinsCollected(), 1);
     EXPECT_EQ(anna.achievements[size_t(TAchievement::MANY_COINS_FOUND)].data, 1);
     EXPECT_EQ(TGame::GetInstance().GetCurrentLevel(), 1);
 
@@ -348,7 +348,7 @@ TEST_F(LifecycleTest, FinishedLevelIsRecordedInTheSavedProfile) {
     EXPECT_EQ(record->moves, 1);
     EXPECT_EQ(record->coins, 1);
     EXPECT_EQ(record->bananas, 0);
-    EXPECT_EQ(record->bestTime, level->timer);
+    EXPECT_EQ(record->bestTime, level->GetTimer());
     EXPECT_GT(record->bestTime, 1000);  // over a second of frames
 }
 
@@ -361,10 +361,10 @@ TEST_F(LifecycleTest, CaughtBananasAndLaunchesAreCountedAndReported) {
     TGameEventSystem::PushEvent(TGameEventBananaCollected::Create(300, 400));
     TGameEventSystem::PushEvent(TGameEventAddScore::Create(5));
     Frame();
-    EXPECT_EQ(level->bananasLaunched, 2);
-    EXPECT_EQ(level->bananasCollected, 1);
+    EXPECT_EQ(level->GetBananasLaunched(), 2);
+    EXPECT_EQ(level->GetBananasCollected(), 1);
     EXPECT_EQ(anna.achievements[size_t(TAchievement::MANY_BANANAS_COLLECTED)].data, 1);
-    EXPECT_EQ(level->levelscore, 5);
+    EXPECT_EQ(level->GetLevelscore(), 5);
     // Not the board's: left for the game scene.
     EXPECT_FALSE(level->HandleActorEvent(*TGameEventFlashPlayfield::Create()));
 }

@@ -202,7 +202,7 @@ TEST_P(MoveRulesTest, EndsWithTheExpectedBoardAndScore) {
             << "layer " << p.layer << " cell " << p.x << "," << p.y;
     }
     EXPECT_EQ(Score(), s.score);
-    EXPECT_EQ(level->comboCounter, s.combo);
+    EXPECT_EQ(level->GetComboCounter(), s.combo);
 }
 
 // The player's way: hover, press, drag to the neighbour cell, release; then let it settle
@@ -293,7 +293,7 @@ TEST_F(BoardTest, TileCoversThirteenPixelsAFrameAndSnapsOnAnArrow) {
     level->Update();  // enters the arrow cell: turned at once and snapped to the grid
     EXPECT_EQ(tile->posX, 2);
     EXPECT_EQ(tile->offX, 0);
-    EXPECT_EQ(level->moveDirection, S::DIR_DOWN);
+    EXPECT_EQ(level->GetMoveDirection(), S::DIR_DOWN);
     level->Update();
     EXPECT_EQ(tile->offY, 13);
     RunUntilSettled();
@@ -311,11 +311,11 @@ TEST_F(BoardTest, CompletedMoveTakesOneSnapshotButStopperAndIceTakeNone) {
            {G, 9, 4, 6},
            {F, 9, 4, TTile::ICE}});
     Play(0, 0, S::DIR_RIGHT);
-    EXPECT_EQ(level->levelStates.size(), 1u);
+    EXPECT_EQ(level->GetLevelStates().size(), 1u);
     Play(0, 2, S::DIR_RIGHT);
-    EXPECT_EQ(level->levelStates.size(), 1u);
+    EXPECT_EQ(level->GetLevelStates().size(), 1u);
     Play(0, 4, S::DIR_RIGHT);
-    EXPECT_EQ(level->levelStates.size(), 1u);
+    EXPECT_EQ(level->GetLevelStates().size(), 1u);
     EXPECT_EQ(level->GetId(F, 9, 4), -1);
 }
 
@@ -327,14 +327,14 @@ TEST_F(BoardTest, RefusedMovesLeaveTheBoardAlone) {
     EXPECT_EQ(level->StartMove(4, 4, S::DIR_LEFT), TLevel::MOVE_NO_TILE);
     EXPECT_EQ(level->StartMove(5, 5, S::DIR_LEFT), TLevel::MOVE_NOT_MOVABLE);
     EXPECT_EQ(level->StartMove(3, 3, S::DIR_LEFT), TLevel::MOVE_NOT_MOVABLE);
-    EXPECT_EQ(level->state, TLevel::STATE_WAITING_FOR_PLAYERS_NEXT_MOVE);
+    EXPECT_EQ(level->GetState(), TLevel::STATE_WAITING_FOR_PLAYERS_NEXT_MOVE);
     EXPECT_EQ(panel->moves, 0);
 }
 
 TEST_F(BoardTest, LastCoinShowsAllCoinsDiscovered) {
     Build({{G, 0, 0, 0}, {C, 3, 0, TTile::COIN}, {C, 6, 0, TTile::COIN}});
     Play(0, 0, S::DIR_RIGHT);
-    EXPECT_EQ(level->noOfCoins, 0);
+    EXPECT_EQ(level->GetNoOfCoins(), 0);
     ASSERT_EQ(TMessageSystem::Count(), 1u);
     TMessageSystem::Update();
     EXPECT_EQ(TMessageSystem::Current()->text, "allCoinsDiscovered");
@@ -359,7 +359,7 @@ TEST_F(BoardTest, SmashHintAppearsOnceWhenMatchesAreLeft) {
 TEST_F(BoardTest, GoldenPlatesKeepTheLevelOpen) {
     Build({{G, 0, 0, 0}, {G, 9, 0, 0}, {F, 4, 4, TTile::GOLDEN_FIELD}});
     Play(0, 0, S::DIR_RIGHT);
-    EXPECT_FALSE(level->levelCompleted);
+    EXPECT_FALSE(level->GetLevelCompleted());
     TGameEvent* event = TGameEventSystem::PullEvent();
     ASSERT_NE(event, nullptr);
     ASSERT_EQ(event->id, TGameEvent::REQUESTER);
@@ -373,15 +373,15 @@ TEST_F(BoardTest, GoldenPlatesKeepTheLevelOpen) {
     for (int frame = 0; frame < 200; ++frame) {
         level->Update();
     }
-    EXPECT_EQ(level->levelCompleteDelay, 0);
+    EXPECT_EQ(level->GetLevelCompleteDelay(), 0);
 }
 
 TEST_F(BoardTest, ClearBoardCompletesAfterSixtyOneQuietFrames) {
     Build({{G, 0, 0, 0}, {G, 9, 0, 0}});
     Play(0, 0, S::DIR_RIGHT);
-    EXPECT_TRUE(level->levelCompleted);
-    int frames = level->levelCompleteDelay;  // the frame that ended the move counts
-    while (level->levelCompleted && frames < 100) {
+    EXPECT_TRUE(level->GetLevelCompleted());
+    int frames = level->GetLevelCompleteDelay();  // the frame that ended the move counts
+    while (level->GetLevelCompleted() && frames < 100) {
         level->Update();
         ++frames;
     }
@@ -391,24 +391,24 @@ TEST_F(BoardTest, ClearBoardCompletesAfterSixtyOneQuietFrames) {
 TEST_F(BoardTest, ScoreIsCountedTenAPointFrame) {
     Build({{G, 0, 0, 0}, {G, 8, 0, 0}, {G, 9, 0, 0}});
     Play(0, 0, S::DIR_RIGHT);
-    ASSERT_EQ(level->addLevelScore, 225);
+    ASSERT_EQ(level->GetAddLevelScore(), 225);
     level->UpdateScore();
-    EXPECT_EQ(level->levelscore, 10);
+    EXPECT_EQ(level->GetLevelscore(), 10);
     EXPECT_EQ(panel->score, 10);
     for (int i = 0; i < 21; ++i) {
         level->UpdateScore();
     }
-    EXPECT_EQ(level->levelscore, 220);
+    EXPECT_EQ(level->GetLevelscore(), 220);
     level->UpdateScore();  // the rest at once
-    EXPECT_EQ(level->levelscore, 225);
-    EXPECT_EQ(level->addLevelScore, 0);
+    EXPECT_EQ(level->GetLevelscore(), 225);
+    EXPECT_EQ(level->GetAddLevelScore(), 0);
 }
 
 TEST_F(BoardTest, MonkeyReleasedByAMatchStartsItsRun) {
     // A piece hitting the lone monkey pushes it into the next one: the two monkeys match.
     Build({{G, 0, 0, 0}, {G, 4, 0, TTile::MONKEY_TILE}, {G, 6, 0, TTile::MONKEY_TILE}});
     Play(0, 0, S::DIR_RIGHT);
-    EXPECT_TRUE(level->monkey.IsActive());
+    EXPECT_TRUE(level->GetMonkey().IsActive());
     TMessageSystem::Update();
     EXPECT_EQ(TMessageSystem::Current()->text, "collectAllBananas");
 }

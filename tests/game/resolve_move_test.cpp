@@ -91,7 +91,7 @@ TBoardState RandomRoom(std::mt19937& random) {
 std::vector<TMove> Actions(const TBoardState& position) {
     TSilentServices services;
     TLevel level(services, false);
-    level.recordsUndo = false;
+    level.SetRecordsUndo(false);
     level.RestoreState(position);
     std::vector<TMove> candidates;
     for (int x = 0; x < W; ++x) {
@@ -165,7 +165,8 @@ TEST_F(ResolveMoveTest, ResolvingAMoveReachesThePositionFramesReach) {
         const TBoardState start = RandomRoom(random);
         TSilentServices framesServices(7), resolveServices(7);
         TLevel frames(framesServices, false), resolved(resolveServices, false);
-        frames.recordsUndo = resolved.recordsUndo = false;
+        frames.SetRecordsUndo(false);
+        resolved.SetRecordsUndo(false);
         std::vector<TMove> actions = Actions(start);
         for (const TMove& move : actions) {
             frames.RestoreState(start);
@@ -175,7 +176,7 @@ TEST_F(ResolveMoveTest, ResolvingAMoveReachesThePositionFramesReach) {
             ASSERT_TRUE(frames.RunUntilSettled()) << "room " << room << ", " << move.ToString();
             bool teleports = false, blasts = false;
             for (int step = 0; step < 1000 && !resolved.IsSettled(); ++step) {
-                teleports = teleports || resolved.teleporter != nullptr;
+                teleports = teleports || resolved.GetTeleporter() != nullptr;
                 blasts = blasts || !resolved.World().itemDelays.empty();
                 resolved.ResolveStep();
             }
@@ -187,7 +188,7 @@ TEST_F(ResolveMoveTest, ResolvingAMoveReachesThePositionFramesReach) {
         }
         frames.RestoreState(start);
         resolved.RestoreState(start);
-        for (int step = 0; step < 10 && !actions.empty() && !frames.levelCompleted; ++step) {
+        for (int step = 0; step < 10 && !actions.empty() && !frames.GetLevelCompleted(); ++step) {
             const TMove move = actions[size_t(random() % actions.size())];
             ASSERT_EQ(frames.StartMove(move), TLevel::MOVE_STARTED);
             ASSERT_EQ(resolved.StartMove(move), TLevel::MOVE_STARTED);

@@ -92,7 +92,7 @@ TEST_F(GameSceneTest, CtrlZUndoesUnlessAMessageInterrupts) {
 
 TEST_F(GameSceneTest, TheLevelTimerStandsStillWhileStopped) {
     EnterAndSkipGetReady();
-    const int started = scene->level->timer;
+    const int started = scene->level->GetTimer();
     TGameEventSystem::PushEvent(TGameEventStopLevelTimer::Create());
     Frame();
     ASSERT_TRUE(scene->timerStopped);
@@ -103,16 +103,16 @@ TEST_F(GameSceneTest, TheLevelTimerStandsStillWhileStopped) {
     TGameEventSystem::PushEvent(TGameEventRestartLevelTimer::Create());
     Frame();
     EXPECT_FALSE(scene->timerStopped);
-    EXPECT_NEAR(scene->level->timer - started, 5000, 40);
+    EXPECT_NEAR(scene->level->GetTimer() - started, 5000, 40);
     // A restart while running changes nothing.
     TGameEventSystem::PushEvent(TGameEventRestartLevelTimer::Create());
     Frame();
-    EXPECT_NEAR(scene->level->timer - started, 5000, 40);
+    EXPECT_NEAR(scene->level->GetTimer() - started, 5000, 40);
 }
 
 TEST_F(GameSceneTest, ShowsTheLevelNumberFromOne) {
     Enter(2);
-    EXPECT_EQ(scene->level->id, 1);
+    EXPECT_EQ(scene->level->GetLevelIndex(), 1);
     EXPECT_EQ(scene->LevelNumberText(), "2 / 2");
 }
 
@@ -121,8 +121,8 @@ TEST_F(GameSceneTest, ParShowsADashUntilSomeoneHasFinishedTheLevel) {
     EXPECT_EQ(scene->score->parMovesString, "Moves: 0 / Par: -");
     TUserProfile* profile = TUserProfile::GetCurrent();
     ASSERT_NE(profile, nullptr);
-    profile->AddLevelScore(TGame::GetInstance().GetIslandName(), scene->level->id, 100, 5000, 14, 0,
-                           0);
+    profile->AddLevelScore(TGame::GetInstance().GetIslandName(), scene->level->GetLevelIndex(), 100,
+                           5000, 14, 0, 0);
     TGameEventSystem::PushEvent(TGameEventReplayLevel::Create());
     Frame();
     EXPECT_EQ(scene->score->parMovesString, "Moves: 0 / Par: 14");
@@ -137,7 +137,7 @@ TEST_F(GameSceneTest, ACoinAtTheFarLeftPansFullyLeft) {
     ASSERT_NE(coins, nullptr);
     TGameEventSystem::PushEvent(TGameEventCoinCollected::Create(0, 300));
     scene->ProcessEvents();
-    EXPECT_EQ(scene->level->coinsCollected, 1);
+    EXPECT_EQ(scene->level->GetCoinsCollected(), 1);
     int found = 0;
     for (int channel = 1; channel < 4096 && found == 0; ++channel) {
         if (mixer->ChannelSound(channel) == coins) {
@@ -167,7 +167,7 @@ TEST_F(GameSceneTest, TheNextLevelGoesOnWithTheTuneInsteadOfStartingItAgain) {
     // The next level from the level-complete requester.
     TGameEventSystem::PushEvent(TGameEventGoToNextLevel::Create());
     scene->ProcessEvents();
-    ASSERT_EQ(scene->level->id, 1);
+    ASSERT_EQ(scene->level->GetLevelIndex(), 1);
     // A replay of it.
     TGameEventSystem::PushEvent(TGameEventReplayLevel::Create());
     scene->ProcessEvents();
@@ -213,7 +213,7 @@ TEST_F(GameSceneTest, EscapeDuringGetReadyOpensTheOptionsAndStopsTheClock) {
     ASSERT_TRUE(scene->optionsWindow->visible);
     Frame();
     EXPECT_TRUE(scene->timerStopped);
-    const int started = scene->level->timer;
+    const int started = scene->level->GetTimer();
     for (int i = 0; i < 120; ++i) {
         Frame();
     }
@@ -221,7 +221,7 @@ TEST_F(GameSceneTest, EscapeDuringGetReadyOpensTheOptionsAndStopsTheClock) {
     Frame();
     EXPECT_FALSE(scene->optionsWindow->visible);
     EXPECT_FALSE(scene->timerStopped);
-    EXPECT_NEAR(scene->level->timer - started, 2000, 40);
+    EXPECT_NEAR(scene->level->GetTimer() - started, 2000, 40);
 }
 
 TEST_F(GameSceneTest, LosingTheWindowFocusPausesLikeEscape) {

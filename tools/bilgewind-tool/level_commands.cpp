@@ -126,14 +126,14 @@ int Info(const std::vector<std::string>& args) {
                 out << (first ? "" : ", ") << "\"" << id << "\": " << count;
                 first = false;
             }
-            out << "}, \"parrot\": " << (contents.levels[n]->parrot ? 1 : 0) << "}";
+            out << "}, \"parrot\": " << (contents.levels[n]->GetParrot() ? 1 : 0) << "}";
         }
         out << "]}\n";
     } else {
         out << "Island: " << Latin1ToUtf8(contents.islandName) << "\n"
             << "Levels: " << contents.levels.size() << "\n";
         for (size_t n = 0; n < contents.levels.size(); ++n) {
-            out << "Level " << n << (contents.levels[n]->parrot ? " (parrot):" : ":");
+            out << "Level " << n << (contents.levels[n]->GetParrot() ? " (parrot):" : ":");
             for (const auto& [id, count] : KindCounts(*contents.levels[n])) {
                 out << " " << id << "x" << count;
             }
@@ -163,7 +163,7 @@ int Show(const std::vector<std::string>& args) {
     static const char* const names[] = {"coins", "game", "specials"};
     std::ostringstream out;
     out << "Level " << index << " of " << contents.levels.size() << ", "
-        << Latin1ToUtf8(contents.islandName) << (level.parrot ? ", parrot" : "") << "\n";
+        << Latin1ToUtf8(contents.islandName) << (level.GetParrot() ? ", parrot" : "") << "\n";
     for (int layer = 0; layer < TLevel::LAYERS; ++layer) {
         out << "\nLayer " << layer << " (" << names[layer] << ")\n   ";
         for (int x = 0; x < TLevel::WIDTH; ++x) {
