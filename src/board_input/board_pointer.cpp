@@ -1,9 +1,14 @@
 #include "board_input/board_pointer.h"
 
+#include <cmath>
 #include <cstdlib>
 
+#include "game/banana.h"
+#include "game/board_world.h"
+#include "game/coin.h"
 #include "game/game_services.h"
 #include "game/level.h"
+#include "platform/platform.h"
 
 namespace {
 using S = TLevelStates;
@@ -110,4 +115,30 @@ void TBoardPointer::UpdateSpecialItems(TLevel& level) {
         level.DropSpecialItem(x, y);
         services.ShowPointer();
     }
+}
+
+bool TBoardPointer::CatchesCoin(TBoardWorld& world, const TCoin& coin) {
+    const int mx = int(world.services.MouseX());
+    const int my = int(world.services.MouseY());
+    return std::fabs(float(mx) - coin.x) < float(TCoin::TOLLERANCE) &&
+           std::fabs(float(my) - coin.y) < float(TCoin::TOLLERANCE);
+}
+
+bool TBoardPointer::CatchesBanana(TBoardWorld& world, const TBanana& banana) {
+    if (!banana.img) {
+        return false;
+    }
+    TDrawnImage drawn;
+    drawn.image = banana.img.get();
+    drawn.x = float(int(banana.x));
+    drawn.y = float(int(banana.y));
+    drawn.frame = 0;
+    drawn.rotation = banana.rotation;
+    drawn.scaleX = banana.zoom;
+    drawn.scaleY = banana.zoom;
+    return world.services.PointerTouches(drawn);
+}
+
+bool TBoardPointer::Clicked(TBoardWorld& world) {
+    return world.services.MouseHit();
 }

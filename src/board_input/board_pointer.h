@@ -12,6 +12,11 @@ class TBoardPointer : public TBoardPlayer {
   public:
     void WaitingForPlayersNextMove(TLevel& level) override;
     void UpdateSpecialItems(TLevel& level) override;
+    // A coin is caught within its tolerance of the pointer, a banana where its picture meets
+    // the pointer's; a click is the left button going down.
+    bool CatchesCoin(TBoardWorld& world, const TCoin& coin) override;
+    bool CatchesBanana(TBoardWorld& world, const TBanana& banana) override;
+    bool Clicked(TBoardWorld& world) override;
 
     // The pointer is strictly inside the board's cells (never for a board without input).
     static bool IsPointerOverPlayfield(const TLevel& level);

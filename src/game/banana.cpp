@@ -1,10 +1,10 @@
 #include "game/banana.h"
 
 #include "app/game_event.h"
+#include "game/board_player.h"
 #include "game/board_world.h"
 #include "game/game_services.h"
 #include "game/sprite_list.h"
-#include "platform/platform.h"
 
 std::vector<std::unique_ptr<TBanana>>& TBanana::List(TBoardWorld& world) {
     return world.bananas;
@@ -37,28 +37,13 @@ TBanana* TBanana::Create(TBoardWorld& world, float x, float y, float dx, float d
     return created;
 }
 
-bool TBanana::TouchesPointer(TBoardWorld& world) const {
-    if (!img) {
-        return false;
-    }
-    TDrawnImage drawn;
-    drawn.image = img.get();
-    drawn.x = float(int(x));
-    drawn.y = float(int(y));
-    drawn.frame = 0;
-    drawn.rotation = rotation;
-    drawn.scaleX = zoom;
-    drawn.scaleY = zoom;
-    return world.services.PointerTouches(drawn);
-}
-
 bool TBanana::Update(TBoardWorld& world) {
     rotation += rotationSpeed;
     st += 1;
     StepFall({GROW_SPEED, FADEOUT_SPEED, GRAVITATION, 600 - 50}, img, y, dy, zoom, alpha);
     x += dx;
-    if (st > 3 && zoom > 0.8f && world.readsInput &&
-        (world.sweepFrames > 0 || TouchesPointer(world))) {
+    if (st > 3 && zoom > 0.8f && world.player != nullptr &&
+        (world.sweepFrames > 0 || world.player->CatchesBanana(world, *this))) {
         world.services.PushEvent(TGameEventBananaCollected::Create(int(x), int(y)));
         world.services.PushEvent(TGameEventAddScore::Create(5));
         world.bananasCaught += 1;

@@ -29,7 +29,4 @@ class TBanana {
     TImagePtr img;
     float x = 0, y = 0, zoom = 0, alpha = 0, rotation = 0, rotationSpeed = 0, dx = 0, dy = 0;
     int st = 0;
-
-  private:
-    bool TouchesPointer(TBoardWorld& world) const;
 };

@@ -15,12 +15,14 @@
 #include "game/hint_arrow.h"
 #include "game/item_delay.h"
 
+class TBoardPlayer;
 class TScore;
 
 class TBoardWorld {
   public:
-    // readsInput false: nothing in this world ever asks for the mouse or the pointer; moves
-    // come only from code (StartMove and friends), coins and bananas are never caught.
+    // readsInput false: a board driven only from code; a pointer never sees itself over it.
+    // Whether anything asks the mouse at all (moves, catching coins and bananas, clicks at
+    // the monkey) is up to `player`: without one, moves come only from code.
     explicit TBoardWorld(TBoardServices& services, bool readsInput = true)
         : services(services), readsInput(readsInput) {}
     TBoardWorld(const TBoardWorld&) = delete;
@@ -30,7 +32,8 @@ class TBoardWorld {
     bool readsInput;
     // Set by the editor while it edits: hint texts are not looked up, specials draw plainly.
     bool editorMode = false;
-    TScore* scorePanel = nullptr;  // borrowed; may be null
+    TScore* scorePanel = nullptr;    // borrowed; may be null
+    TBoardPlayer* player = nullptr;  // who plays by hand (borrowed; null: from code only)
 
     std::vector<TItemDelay> itemDelays;
     std::vector<std::unique_ptr<TCoin>> coins;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/game_event.h"
+#include "game/board_player.h"
 #include "game/board_world.h"
 #include "game/game_services.h"
 #include "game/sprite_list.h"
@@ -33,11 +34,8 @@ bool TCoin::Update(TBoardWorld& world) {
         frame = 0;
     }
     StepFall({GROW_SPEED, FADEOUT_SPEED, GRAVITATION, 600 - 150}, img, y, dy, zoom, alpha);
-    if (zoom >= 1 && world.readsInput) {
-        const int mx = int(world.services.MouseX());
-        const int my = int(world.services.MouseY());
-        if (world.sweepFrames > 0 || (std::fabs(float(mx) - x) < float(TOLLERANCE) &&
-                                      std::fabs(float(my) - y) < float(TOLLERANCE))) {
+    if (zoom >= 1 && world.player != nullptr) {
+        if (world.sweepFrames > 0 || world.player->CatchesCoin(world, *this)) {
             world.services.PushEvent(TGameEventCoinCollected::Create(int(x), int(y)));
             world.services.PushEvent(TGameEventAddScore::Create(30));
             return false;

@@ -50,8 +50,8 @@ class TLevel {
         MOVE_NOT_SELECTABLE  // a click found nothing to open or set off
     };
 
-    // A board in a world of its own that reaches the game's real services; its coins and
-    // bananas are caught by the pointer.
+    // A board in a world of its own that reaches the game's real services; the game gives it
+    // a player (SetPlayer) that plays it by hand.
     TLevel();
     // A board in a world of its own with these services; readsInput false for a board
     // driven only from code (see TBoardWorld).
@@ -98,7 +98,7 @@ class TLevel {
     // The panel the board reports its score and moves to (null for none).
     void SetScore(TScore* panel) { world->scorePanel = panel; }
     // Who plays this board by hand (null: moves come from code only). Borrowed.
-    void SetPlayer(TBoardPlayer* hand) { player = hand; }
+    void SetPlayer(TBoardPlayer* hand) { world->player = hand; }
 
     void ClearLevel();
 
@@ -352,7 +352,6 @@ class TLevel {
 
     std::unique_ptr<TBoardWorld> ownWorld;
     TBoardWorld* world;
-    TBoardPlayer* player = nullptr;
     std::shared_ptr<const TLevelSetContents> levelSet;
     std::function<void(int levelIndex)> onLevelInit;
     int moves = 0;

@@ -127,8 +127,8 @@ void TLevel::DropSpecialItem(int x, int y) {
 
 void TLevel::UpdateSpecialItems() {
     // An item is carried only by hand; code drops it at once (UseItem).
-    if (player != nullptr) {
-        player->UpdateSpecialItems(*this);
+    if (world->player != nullptr) {
+        world->player->UpdateSpecialItems(*this);
     }
 }
 

@@ -106,8 +106,8 @@ void TLevel::WaitingForPlayersNextMove() {
         UpdateDelayedItemsToDestroy();
         return;
     }
-    if (player != nullptr) {
-        player->WaitingForPlayersNextMove(*this);
+    if (world->player != nullptr) {
+        world->player->WaitingForPlayersNextMove(*this);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/game_event.h"
 #include "game/banana.h"
+#include "game/board_player.h"
 #include "game/board_world.h"
 #include "game/game_services.h"
 
@@ -27,7 +28,7 @@ void TMonkey::Update() {
     }
     TBoardServices& services = world->services;
     const int now = services.Millisecs();
-    if (world->readsInput && services.MouseHit()) {
+    if (world->player != nullptr && world->player->Clicked(*world)) {
         if (now < lastClick + CLICK_DELAY) {
             clickCount += 1;
             if (clickCount > CLICKS_BEFORE_MESSAGE - 1) {

@@ -188,6 +188,10 @@ TEST_F(BoardTest, BoardDrivenFromCodeNeverAsksForTheMouse) {
     for (bool readsInput : {false, true}) {
         TInputWatch watch;
         TLevel board(watch, readsInput);
+        TBoardPointer hand;
+        if (readsInput) {
+            board.SetPlayer(&hand);  // played by hand: the mouse is asked
+        }
         BuildBoard(board, places);
         for (const TMove& move : {TMove::Slide(0, 0, S::DIR_RIGHT),
                                   TMove::Slide(0, 3, S::DIR_RIGHT), TMove::UseItem(5, 5, 7, 7)}) {

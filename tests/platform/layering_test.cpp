@@ -168,7 +168,6 @@ TEST(Layering, TheBoardNeitherDrawsNorReadsInput) {
         "score.cpp",                                 // the score panel and its parrot
         "message_system.cpp",                        // the messages flying over the board
         "particle_system.cpp",                       // the effects' front
-        "banana.cpp",  // a banana is caught where its picture meets the pointer's
     };
     const std::regex drawingOrInput(
         R"(^\s*#\s*include\s*"(board_view/|board_input/|platform/(platform|keys|sdl_[a-z_]+|sprite_batch|builtin_font)\.h))");
