@@ -20,8 +20,9 @@ class TScore;
 
 class TBoardWorld {
   public:
-    // readsInput false: nothing in this world ever asks for the mouse or the pointer; moves
-    // come only from code (StartMove and friends), coins and bananas are never caught.
+    // readsInput false: a board driven only from code; a pointer never sees itself over it.
+    // Whether anything asks the mouse at all (moves, catching coins and bananas, clicks at
+    // the monkey) is up to `player`: without one, moves come only from code.
     explicit TBoardWorld(TBoardServices& services, bool readsInput = true)
         : services(services), readsInput(readsInput) {}
     TBoardWorld(const TBoardWorld&) = delete;

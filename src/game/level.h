@@ -50,8 +50,8 @@ class TLevel {
         MOVE_NOT_SELECTABLE  // a click found nothing to open or set off
     };
 
-    // A board in a world of its own that reaches the game's real services; its coins and
-    // bananas are caught by the pointer.
+    // A board in a world of its own that reaches the game's real services; the game gives it
+    // a player (SetPlayer) that plays it by hand.
     TLevel();
     // A board in a world of its own with these services; readsInput false for a board
     // driven only from code (see TBoardWorld).
