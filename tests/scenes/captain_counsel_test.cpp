@@ -8,9 +8,10 @@
 #include <thread>
 
 #include "app/localization.h"
-#include "game/level.h"
-#include "game/level_set_file.h"
+#include "game/game_services.h"
 #include "game/message_system.h"
+#include "rules/level.h"
+#include "rules/level_set_file.h"
 #include "scene_fixture.h"
 #include "scenes/captain_counsel.h"
 
@@ -20,7 +21,7 @@ class CaptainCounselTest : public GameSceneTest {
     // Four blue pieces: two pairs clear the board, but sliding (9, 0) left matches three
     // and leaves the fourth alone for good.
     void EnterFourPieces() {
-        TLevel level;
+        TLevel level(TGameServices::GetInstance());
         for (const auto& [x, y] : {std::pair{0, 0}, {1, 0}, {9, 0}, {5, 5}}) {
             level.SetTile(TLevel::LAYER_GAME, x, y, 3);
         }
