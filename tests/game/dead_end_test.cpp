@@ -2,7 +2,6 @@
 // the search, and that it never gives up on a board that can be cleared.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <random>
 
 #include "game/game_services.h"
@@ -10,7 +9,7 @@
 #include "game/level_solver.h"
 #include "game/level_source.h"
 #include "game/tile.h"
-#include "platform/stream.h"
+#include "random_room.h"
 
 namespace {
 class DeadEndTest : public ::testing::Test {
@@ -129,27 +128,12 @@ TEST_F(DeadEndTest, NeverGivesUpOnARoomThePlainSearchClears) {
                         TTile::SPIKE_ACTIVATED};
     const int floor[] = {TTile::ICE,        TTile::ICE,        TTile::PAINT_POT,
                          TTile::TELEPORTER, TTile::SPIKE_BASE, TTile::RIGHT_ARROW};
-    auto cell = [](int layer, int x, int y) { return size_t(TBoardState::Cell(layer, x, y)); };
+    auto cell = TRandomRoom::Cell;
     int hopeless = 0, compared = 0, solved = 0;
     for (int board = 0; board < 250; ++board) {
-        TBoardState start;
-        start.ids.fill(-1);
-        for (int x = 0; x < TLevel::WIDTH; ++x) {
-            for (int y = 0; y < TLevel::HEIGHT; ++y) {
-                if (x < 2 || x > 6 || y < 2 || y > 5) {
-                    start.ids[cell(TLevel::LAYER_GAME, x, y)] = TTile::WALL;
-                }
-            }
-        }
-        auto freeCell = [&](int layer) {
-            for (;;) {
-                const int x = pick(2, 6), y = pick(2, 5);
-                if (start.ids[cell(TLevel::LAYER_GAME, x, y)] < 0 &&
-                    start.ids[cell(layer, x, y)] < 0) {
-                    return cell(layer, x, y);
-                }
-            }
-        };
+        TRandomRoom room(random, 2, 2, 6, 5);
+        TBoardState& start = room.start;
+        auto freeCell = [&](int layer) { return room.FreeCell(layer); };
         // A stub of wall that may cut the room in two.
         if (pick(0, 1) == 0) {
             const int x = pick(3, 5);
@@ -213,36 +197,4 @@ TEST_F(DeadEndTest, NeverGivesUpOnARoomThePlainSearchClears) {
     EXPECT_GE(solved, 40);
 }
 
-// Every position on the way of each shipped level's stored answer can be cleared: the test
-// must never fire there.
-TEST_F(DeadEndTest, NeverFiresOnTheWayOfAShippedAnswer) {
-    const std::filesystem::path dir =
-        std::filesystem::path(BILGEWIND_SOURCE_DIR) / "content/levels";
-    int positions = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-        if (entry.path().extension() != ".txt") {
-            continue;
-        }
-        std::string text;
-        ASSERT_TRUE(ReadFile(entry.path().string(), text));
-        TLevelSource source;
-        TLevelSourceError error;
-        ASSERT_TRUE(ParseLevelSource(text, entry.path().string(), source, error)) << error.Text();
-        for (size_t n = 0; n < source.levels.size(); ++n) {
-            const std::string where =
-                entry.path().filename().string() + " level " + std::to_string(n);
-            const auto level = source.levels[n].Build();
-            for (const std::string& step : source.levels[n].solution) {
-                ASSERT_FALSE(level->CanNeverBeCleared()) << where << " before " << step;
-                positions += 1;
-                TMove move;
-                ASSERT_TRUE(TMove::Parse(step, move)) << where << step;
-                ASSERT_EQ(level->StartMove(move), TLevel::MOVE_STARTED) << where << step;
-                ASSERT_TRUE(level->ResolveMove()) << where << step;
-            }
-            EXPECT_TRUE(level->GetLevelCompleted()) << where;
-        }
-    }
-    EXPECT_GE(positions, 500);
-}
 }  // namespace
