@@ -10,15 +10,16 @@
 
 #include "app/game_event.h"
 #include "bench_temp.h"
-#include "game/game.h"
 #include "game/game_services.h"
-#include "game/item_delay.h"
-#include "game/level.h"
-#include "game/level_play.h"
-#include "game/level_set_file.h"
 #include "game/message_system.h"
 #include "game/score.h"
 #include "platform/stream.h"
+#include "rules/board_services.h"
+#include "rules/game.h"
+#include "rules/item_delay.h"
+#include "rules/level.h"
+#include "rules/level_play.h"
+#include "rules/level_set_file.h"
 
 namespace {
 constexpr int G = TLevel::LAYER_GAME;
@@ -41,7 +42,7 @@ void BuildLongSlide(TLevel& level) {
 
 void BM_BoardUpdateDuringSlide(benchmark::State& state) {
     TTile::Init();
-    TLevel level;
+    TLevel level(TGameServices::GetInstance());
     int64_t frames = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -65,7 +66,7 @@ void BM_BoardUpdateDuringSlide(benchmark::State& state) {
 BENCHMARK(BM_BoardUpdateDuringSlide)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 std::string WriteTwentyMoveSet() {
-    TLevel level;
+    TLevel level(TGameServices::GetInstance());
     // Nine rows of two equal pieces, each cleared by one sliding match, and a block in the
     // last row slid back and forth eleven times.
     level.SetTile(G, 0, 9, TTile::MOVABLE_BLOCK);

@@ -15,19 +15,20 @@
 #include "board_input/board_pointer.h"
 #include "board_view/board_view.h"
 #include "busy_board.h"
-#include "game/banana.h"
-#include "game/coin.h"
-#include "game/explosion.h"
-#include "game/item_delay.h"
-#include "game/level.h"
+#include "game/game_services.h"
 #include "game/message_system.h"
-#include "game/monkey.h"
 #include "game/particle_system.h"
 #include "game/score.h"
 #include "particle_load.h"
 #include "particles/effect_library.h"
 #include "particles/particle_manager.h"
 #include "platform/sdl_platform.h"
+#include "rules/banana.h"
+#include "rules/coin.h"
+#include "rules/explosion.h"
+#include "rules/item_delay.h"
+#include "rules/level.h"
+#include "rules/monkey.h"
 
 namespace {
 
@@ -94,13 +95,14 @@ struct TGameFrameBench {
         TParticleSystem::SetRootFolder(BILGEWIND_TEST_ROOT);
         system = &TParticleSystem::GetInstance();
         panel = std::make_unique<TScore>();
-        level = std::make_unique<TLevel>();
+        level = std::make_unique<TLevel>(TGameServices::GetInstance());
         level->SetScore(panel.get());
         level->SetPlayer(&pointer);
         view.SetTilesImage(platform.CreateImageFromPixmap(TileStrip(), 36, 36, TTile::NO_TILES));
         auto banana = platform.CreateImageFromPixmap(Solid(40, 20, 240, 210, 40));
         banana->MidHandle();
         view.SetBananaImage(banana);
+        pointer.SetBananaImage(banana);
         view.SetMonkeyImage(platform.CreateImageFromPixmap(Solid(90, 140, 120, 80, 40)),
                             platform.CreateImageFromPixmap(Solid(90, 20, 10, 10, 10)));
         auto teleporter = platform.CreateImageFromPixmap(Solid(40, 40, 90, 40, 200));

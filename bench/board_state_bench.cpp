@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "game/game_services.h"
-#include "game/level.h"
+#include "rules/level.h"
+#include "rules/silent_services.h"
 
 namespace {
 constexpr int C = TLevel::LAYER_COINS;

@@ -3,8 +3,8 @@
 // and forth.
 #pragma once
 
-#include "game/level.h"
-#include "game/tile.h"
+#include "rules/level.h"
+#include "rules/tile.h"
 
 inline void FillBusyBoard(TLevel& level) {
     const int floors[] = {TTile::ICE,       TTile::GOLDEN_FIELD, TTile::TELEPORTER, TTile::UP_ARROW,

@@ -21,28 +21,29 @@
 #include "bench_clock.h"
 #include "bench_temp.h"
 #include "busy_board.h"
-#include "game/counsel_worker.h"
-#include "game/game.h"
-#include "game/level.h"
-#include "game/level_counsel.h"
-#include "game/level_set_file.h"
+#include "game/game_services.h"
 #include "game/message_system.h"
 #include "game/particle_system.h"
-#include "game/tile.h"
 #include "gui/gui_base.h"
 #include "particle_load.h"
 #include "platform/sdl_platform.h"
 #include "player/profile_startup.h"
 #include "player/system_fullaccess.h"
 #include "player/user_profile.h"
+#include "rules/game.h"
+#include "rules/level.h"
+#include "rules/level_set_file.h"
+#include "rules/tile.h"
 #include "scenes/game_scene.h"
 #include "scenes/play_start.h"
 #include "scenes/start_actions.h"
+#include "solver/counsel_worker.h"
+#include "solver/level_counsel.h"
 #include "text/game_fonts.h"
 
 namespace {
 std::string WriteBusySet(const std::string& dir) {
-    TLevel level;
+    TLevel level(TGameServices::GetInstance());
     FillBusyBoard(level);
     const std::string path = dir + "/bench.cbl";
     WriteLevelSet(path, "Bench Isle", {&level});

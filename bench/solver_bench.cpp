@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "game/level.h"
-#include "game/level_solver.h"
-#include "game/level_source.h"
-#include "game/solver_board.h"
-#include "game/tile.h"
 #include "platform/stream.h"
+#include "rules/level.h"
+#include "rules/level_source.h"
+#include "rules/tile.h"
+#include "solver/level_solver.h"
+#include "solver/solver_board.h"
 
 namespace {
 TLevelSource ShippedSource(const std::string& file) {

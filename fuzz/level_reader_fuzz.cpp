@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "app/byte_stream.h"
-#include "game/level.h"
-#include "game/level_set_file.h"
+#include "rules/level.h"
+#include "rules/level_set_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);

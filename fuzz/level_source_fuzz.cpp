@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "game/level.h"
-#include "game/level_set_file.h"
-#include "game/level_source.h"
-#include "game/tile.h"
+#include "rules/level.h"
+#include "rules/level_set_file.h"
+#include "rules/level_source.h"
+#include "rules/tile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TTile::Init();

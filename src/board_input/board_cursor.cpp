@@ -1,7 +1,7 @@
 #include "board_input/board_cursor.h"
 
-#include "game/level.h"
-#include "game/tile.h"
+#include "rules/level.h"
+#include "rules/tile.h"
 
 namespace {
 using S = TLevelStates;

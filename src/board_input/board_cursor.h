@@ -3,7 +3,7 @@
 // board's own StartMove, so the rules and the move count are those of the mouse.
 #pragma once
 
-#include "game/move.h"
+#include "rules/move.h"
 
 class TLevel;
 

@@ -3,12 +3,12 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "game/banana.h"
-#include "game/board_world.h"
-#include "game/coin.h"
-#include "game/game_services.h"
-#include "game/level.h"
 #include "platform/platform.h"
+#include "rules/banana.h"
+#include "rules/board_services.h"
+#include "rules/board_world.h"
+#include "rules/coin.h"
+#include "rules/level.h"
 
 namespace {
 using S = TLevelStates;
@@ -125,11 +125,11 @@ bool TBoardPointer::CatchesCoin(TBoardWorld& world, const TCoin& coin) {
 }
 
 bool TBoardPointer::CatchesBanana(TBoardWorld& world, const TBanana& banana) {
-    if (!banana.img) {
+    if (!imgBanana) {
         return false;
     }
     TDrawnImage drawn;
-    drawn.image = banana.img.get();
+    drawn.image = imgBanana.get();
     drawn.x = float(int(banana.x));
     drawn.y = float(int(banana.y));
     drawn.frame = 0;

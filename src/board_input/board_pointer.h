@@ -4,7 +4,8 @@
 // the frame; every move goes through the board's operations, as the keys' do (TBoardCursor).
 #pragma once
 
-#include "game/board_player.h"
+#include "platform/image.h"
+#include "rules/board_player.h"
 
 class TTile;
 
@@ -12,8 +13,10 @@ class TBoardPointer : public TBoardPlayer {
   public:
     void WaitingForPlayersNextMove(TLevel& level) override;
     void UpdateSpecialItems(TLevel& level) override;
-    // A coin is caught within its tolerance of the pointer, a banana where its picture meets
-    // the pointer's; a click is the left button going down.
+    // A coin is caught within its tolerance of the pointer, a banana where its picture (the
+    // one the board view draws, SetBananaImage) meets the pointer's; a click is the left
+    // button going down.
+    void SetBananaImage(TImagePtr image) { imgBanana = std::move(image); }
     bool CatchesCoin(TBoardWorld& world, const TCoin& coin) override;
     bool CatchesBanana(TBoardWorld& world, const TBanana& banana) override;
     bool Clicked(TBoardWorld& world) override;
@@ -30,4 +33,7 @@ class TBoardPointer : public TBoardPlayer {
 
     // The carried item may be dropped on the cell under the pointer.
     bool hoverSpecialItem = false;
+
+  private:
+    TImagePtr imgBanana;
 };

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "board_input/board_pointer.h"
-#include "game/level.h"
 #include "platform/platform.h"
+#include "rules/level.h"
 
 namespace {
 bool CanDraw() {
@@ -31,12 +31,15 @@ void DrawFalling(const TImagePtr& img, float x, float y, int frame, float zoom, 
     platform.SetScale(1, 1);
     platform.SetAlpha(1);
 }
+
+TSpriteSize SizeOf(const TImagePtr& image) {
+    return image ? TSpriteSize{image->Width(), image->Height()} : TSpriteSize{};
+}
 }  // namespace
 
 void TBoardView::Attach(TLevel& level) const {
-    level.SetTilesImage(tiles);
-    level.SetCoinsImage(imgCoins);
-    level.SetBananaImage(imgBanana);
+    level.SetCoinSize(SizeOf(imgCoins));
+    level.SetBananaSize(SizeOf(imgBanana));
 }
 
 void TBoardView::Render(const TLevel& level, const TBoardPointer* pointer) const {
@@ -188,7 +191,7 @@ void TBoardView::RenderExplosions(const TLevel& level) const {
 
 void TBoardView::RenderCoins(const TLevel& level) const {
     for (const auto& coin : level.World().coins) {
-        DrawFalling(coin->img, coin->x, coin->y, int(coin->frame), coin->zoom, coin->alpha);
+        DrawFalling(imgCoins, coin->x, coin->y, int(coin->frame), coin->zoom, coin->alpha);
     }
 }
 
@@ -210,7 +213,7 @@ void TBoardView::RenderBananas(const TLevel& level) const {
         return;
     }
     for (const auto& banana : level.World().bananas) {
-        DrawFalling(banana->img, banana->x, banana->y, 0, banana->zoom, banana->alpha,
+        DrawFalling(imgBanana, banana->x, banana->y, 0, banana->zoom, banana->alpha,
                     banana->rotation);
     }
 }
@@ -222,12 +225,13 @@ void TBoardView::RenderHintArrows(const TLevel& level) const {
     TPlatform& platform = Platform();
     const int now = level.Services().Millisecs();
     for (const auto& arrow : level.World().hintArrows) {
-        if (!arrow->IMG || now >= arrow->endTime) {
+        if (!hintArrowImage || now >= arrow->endTime) {
             continue;
         }
         platform.SetAlpha(std::min(1.0f, float(arrow->endTime - now) / 1000.0f));
         const float wave = std::sin(float(now / 10) * 3.14159265358979f / 180.0f);
-        platform.DrawImage(*arrow->IMG, float(arrow->X + 20), float(arrow->Y - 30) + 10 * wave, 0);
+        platform.DrawImage(*hintArrowImage, float(arrow->X + 20), float(arrow->Y - 30) + 10 * wave,
+                           0);
     }
     platform.SetAlpha(1);
 }

@@ -2,7 +2,7 @@
 // over them, the hovered piece's frame and drag arrow, the item carried under the pointer,
 // and the board's actors (explosion sprites, the teleporter's sparks, flying coins, the monkey,
 // its bananas, hint arrows). It owns the board's artwork and reads the board without changing
-// it; the board itself only keeps the pictures whose sizes its rules use (see Attach).
+// it; the board itself keeps only the sizes its rules use (see Attach).
 #pragma once
 
 #include "platform/image.h"
@@ -20,12 +20,13 @@ class TBoardView {
     void SetHoverBoxImage(TImagePtr image) { hoverBox = std::move(image); }
     void SetCoinsImage(TImagePtr image) { imgCoins = std::move(image); }
     void SetArrowImage(TImagePtr image) { arrows = std::move(image); }
+    void SetHintArrowImage(TImagePtr image) { hintArrowImage = std::move(image); }
     void SetMonkeyImage(TImagePtr image, TImagePtr shadow) {
         monkeyImg = std::move(image);
         monkeyShadow = std::move(shadow);
     }
-    // Gives the board the tile strip, the coin and the banana pictures: its tiles keep the
-    // strip, and coins and bananas fall and are caught by their picture's size.
+    // Gives the board the sizes of the coin and the banana pictures: flying coins and
+    // bananas fall by them.
     void Attach(TLevel& level) const;
 
     // The board with what the pointer shows on it (pointer null: a board nobody plays by
@@ -45,5 +46,5 @@ class TBoardView {
     void RenderCoins(const TLevel& level) const;
 
     TImagePtr tiles, hoverBox, arrows, imgCoins, imgBanana, teleporterImage, explosionImg,
-        sparksImage, monkeyImg, monkeyShadow;
+        sparksImage, monkeyImg, monkeyShadow, hintArrowImage;
 };

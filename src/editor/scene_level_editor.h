@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/board_state.h"
+#include "rules/board_state.h"
 #include "scenes/game_scene.h"
 
 class TCounselWorker;

@@ -9,13 +9,13 @@
 #include "app/util_application.h"
 #include "app/util_string.h"
 #include "audio/bilgewind_sound_manager.h"
-#include "game/game.h"
 #include "game/message_system.h"
 #include "game/particle_system.h"
-#include "game/proven_pars.h"
 #include "platform/platform.h"
 #include "player/achievement_mgr.h"
 #include "player/user_profile.h"
+#include "rules/game.h"
+#include "solver/proven_pars.h"
 #include "text/game_fonts.h"
 
 namespace {
@@ -321,32 +321,4 @@ int TGameServices::LevelBestMoves(const std::string& island, int level) {
 
 TGame& TGameServices::Game() {
     return TGame::GetInstance();
-}
-
-TSilentServices::TSilentServices(unsigned seed) : random(seed), game(std::make_unique<TGame>()) {}
-
-TSilentServices::~TSilentServices() = default;
-
-std::string TSilentServices::Text(const std::string&, const std::string& key,
-                                  const std::map<std::string, std::string>&) {
-    return key;
-}
-
-int TSilentServices::Rand(int a, int b) {
-    if (a > b) {
-        std::swap(a, b);
-    }
-    return std::uniform_int_distribution<int>(a, b)(random);
-}
-
-void TSilentServices::PushEvent(TGameEventPtr event) {
-    if (onEvent && event) {
-        onEvent(std::move(event));
-    }
-}
-
-void TSilentServices::ReportGameCompleted(TGameEventPtr event) {
-    // No achievement to announce: the level-completed event goes on at once, as it does
-    // for a player who has the achievement already.
-    PushEvent(std::move(event));
 }

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "game/game_services.h"
-#include "game/tile.h"
 #include "platform/platform.h"
+#include "rules/tile.h"
 
 namespace {
 TMessageQueue& Messages() {

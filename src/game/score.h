@@ -6,17 +6,19 @@
 #include <string>
 
 #include "platform/image.h"
+#include "rules/score_listener.h"
 
-class TScore {
+// The board reports its score, par, moves and parrot to the panel (TScoreListener).
+class TScore : public TScoreListener {
   public:
     TScore();
 
     void SetParrotImage(TImagePtr image) { parrotImg = std::move(image); }
-    void SetParrot(bool flag) { renderParrot = flag; }
+    void SetParrot(bool flag) override { renderParrot = flag; }
     void UpdateName(const std::string& name) { playerName = name; }
-    void UpdateScore(int total);
-    void UpdatePar(int n);
-    void UpdateMoves(int n);
+    void UpdateScore(int total) override;
+    void UpdatePar(int n) override;
+    void UpdateMoves(int n) override;
     void IncrementMoves();
     void UpdateParAndMovesString();
     void Update();

@@ -4,13 +4,13 @@
 
 #include "app/game_event.h"
 #include "app/localization.h"
-#include "game/game.h"
 #include "game/game_services.h"
-#include "game/level.h"
 #include "game/message_system.h"
-#include "game/proven_pars.h"
 #include "platform/platform.h"
 #include "player/user_profile.h"
+#include "rules/game.h"
+#include "rules/level.h"
+#include "solver/proven_pars.h"
 #include "text/game_fonts.h"
 
 namespace {

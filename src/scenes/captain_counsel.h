@@ -6,10 +6,10 @@
 
 #include <string>
 
-#include "game/counsel_worker.h"
-#include "game/level_counsel.h"
-#include "game/move.h"
 #include "platform/image.h"
+#include "rules/move.h"
+#include "solver/counsel_worker.h"
+#include "solver/level_counsel.h"
 
 class TGameFont;
 class TLevel;

@@ -11,19 +11,19 @@
 #include "app/pointer.h"
 #include "app/util_application.h"
 #include "audio/bilgewind_sound_manager.h"
-#include "game/explosion.h"
-#include "game/game.h"
 #include "game/game_services.h"
-#include "game/hint_arrow.h"
-#include "game/level.h"
-#include "game/level_set_file.h"
 #include "game/message_system.h"
 #include "game/particle_system.h"
 #include "game/score.h"
-#include "game/tile.h"
 #include "metrics/metrics.h"
 #include "platform/platform.h"
 #include "player/user_profile.h"
+#include "rules/explosion.h"
+#include "rules/game.h"
+#include "rules/hint_arrow.h"
+#include "rules/level.h"
+#include "rules/level_set_file.h"
+#include "rules/tile.h"
 #include "scenes/captain_counsel.h"
 #include "text/game_fonts.h"
 
@@ -181,14 +181,16 @@ std::unique_ptr<TLevel> TSceneGame::CreateLevel() {
     boardView.SetTilesImage(tiles);
     boardView.SetHoverBoxImage(hoverBox);
     boardView.SetArrowImage(arrows);
+    boardView.SetHintArrowImage(hintArrow);
     boardView.SetMonkeyImage(monkey, monkeyShadow);
     boardView.SetBananaImage(banana);
     boardView.SetCoinsImage(coinsImg);
     boardView.SetTeleporterImage(teleporterImg);
     boardView.SetSparksImage(sparksImg);
     boardView.SetExplosionImage(explosionImg);
-    auto board = std::make_unique<TLevel>();
+    auto board = std::make_unique<TLevel>(TGameServices::GetInstance());
     boardView.Attach(*board);
+    boardPointer.SetBananaImage(banana);
     board->SetScore(score.get());
     board->SetPlayer(&boardPointer);
     board->SetLevelInitListener(
@@ -213,6 +215,7 @@ void TSceneGame::DropArtwork() {
         image->reset();
     }
     boardView = TBoardView();
+    boardPointer.SetBananaImage(nullptr);
 }
 
 int TSceneGame::Update() {
@@ -329,9 +332,9 @@ void TSceneGame::ProcessEvents() {
                 return true;
             case TGameEvent::HINT_ARROW: {
                 auto& hint = static_cast<TGameEventHintArrow&>(event);
-                THintArrow* arrow = THintArrow::Add(
-                    level->World(), hint.X, hint.Y,
-                    TGameServices::GetInstance().Millisecs() + hint.duration, hintArrow);
+                THintArrow* arrow =
+                    THintArrow::Add(level->World(), hint.X, hint.Y,
+                                    TGameServices::GetInstance().Millisecs() + hint.duration);
                 if (hint.connectedTile != nullptr) {
                     hint.connectedTile->hintArrow = arrow;
                 }

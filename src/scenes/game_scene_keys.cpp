@@ -2,13 +2,13 @@
 // bananas and coins, and skipping a message. The board's own rules do the rest.
 #include "app/input_controller_mouse.h"
 #include "game/game_services.h"
-#include "game/level.h"
 #include "game/message_system.h"
-#include "game/tile.h"
 #include "gui/gui_base.h"
 #include "gui/gui_skin.h"
 #include "platform/platform.h"
 #include "player/user_profile.h"
+#include "rules/level.h"
+#include "rules/tile.h"
 #include "scenes/game_scene.h"
 
 namespace {

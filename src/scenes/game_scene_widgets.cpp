@@ -4,13 +4,9 @@
 
 #include "app/localization.h"
 #include "app/pointer.h"
-#include "game/game.h"
 #include "game/game_services.h"
-#include "game/level.h"
 #include "game/message_system.h"
-#include "game/proven_pars.h"
 #include "game/score.h"
-#include "game/tile.h"
 #include "gui/gui_base.h"
 #include "gui/gui_button.h"
 #include "gui/gui_requester.h"
@@ -19,10 +15,14 @@
 #include "platform/platform.h"
 #include "player/achievement.h"
 #include "player/user_profile.h"
+#include "rules/game.h"
+#include "rules/level.h"
+#include "rules/tile.h"
 #include "scenes/captain_counsel.h"
 #include "scenes/game_scene.h"
 #include "scenes/level_complete_requester.h"
 #include "scenes/options_window_ingame.h"
+#include "solver/proven_pars.h"
 #include "text/game_fonts.h"
 
 namespace {

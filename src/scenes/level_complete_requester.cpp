@@ -5,12 +5,12 @@
 #include "app/localization.h"
 #include "app/util_application.h"
 #include "app/util_time_formatter.h"
-#include "game/game.h"
 #include "game/game_services.h"
 #include "game/particle_system.h"
 #include "gui/gui_button.h"
 #include "gui/gui_skin.h"
 #include "platform/platform.h"
+#include "rules/game.h"
 #include "text/game_fonts.h"
 
 namespace {

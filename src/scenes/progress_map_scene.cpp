@@ -11,16 +11,16 @@
 #include "app/pointer.h"
 #include "app/util_application.h"
 #include "audio/bilgewind_sound_manager.h"
-#include "game/game.h"
-#include "game/proven_pars.h"
 #include "gui/gui_base.h"
 #include "gui/gui_button.h"
 #include "gui/gui_skin.h"
 #include "platform/platform.h"
 #include "player/level_data.h"
 #include "player/user_profile.h"
+#include "rules/game.h"
 #include "scenes/gui_unlock_level.h"
 #include "scenes/scene_helpers.h"
+#include "solver/proven_pars.h"
 #include "text/game_fonts.h"
 
 namespace {

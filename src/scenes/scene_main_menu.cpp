@@ -8,7 +8,6 @@
 #include "app/pointer.h"
 #include "app/util_application.h"
 #include "audio/bilgewind_sound_manager.h"
-#include "game/game.h"
 #include "gui/gui_base.h"
 #include "gui/gui_button.h"
 #include "gui/gui_options_window.h"
@@ -17,6 +16,7 @@
 #include "metrics/metrics.h"
 #include "platform/platform.h"
 #include "player/user_profile.h"
+#include "rules/game.h"
 #include "scenes/scene_helpers.h"
 #include "text/game_fonts.h"
 

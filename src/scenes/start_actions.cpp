@@ -6,11 +6,11 @@
 #include "audio/bilgewind_sound_manager.h"
 #include "game/message_system.h"
 #include "game/particle_system.h"
-#include "game/tile.h"
 #include "gui/gui_base.h"
 #include "metrics/metrics.h"
 #include "player/profile_startup.h"
 #include "player/user_profile.h"
+#include "rules/tile.h"
 
 // Each subsystem adds its line here as it arrives.
 void RegisterStartActions() {

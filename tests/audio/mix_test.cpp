@@ -15,9 +15,9 @@
 #include "app/game_event.h"
 #include "app/util_application.h"
 #include "audio/bilgewind_sound_manager.h"
-#include "game/board_fixture.h"
-#include "game/level_states.h"
 #include "platform/mixer_audio.h"
+#include "rules/board_fixture.h"
+#include "rules/level_states.h"
 
 namespace {
 

@@ -9,10 +9,11 @@
 #include <vector>
 
 #include "binary_runner.h"
-#include "game/level.h"
-#include "game/level_set_file.h"
-#include "game/tile.h"
+#include "game/game_services.h"
 #include "platform/image.h"
+#include "rules/level.h"
+#include "rules/level_set_file.h"
+#include "rules/tile.h"
 #include "test_support.h"
 
 namespace {
@@ -37,7 +38,7 @@ std::string WriteTwoLevelSet(const std::string& dir) {
     std::vector<std::unique_ptr<TLevel>> levels;
     std::vector<const TLevel*> pointers;
     for (int n = 0; n < 2; ++n) {
-        auto level = std::make_unique<TLevel>();
+        auto level = std::make_unique<TLevel>(TGameServices::GetInstance());
         level->SetTile(G, 0, 0, 3);
         level->SetTile(G, 9, 0, 3);
         level->SetTile(C, 4, 0, TTile::COIN);

@@ -10,11 +10,11 @@
 
 #include "binary_runner.h"
 #include "board_input/board_cursor.h"
-#include "game/level.h"
-#include "game/level_play.h"
-#include "game/move.h"
 #include "platform/stream.h"
 #include "player/profile_file.h"
+#include "rules/level.h"
+#include "rules/level_play.h"
+#include "rules/move.h"
 #include "test_support.h"
 
 namespace {

@@ -10,9 +10,10 @@
 #include <vector>
 
 #include "binary_runner.h"
-#include "game/board_fixture.h"
-#include "game/level_set_file.h"
+#include "game/game_services.h"
 #include "platform/image.h"
+#include "rules/board_fixture.h"
+#include "rules/level_set_file.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ class MapPlayTest : public BoardTest {
     std::string MakeRoot() {
         const std::string root = MakeTempDir("map-e2e-root");
         fs::copy(BILGEWIND_TEST_ROOT, root, fs::copy_options::recursive);
-        TLevel level;
+        TLevel level(TGameServices::GetInstance());
         for (const TPlace& p : std::vector<TPlace>{{G, 0, 0, 0}, {G, 8, 0, 0}, {G, 9, 0, 0}}) {
             level.SetTile(p.layer, p.x, p.y, p.id, p.key);
         }

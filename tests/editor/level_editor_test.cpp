@@ -20,14 +20,14 @@
 #include "editor/gui_tile_selector.h"
 #include "editor/gui_widget_bilgewind_button.h"
 #include "editor/scene_level_editor.h"
-#include "game/game.h"
-#include "game/level.h"
-#include "game/level_set_file.h"
-#include "game/tile.h"
 #include "gui/gui_button.h"
 #include "gui/gui_checkbox.h"
 #include "gui/gui_textbox.h"
 #include "platform/stream.h"
+#include "rules/game.h"
+#include "rules/level.h"
+#include "rules/level_set_file.h"
+#include "rules/tile.h"
 #include "scenes/scene_fixture.h"
 
 namespace {

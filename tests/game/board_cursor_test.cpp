@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "app/game_event.h"
-#include "board_fixture.h"
 #include "board_input/board_cursor.h"
+#include "rules/board_fixture.h"
 
 namespace {
 using S = TLevelStates;
@@ -220,10 +220,10 @@ TEST_F(BoardCursorTest, KeysAndMousePlayTheSameGame) {
 
 TEST_F(BoardCursorTest, ASweepCatchesBananasAndCoinsWhereverThePointerIs) {
     Build({});
-    TBanana* banana = TBanana::Create(level->World(), 600, 300, 0, 0, nullptr);
+    TBanana* banana = TBanana::Create(level->World(), 600, 300, 0, 0, {});
     banana->zoom = 1;
     banana->st = 10;
-    TCoin::Create(level->World(), 200, 100, nullptr);
+    TCoin::Create(level->World(), 200, 100, {});
     TGameEventSystem::Reset();
     level->Update();
     EXPECT_EQ(TBanana::Count(level->World()), 1u) << "not caught without a sweep";

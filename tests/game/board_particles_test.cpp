@@ -5,11 +5,11 @@
 
 #include "app/localization.h"
 #include "app/util_application.h"
-#include "board_fixture.h"
-#include "game/explosion.h"
-#include "game/item_delay.h"
 #include "game/particle_system.h"
 #include "player/user_profile.h"
+#include "rules/board_fixture.h"
+#include "rules/explosion.h"
+#include "rules/item_delay.h"
 #include "scenes/start_actions.h"
 
 namespace {

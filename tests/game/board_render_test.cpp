@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "board_fixture.h"
 #include "platform/image.h"
+#include "rules/board_fixture.h"
 
 namespace {
 constexpr int C = TLevel::LAYER_COINS;

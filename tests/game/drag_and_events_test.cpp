@@ -2,9 +2,9 @@
 
 #include "app/game_event.h"
 #include "app/input_controller_mouse.h"
-#include "board_fixture.h"
-#include "game/game.h"
 #include "game/message_system.h"
+#include "rules/board_fixture.h"
+#include "rules/game.h"
 
 namespace {
 using S = TLevelStates;

@@ -4,9 +4,9 @@
 
 #include "app/byte_stream.h"
 #include "app/localization.h"
-#include "board_fixture.h"
 #include "game/game_services.h"
 #include "player/user_profile.h"
+#include "rules/board_fixture.h"
 
 namespace {
 class BoardServicesTest : public BoardTest {

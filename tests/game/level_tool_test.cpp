@@ -11,10 +11,11 @@
 
 #include "app/byte_stream.h"
 #include "binary_runner.h"
-#include "board_fixture.h"
-#include "game/level_set_file.h"
+#include "game/game_services.h"
 #include "platform/image.h"
 #include "platform/stream.h"
+#include "rules/board_fixture.h"
+#include "rules/level_set_file.h"
 
 namespace {
 constexpr int C = TLevel::LAYER_COINS;
@@ -35,7 +36,7 @@ class LevelToolTest : public BoardTest {
         std::vector<std::unique_ptr<TLevel>> levels;
         std::vector<const TLevel*> pointers;
         for (const auto& board : boards) {
-            auto level = std::make_unique<TLevel>();
+            auto level = std::make_unique<TLevel>(TGameServices::GetInstance());
             for (const TPlace& p : board) {
                 level->SetTile(p.layer, p.x, p.y, p.id, p.key);
             }

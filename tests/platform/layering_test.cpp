@@ -29,15 +29,18 @@ const std::map<std::string, std::set<std::string>> ALLOWED = {
     {"particles", {"app", "platform"}},
     {"player", {"app", "platform", "metrics"}},
     {"gui", {"app", "platform", "audio", "text", "player"}},
-    {"game", {"app", "platform", "audio", "text", "metrics", "particles", "player"}},
-    {"board_input", {"app", "platform", "game"}},
-    {"board_view", {"app", "platform", "game", "board_input"}},
+    {"rules", {"app", "platform"}},
+    {"solver", {"app", "platform", "rules"}},
+    {"game",
+     {"app", "platform", "audio", "text", "metrics", "particles", "player", "rules", "solver"}},
+    {"board_input", {"app", "platform", "rules"}},
+    {"board_view", {"app", "platform", "rules", "board_input"}},
     {"scenes",
-     {"app", "platform", "audio", "text", "metrics", "particles", "player", "gui", "game",
-      "board_input", "board_view"}},
+     {"app", "platform", "audio", "text", "metrics", "particles", "player", "gui", "rules",
+      "solver", "game", "board_input", "board_view"}},
     {"editor",
-     {"app", "platform", "audio", "text", "metrics", "particles", "player", "gui", "game",
-      "board_input", "board_view", "scenes"}},
+     {"app", "platform", "audio", "text", "metrics", "particles", "player", "gui", "rules",
+      "solver", "game", "board_input", "board_view", "scenes"}},
 };
 
 const std::regex QUOTED_INCLUDE(R"(^\s*#\s*include\s*"([a-z_]+)/[^"]+")");
@@ -159,31 +162,27 @@ TEST(Layering, TableHasNoCycle) {
     }
 }
 
-// The board's rules in game/ neither draw nor read input: the board view (board_view/) draws
-// them and the board pointer (board_input/) turns the mouse into moves. Only the files below
-// still reach the display or the input directly; nothing new may join them.
+// The board's rules (rules/) and the solver over them (solver/) neither draw nor read input:
+// the board view (board_view/) draws the board with its own pictures and the board pointer
+// (board_input/) turns the mouse into moves. Neither folder includes a picture, the display
+// or the input of the platform.
 TEST(Layering, TheBoardNeitherDrawsNorReadsInput) {
-    const std::set<std::string> frontEnd = {
-        "game_services.h",     "game_services.cpp",  // the services the board reaches out through
-        "score.cpp",                                 // the score panel and its parrot
-        "message_system.cpp",                        // the messages flying over the board
-        "particle_system.cpp",                       // the effects' front
-    };
     const std::regex drawingOrInput(
-        R"(^\s*#\s*include\s*"(board_view/|board_input/|platform/(platform|keys|sdl_[a-z_]+|sprite_batch|builtin_font)\.h))");
+        R"(^\s*#\s*include\s*"(board_view/|board_input/|platform/(platform|image|keys|sdl_[a-z_]+|sprite_batch|builtin_font)\.h))");
     int checked = 0;
-    for (const auto& entry : fs::directory_iterator(SRC / "game")) {
-        const std::string name = entry.path().filename().string();
-        if (!entry.is_regular_file() || frontEnd.count(name) > 0) {
-            continue;
+    for (const char* folder : {"rules", "solver"}) {
+        for (const auto& entry : fs::directory_iterator(SRC / folder)) {
+            if (!entry.is_regular_file()) {
+                continue;
+            }
+            std::ifstream in(entry.path());
+            std::string line;
+            while (std::getline(in, line)) {
+                EXPECT_FALSE(std::regex_search(line, drawingOrInput))
+                    << folder << "/" << entry.path().filename().string() << ": " << line;
+            }
+            ++checked;
         }
-        std::ifstream in(entry.path());
-        std::string line;
-        while (std::getline(in, line)) {
-            EXPECT_FALSE(std::regex_search(line, drawingOrInput))
-                << "game/" << name << ": " << line;
-        }
-        ++checked;
     }
     EXPECT_GT(checked, 0);
 }

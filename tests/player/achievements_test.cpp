@@ -10,12 +10,12 @@
 #include "app/byte_stream.h"
 #include "app/game_event.h"
 #include "app/localization.h"
-#include "game/board_fixture.h"
 #include "game/message_system.h"
 #include "metrics/metrics.h"
 #include "metrics/test_http_server.h"
 #include "player/achievement_mgr.h"
 #include "player/user_profile.h"
+#include "rules/board_fixture.h"
 #include "test_support.h"
 
 namespace {

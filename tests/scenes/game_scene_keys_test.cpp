@@ -3,12 +3,12 @@
 // get-ready message; and the comfort options change what is drawn.
 #include <gtest/gtest.h>
 
-#include "game/level.h"
 #include "game/message_system.h"
 #include "game/score.h"
-#include "game/tile.h"
 #include "gui/gui_base.h"
 #include "player/user_profile.h"
+#include "rules/level.h"
+#include "rules/tile.h"
 #include "scene_fixture.h"
 #include "scenes/options_window_ingame.h"
 

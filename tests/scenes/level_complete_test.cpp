@@ -9,9 +9,9 @@
 
 #include "app/game_event.h"
 #include "app/util_application.h"
-#include "game/game.h"
 #include "gui/gui_base.h"
 #include "gui/gui_button.h"
+#include "rules/game.h"
 #include "scene_fixture.h"
 #include "scenes/level_complete_requester.h"
 

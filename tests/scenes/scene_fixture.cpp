@@ -10,17 +10,18 @@
 #include "app/pointer.h"
 #include "app/util_application.h"
 #include "audio/bilgewind_sound_manager.h"
-#include "game/board_fixture.h"
-#include "game/game.h"
-#include "game/level.h"
-#include "game/level_set_file.h"
+#include "game/game_services.h"
 #include "game/message_system.h"
 #include "game/particle_system.h"
-#include "game/tile.h"
 #include "gui/gui_base.h"
 #include "gui/gui_requester.h"
 #include "player/system_fullaccess.h"
 #include "player/user_profile.h"
+#include "rules/board_fixture.h"
+#include "rules/game.h"
+#include "rules/level.h"
+#include "rules/level_set_file.h"
+#include "rules/tile.h"
 #include "scenes/play_start.h"
 #include "scenes/start_actions.h"
 
@@ -39,7 +40,7 @@ void GameSceneTest::SetUp() {
     std::vector<std::unique_ptr<TLevel>> levels;
     std::vector<const TLevel*> pointers;
     for (int n = 0; n < 2; ++n) {
-        auto level = std::make_unique<TLevel>();
+        auto level = std::make_unique<TLevel>(TGameServices::GetInstance());
         level->SetTile(TLevel::LAYER_GAME, 0, 0, 3);
         level->SetTile(TLevel::LAYER_GAME, 9, 0, 3);
         level->SetTile(TLevel::LAYER_COINS, 4, 0, TTile::COIN);

@@ -13,14 +13,14 @@
 
 #include "app/util_string.h"
 #include "commands.h"
-#include "game/level.h"
-#include "game/level_play.h"
-#include "game/level_set_file.h"
-#include "game/level_solver.h"
-#include "game/level_source.h"
-#include "game/level_stats.h"
 #include "platform/stream.h"
 #include "platform/text_encoding.h"
+#include "rules/level.h"
+#include "rules/level_play.h"
+#include "rules/level_set_file.h"
+#include "rules/level_source.h"
+#include "solver/level_solver.h"
+#include "solver/level_stats.h"
 
 namespace {
 constexpr int EXIT_REFUSED = 2;

@@ -10,16 +10,16 @@
 
 #include "app/util_string.h"
 #include "commands.h"
-#include "game/level.h"
-#include "game/level_counsel.h"
-#include "game/level_pars.h"
-#include "game/level_play.h"
-#include "game/level_set_file.h"
-#include "game/level_solver.h"
-#include "game/level_source.h"
-#include "game/proven_pars.h"
-#include "game/tile.h"
 #include "platform/stream.h"
+#include "rules/level.h"
+#include "rules/level_play.h"
+#include "rules/level_set_file.h"
+#include "rules/level_source.h"
+#include "rules/tile.h"
+#include "solver/level_counsel.h"
+#include "solver/level_pars.h"
+#include "solver/level_solver.h"
+#include "solver/proven_pars.h"
 
 namespace {
 int Fail(const std::string& message, int code = 1) {
@@ -172,7 +172,7 @@ int RunLevelPars(const std::vector<std::string>& args) {
     const std::string comment =
         "Proven pars of " + source.islandName + ", written by the build from " + BaseName(args[0]) +
         " (bilgewind-tool level pars); do not edit.\n"
-        "level INDEX record FINGERPRINT par MOVES solution MOVE... (see src/game/level_pars.h)";
+        "level INDEX record FINGERPRINT par MOVES solution MOVE... (see src/solver/level_pars.h)";
     if (!WriteFileAtomic(args[2], WriteLevelPars(pars, comment))) {
         return Fail("cannot write " + args[2]);
     }

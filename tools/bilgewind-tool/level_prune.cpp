@@ -12,10 +12,10 @@
 
 #include "app/util_string.h"
 #include "commands.h"
-#include "game/level.h"
-#include "game/level_solver.h"
-#include "game/level_source.h"
-#include "game/tile.h"
+#include "rules/level.h"
+#include "rules/level_source.h"
+#include "rules/tile.h"
+#include "solver/level_solver.h"
 
 namespace {
 constexpr int G = TLevel::LAYER_GAME;

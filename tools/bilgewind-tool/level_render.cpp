@@ -8,11 +8,11 @@
 #include "app/util_string.h"
 #include "board_view/board_view.h"
 #include "commands.h"
-#include "game/board_world.h"
-#include "game/level.h"
-#include "game/level_set_file.h"
 #include "platform/image.h"
 #include "platform/sdl_platform.h"
+#include "rules/board_world.h"
+#include "rules/level.h"
+#include "rules/level_set_file.h"
 
 namespace {
 int Fail(const std::string& message, int code = 1) {

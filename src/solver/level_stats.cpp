@@ -1,0 +1,602 @@
+#include "solver/level_stats.h"
+
+#include <algorithm>
+#include <bit>
+#include <chrono>
+#include <iterator>
+#include <random>
+#include <sstream>
+#include <tuple>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "rules/board_state.h"
+#include "rules/tile.h"
+#include "solver/solver_board.h"
+
+namespace {
+constexpr int W = TLevel::WIDTH;
+constexpr int H = TLevel::HEIGHT;
+
+// The names of the features, in the order they are listed (the generator's names).
+const char* const FEATURES[] = {"arrows", "teleporters", "ice",     "golden",   "coins", "paint",
+                                "monkey", "spikes",      "stopper", "dynamite", "skull", "hammer",
+                                "brush",  "rotator",     "block",   "hint",     "parrot"};
+constexpr int FEATURE_COUNT = int(std::size(FEATURES));
+constexpr int PARROT = FEATURE_COUNT - 1;
+
+// The feature a tile of this kind on this layer is, or -1.
+int FeatureOf(int layer, int id) {
+    if (layer == TLevel::LAYER_COINS) {
+        return id == TTile::COIN ? 4 : -1;
+    }
+    if (layer == TLevel::LAYER_SPECIALS) {
+        if (TTile::IsArrow(id)) {
+            return 0;
+        }
+        switch (id) {
+            case TTile::TELEPORTER:
+                return 1;
+            case TTile::ICE:
+                return 2;
+            case TTile::GOLDEN_FIELD:
+                return 3;
+            case TTile::PAINT_POT:
+                return 5;
+            case TTile::SPIKE_BASE:
+            case TTile::SPIKE_ACTIVATED:
+                return 7;
+            default:
+                return -1;
+        }
+    }
+    switch (id) {
+        case TTile::MONKEY_TILE:
+            return 6;
+        case TTile::SPIKE_ACTIVATED:
+            return 7;
+        case TTile::STOPPER:
+            return 8;
+        case TTile::DYNAMITE:
+            return 9;
+        case TTile::SKULL:
+            return 10;
+        case TTile::HAMMER:
+            return 11;
+        case TTile::BRUSH:
+            return 12;
+        case TTile::ROTATOR:
+            return 13;
+        case TTile::MOVABLE_BLOCK:
+            return 14;
+        case TTile::HINT_TILE:
+            return 15;
+        default:
+            return -1;
+    }
+}
+
+std::vector<std::string> Names(const std::vector<bool>& set) {
+    std::vector<std::string> names;
+    for (int f = 0; f < FEATURE_COUNT; ++f) {
+        if (set[size_t(f)]) {
+            names.push_back(FEATURES[f]);
+        }
+    }
+    return names;
+}
+
+std::string JsonList(const std::vector<std::string>& names) {
+    std::string out = "[";
+    for (size_t n = 0; n < names.size(); ++n) {
+        out += (n > 0 ? ", \"" : "\"") + names[n] + "\"";
+    }
+    return out + "]";
+}
+
+std::string PlainList(const std::vector<std::string>& names) {
+    std::string out;
+    for (const std::string& name : names) {
+        out += (out.empty() ? "" : " ") + name;
+    }
+    return out.empty() ? "none" : out;
+}
+
+bool IsSlide(const TMove& move) {
+    return move.kind == TMove::SLIDE;
+}
+
+// The pieces that must still go.
+int PiecesLeft(const TBoardState& state) {
+    int pieces = 0;
+    for (int x = 0; x < W; ++x) {
+        for (int y = 0; y < H; ++y) {
+            pieces += TTile::DestroyedRequiredId(
+                          state.ids[size_t(TBoardState::Cell(TLevel::LAYER_GAME, x, y))])
+                          ? 1
+                          : 0;
+        }
+    }
+    return pieces;
+}
+
+// Replays the answer and marks every feature whose cell it passes, changes or acts on.
+std::vector<bool> Touched(const TBoardState& start, const std::vector<std::string>& solution) {
+    std::vector<bool> touched(size_t(FEATURE_COUNT), false);
+    TSolverBoard board(start, false);
+    board.Level().RestoreState(start);
+    for (const std::string& text : solution) {
+        TMove move;
+        if (!TMove::Parse(text, move)) {
+            break;
+        }
+        const TBoardState before = board.Level().CaptureState();
+        TSolverBoard::TCells passed{};
+        if (board.Play(move, &passed) != TSolverBoard::PLAYED) {
+            break;
+        }
+        const TBoardState after = board.Level().CaptureState();
+        bool inked = false;
+        for (int x = 0; x < W; ++x) {
+            for (int y = 0; y < H; ++y) {
+                const bool acted = (move.x == x && move.y == y) ||
+                                   (move.kind == TMove::USE_ITEM && move.tx == x && move.ty == y);
+                for (int layer = 0; layer < TLevel::LAYERS; ++layer) {
+                    const size_t cell = size_t(TBoardState::Cell(layer, x, y));
+                    const bool changed = before.ids[cell] != after.ids[cell];
+                    const int feature = FeatureOf(layer, before.ids[cell]);
+                    if (feature >= 0 && (changed || acted || passed[size_t(x * H + y)])) {
+                        touched[size_t(feature)] = true;
+                    }
+                }
+                const size_t game = size_t(TBoardState::Cell(TLevel::LAYER_GAME, x, y));
+                inked = inked || (IsSlide(move) && TTile::DestroyedRequiredId(before.ids[game]) &&
+                                  TTile::DestroyedRequiredId(after.ids[game]) &&
+                                  before.ids[game] != after.ids[game]);
+            }
+        }
+        touched[PARROT] = touched[PARROT] || (start.parrot && inked);
+    }
+    return touched;
+}
+
+// Every legal action of the position on the board, slides first.
+std::vector<TMove> Actions(TSolverBoard& board) {
+    std::vector<TMove> all = board.Slides();
+    const std::vector<TMove> others = board.Others(nullptr);
+    all.insert(all.end(), others.begin(), others.end());
+    return all;
+}
+
+// Whether some way of at most `depth` actions from the position leads to one of `alive`
+// (positions known to lead on to completion). Cheap where a search for a whole answer is
+// not: a slide taken back, or one played before the answer's first, is met at once.
+bool Rejoins(TSolverBoard& board, const TSolverBoard::TKey& from,
+             const std::unordered_set<std::string>& alive, int depth) {
+    board.Restore(from);
+    TSolverBoard::TKey key;
+    for (const TMove& move : Actions(board)) {
+        board.Restore(from);
+        if (board.Play(move) != TSolverBoard::PLAYED) {
+            continue;
+        }
+        board.Key(key);
+        if (alive.contains(key) || (depth > 1 && Rejoins(board, key, alive, depth - 1))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A fixed order of actions, used to pick one order of two that commute.
+bool Before(const TMove& a, const TMove& b) {
+    return std::tie(a.kind, a.x, a.y, a.direction, a.tx, a.ty) <
+           std::tie(b.kind, b.x, b.y, b.direction, b.tx, b.ty);
+}
+
+// Counts the action sequences that complete the level at exactly the optimum: every
+// sequence within the optimum's moves and actions that completes is one (none completes
+// cheaper). Positions met again with the same cost so far are counted once. With `distinct`,
+// a sequence is left out when two neighbouring actions in it commute and stand against the
+// fixed order: the orders of independent actions then count once. (Commuting is judged where
+// the pair stands, so the count is exact for pairs and an upper bound when three or more
+// actions interleave.)
+class TSolutionCounter {
+  public:
+    TSolutionCounter(const TBoardState& start, const TSolverResult& optimum, int64_t cap,
+                     const TSolverOptions& budget, bool distinct)
+        : board(start, false),
+          probe(start, false),
+          moves(optimum.moves),
+          actions(optimum.actions),
+          cap(cap),
+          budget(budget),
+          distinct(distinct),
+          began(std::chrono::steady_clock::now()) {}
+
+    // -1 when the budget ran out first.
+    int64_t Count(bool& capped) {
+        TSolverBoard::TKey root;
+        board.Restore(root);
+        board.Key(root);
+        const int64_t n = Count(root, 0, 0, nullptr, nullptr);
+        capped = n >= cap;
+        return stopped ? -1 : std::min(n, cap);
+    }
+
+  private:
+    struct TNext {
+        TMove move;
+        TSolverBoard::TKey key;
+        int moves = 0, actions = 0;
+        bool complete = false;
+    };
+
+    // The sequences from `position`, which `last` reached from `previous` (both null at the
+    // start).
+    int64_t Count(const TSolverBoard::TKey& position, int usedMoves, int usedActions,
+                  const TSolverBoard::TKey* previous, const TMove* last) {
+        if (stopped) {
+            return 0;
+        }
+        std::string memoKey;  // the position's length first: keys differ in length
+        memoKey += char(position.size() & 0xff);
+        memoKey += char(position.size() >> 8);
+        memoKey += position;
+        memoKey += char(usedMoves);
+        memoKey += char(usedActions);
+        std::vector<TNext> next;
+        const bool ordered = distinct && last != nullptr;
+        if (ordered) {
+            // What may follow depends on the action that came here: the memo holds which of
+            // the next actions are left out.
+            if (!Expand(position, usedMoves, usedActions, next)) {
+                return 0;
+            }
+            for (size_t n = 0; n < next.size(); ++n) {
+                if (Before(next[n].move, *last) && Commutes(*previous, *last, next[n])) {
+                    memoKey += char(n & 0xff);
+                    memoKey += char(n >> 8);
+                    next[n].moves = -1;  // left out
+                }
+            }
+        }
+        const auto found = memo.find(memoKey);
+        if (found != memo.end()) {
+            return found->second;
+        }
+        if (!ordered && !Expand(position, usedMoves, usedActions, next)) {
+            return 0;
+        }
+        int64_t total = 0;
+        for (const TNext& step : next) {
+            if (step.moves < 0) {
+                continue;
+            }
+            total += step.complete
+                         ? 1
+                         : Count(step.key, step.moves, step.actions, &position, &step.move);
+            if (total >= cap) {
+                total = cap;
+                break;
+            }
+        }
+        memo.emplace(std::move(memoKey), total);
+        return total;
+    }
+
+    // The actions from the position that stay within the optimum, each with where it leads;
+    // false when the budget has run out.
+    bool Expand(const TSolverBoard::TKey& position, int usedMoves, int usedActions,
+                std::vector<TNext>& next) {
+        if (++visited > budget.maxNodes || Elapsed() > budget.maxSeconds ||
+            (budget.cancel != nullptr && budget.cancel->load())) {
+            stopped = true;
+            return false;
+        }
+        board.Restore(position);
+        for (const TMove& move : Actions(board)) {
+            TNext step;
+            step.move = move;
+            step.moves = usedMoves + (IsSlide(move) ? 1 : 0);
+            step.actions = usedActions + 1;
+            if (step.moves > moves || step.actions > actions) {
+                continue;
+            }
+            board.Restore(position);
+            if (board.Play(move) != TSolverBoard::PLAYED) {
+                continue;
+            }
+            step.complete = board.IsComplete();
+            if (!step.complete && step.moves + board.LowerBound() > moves) {
+                continue;
+            }
+            board.Key(step.key);
+            next.push_back(std::move(step));
+        }
+        return true;
+    }
+
+    // Whether `first` then `second` (from `from`) can be played the other way round and end
+    // in the same position. An action that completes the level ends the game, so nothing is
+    // played after it.
+    bool Commutes(const TSolverBoard::TKey& from, const TMove& first, const TNext& second) {
+        probe.Restore(from);
+        if (probe.Play(second.move) != TSolverBoard::PLAYED || probe.IsComplete() ||
+            probe.Play(first) != TSolverBoard::PLAYED) {
+            return false;
+        }
+        probe.Key(swapped);
+        return swapped == second.key;
+    }
+
+    double Elapsed() const {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    }
+
+    TSolverBoard board, probe;
+    const int moves, actions;
+    const int64_t cap;
+    const TSolverOptions& budget;
+    const bool distinct;
+    const std::chrono::steady_clock::time_point began;
+    std::unordered_map<std::string, int64_t> memo;
+    TSolverBoard::TKey swapped;
+    int64_t visited = 0;
+    bool stopped = false;
+};
+}  // namespace
+
+TLevelStats ComputeLevelStats(const TBoardState& start, const TLevelStatsOptions& options) {
+    const auto began = std::chrono::steady_clock::now();
+    TLevelStats stats;
+    std::vector<bool> present(size_t(FEATURE_COUNT), false);
+    uint32_t kinds = 0, shapes = 0;
+    for (int layer = 0; layer < TLevel::LAYERS; ++layer) {
+        for (int x = 0; x < W; ++x) {
+            for (int y = 0; y < H; ++y) {
+                const int id = start.ids[size_t(TBoardState::Cell(layer, x, y))];
+                const int feature = FeatureOf(layer, id);
+                if (feature >= 0) {
+                    present[size_t(feature)] = true;
+                }
+                if (layer == TLevel::LAYER_GAME && TTile::DestroyedRequiredId(id)) {
+                    stats.pieces += 1;
+                    kinds |= uint32_t(1) << id;
+                    shapes |= uint32_t(1) << (id / 2);
+                }
+            }
+        }
+    }
+    present[PARROT] = start.parrot;
+    stats.kinds = std::popcount(kinds);
+    stats.shapes = std::popcount(shapes);
+    stats.features = Names(present);
+    stats.solve = SolveLevel(start, options.solver);
+    const bool solved = stats.solve.result == TSolverResult::SOLVED;
+    const int par = stats.solve.moves;
+    if (solved) {
+        stats.touched = Names(Touched(start, stats.solve.solution));
+    }
+
+    // The first actions: each played, and (when solved) each position after it solved.
+    TSolverBoard board(start, false);
+    TSolverBoard::TKey root;
+    board.Level().RestoreState(start);
+    board.Key(root);
+    std::vector<TMove> first = board.Slides();
+    {
+        const std::vector<TMove> others = board.Others(nullptr);
+        first.insert(first.end(), others.begin(), others.end());
+    }
+    int keeping = 0, slidesKeeping = 0;
+    bool decided = solved;
+    // Positions met twice are solved once: the fewest moves after the opening (-1 none within
+    // par, -2 unknown) and whether the level can still be completed (1, 0 a dead end, -1
+    // unknown).
+    struct TAfter {
+        int optimum = -2;
+        int alive = -1;
+    };
+    std::unordered_map<std::string, TAfter> after;
+    // The start and every position on the way of the answer can be completed: an opening
+    // that comes back to one of them within two actions is no dead end.
+    std::unordered_set<std::string> alive{root};
+    if (solved) {
+        TMove move;
+        for (const std::string& text : stats.solve.solution) {
+            if (!TMove::Parse(text, move) || board.Play(move) != TSolverBoard::PLAYED) {
+                break;
+            }
+            TSolverBoard::TKey key;
+            board.Key(key);
+            alive.insert(std::move(key));
+        }
+    }
+    const int startPieces = PiecesLeft(start);
+    for (const TMove& move : first) {
+        board.Restore(root);
+        if (board.Play(move) != TSolverBoard::PLAYED) {
+            continue;
+        }
+        stats.firstMoves += 1;
+        stats.firstSlides += IsSlide(move) ? 1 : 0;
+        if (!solved) {
+            continue;
+        }
+        const int used = IsSlide(move) ? 1 : 0;
+        if (board.IsComplete()) {
+            keeping += used == par ? 1 : 0;
+            slidesKeeping += used == par && used == 1 ? 1 : 0;
+            continue;
+        }
+        TSolverBoard::TKey key;
+        board.Key(key);
+        auto found = after.find(key);
+        if (found == after.end()) {
+            const TBoardState position = board.Level().CaptureState();
+            TSolverOptions bounded = options.solver;
+            bounded.maxMoves = par - used;
+            const TSolverResult within = SolveLevel(position, bounded);
+            TAfter value;
+            if (within.result == TSolverResult::SOLVED) {
+                value = {within.moves, 1};
+            } else if (within.result == TSolverResult::UNSOLVABLE) {
+                value = {-1, 0};
+            } else if (within.noneWithinMaxMoves && Rejoins(board, key, alive, 2)) {
+                value = {-1, 1};
+            } else if (within.noneWithinMaxMoves) {
+                // No way within par: is there one at all? (A position that can never be
+                // cleared is proven so at once.)
+                TSolverOptions any = options.solver;
+                any.maxNodes = std::min(options.solver.maxNodes, options.deadEndNodes);
+                const TSolverResult longer = SolveLevel(position, any);
+                value = {-1, longer.result == TSolverResult::SOLVED       ? 1
+                             : longer.result == TSolverResult::UNSOLVABLE ? 0
+                                                                          : -1};
+            }
+            found = after.emplace(key, value).first;
+            board.Restore(key);  // the checks above played on from it
+        }
+        if (found->second.optimum == -2) {
+            decided = false;
+        }
+        const bool keeps = found->second.optimum >= 0 && found->second.optimum + used == par;
+        keeping += keeps ? 1 : 0;
+        slidesKeeping += keeps && used == 1 ? 1 : 0;
+        if (found->second.alive < 0) {
+            stats.undecidedOpenings += 1;
+        } else if (found->second.alive == 0) {
+            stats.deadEndOpenings.push_back(move.ToString());
+            const TBoardState position = board.Level().CaptureState();
+            if (PiecesLeft(position) < startPieces ||
+                position.coinsCollected > start.coinsCollected ||
+                position.bananasCollected > start.bananasCollected) {
+                stats.temptingDeadEnds.push_back(move.ToString());
+            }
+        }
+    }
+    stats.firstMovesKeepingPar = decided ? keeping : -1;
+    stats.firstSlidesKeepingPar = decided ? slidesKeeping : -1;
+
+    if (solved) {
+        TSolverOptions counting = options.solver;
+        counting.maxSeconds = std::min(counting.maxSeconds, options.countSeconds);
+        TSolutionCounter raw(start, stats.solve, options.solutionCap, options.solver, false);
+        stats.optimalSolutions = raw.Count(stats.optimalSolutionsCapped);
+        TSolutionCounter distinct(start, stats.solve, options.solutionCap, counting, true);
+        stats.distinctSolutions = distinct.Count(stats.distinctSolutionsCapped);
+    }
+
+    // Random play: legal actions drawn evenly, up to twice the par in moves.
+    if (solved && par > 0) {
+        std::mt19937 random(options.seed);
+        const int maxActions = 4 * par + 8;  // item uses are free moves: they end too
+        for (int p = 0; p < options.playouts; ++p) {
+            stats.playouts += 1;
+            board.Restore(root);
+            int moves = 0;
+            for (int action = 0; action < maxActions; ++action) {
+                std::vector<TMove> all = board.Slides();
+                const std::vector<TMove> others = board.Others(nullptr);
+                all.insert(all.end(), others.begin(), others.end());
+                if (all.empty()) {
+                    break;
+                }
+                const TMove move =
+                    all[std::uniform_int_distribution<size_t>(0, all.size() - 1)(random)];
+                if (IsSlide(move) && moves + 1 > 2 * par) {
+                    break;
+                }
+                if (board.Play(move) != TSolverBoard::PLAYED) {
+                    break;
+                }
+                moves += IsSlide(move) ? 1 : 0;
+                if (board.IsComplete()) {
+                    stats.playoutsCompleted += 1;
+                    break;
+                }
+            }
+        }
+    }
+    stats.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    return stats;
+}
+
+std::string TLevelStats::Line() const {
+    std::ostringstream out;
+    out << solve.ResultName();
+    if (solve.result == TSolverResult::SOLVED) {
+        out << ", par " << solve.moves;
+    }
+    out << ", " << pieces << " pieces (" << kinds << " kinds, " << shapes << " shapes)"
+        << ", features: " << PlainList(features) << ", touched: " << PlainList(touched) << ", "
+        << solve.nodes << " positions, " << firstMoves << " first moves";
+    if (firstMovesKeepingPar >= 0) {
+        out << " (" << firstMovesKeepingPar << " keep par)";
+    }
+    if (firstSlides != firstMoves) {
+        out << ", " << firstSlides << " first slides";
+        if (firstSlidesKeepingPar >= 0) {
+            out << " (" << firstSlidesKeepingPar << " keep par)";
+        }
+    }
+    if (optimalSolutions >= 0) {
+        out << ", " << (optimalSolutionsCapped ? "at least " : "") << optimalSolutions
+            << " shortest answers";
+    }
+    if (distinctSolutions >= 0) {
+        out << " (" << (distinctSolutionsCapped ? "at least " : "") << distinctSolutions
+            << " up to the order of independent moves)";
+    }
+    if (solve.result == TSolverResult::SOLVED) {
+        out << ", " << deadEndOpenings.size() << " dead-end opening"
+            << (deadEndOpenings.size() == 1 ? "" : "s");
+        for (const std::string& move : deadEndOpenings) {
+            const bool tempting = std::find(temptingDeadEnds.begin(), temptingDeadEnds.end(),
+                                            move) != temptingDeadEnds.end();
+            out << " " << move << (tempting ? " (tempting)" : "");
+        }
+        if (undecidedOpenings > 0) {
+            out << ", " << undecidedOpenings << " openings undecided";
+        }
+    }
+    if (playouts > 0) {
+        out << ", random play completes " << playoutsCompleted << " of " << playouts;
+    }
+    return out.str();
+}
+
+std::string TLevelStats::Json() const {
+    std::ostringstream out;
+    auto number = [](int64_t value) {
+        return value < 0 ? std::string("null") : std::to_string(value);
+    };
+    const bool solved = solve.result == TSolverResult::SOLVED;
+    out << "{\"result\": \"" << solve.ResultName()
+        << "\", \"par\": " << (solved ? std::to_string(solve.moves) : "null")
+        << ", \"pieces\": " << pieces << ", \"kinds\": " << kinds << ", \"shapes\": " << shapes
+        << ", \"features\": " << JsonList(features) << ", \"touched\": " << JsonList(touched)
+        << ", \"positions\": " << solve.nodes << ", \"firstMoves\": " << firstMoves
+        << ", \"firstMovesKeepingPar\": " << number(firstMovesKeepingPar)
+        << ", \"firstSlides\": " << firstSlides
+        << ", \"firstSlidesKeepingPar\": " << number(firstSlidesKeepingPar)
+        << ", \"optimalSolutions\": " << number(optimalSolutions)
+        << ", \"optimalSolutionsCapped\": " << (optimalSolutionsCapped ? "true" : "false")
+        << ", \"distinctSolutions\": " << number(distinctSolutions)
+        << ", \"distinctSolutionsCapped\": " << (distinctSolutionsCapped ? "true" : "false")
+        << ", \"openingsDeadEnd\": " << (solved ? std::to_string(deadEndOpenings.size()) : "null")
+        << ", \"openingsDeadEndMoves\": " << JsonList(deadEndOpenings)
+        << ", \"openingsTempting\": " << (solved ? std::to_string(temptingDeadEnds.size()) : "null")
+        << ", \"openingsTemptingMoves\": " << JsonList(temptingDeadEnds)
+        << ", \"openingsUndecided\": " << (solved ? std::to_string(undecidedOpenings) : "null")
+        << ", \"playouts\": " << playouts << ", \"playoutsCompleted\": " << playoutsCompleted
+        << ", \"randomSuccess\": "
+        << (playouts > 0 ? std::to_string(double(playoutsCompleted) / double(playouts)) : "null")
+        << ", \"solution\": [";
+    for (size_t n = 0; n < solve.solution.size(); ++n) {
+        out << (n > 0 ? ", " : "") << "\"" << solve.solution[n] << "\"";
+    }
+    out << "]}";
+    return out.str();
+}
