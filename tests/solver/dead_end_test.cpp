@@ -168,7 +168,7 @@ TEST_F(DeadEndTest, NeverGivesUpOnARoomThePlainSearchClears) {
         }
         start.parrot = pick(0, 9) == 0;
         TSilentServices services;
-        TLevel level(services, false);
+        TLevel level(services);
         level.RestoreState(start);
         const bool given = level.CanNeverBeCleared();
         hopeless += given ? 1 : 0;
