@@ -61,7 +61,7 @@ std::vector<TMove> LegalSlides(TLevel& level, const TBoardState& position) {
 
 struct TSolverBoard {
     TSilentServices services;
-    TLevel level{services, false};
+    TLevel level{services};
     TBoardState start;
 
     TSolverBoard() {

@@ -23,9 +23,6 @@ float TBoardPointer::PointerY(const TLevel& level) {
 }
 
 bool TBoardPointer::IsPointerOverPlayfield(const TLevel& level) {
-    if (!level.World().readsInput) {
-        return false;
-    }
     const float x = PointerX(level);
     const float y = PointerY(level);
     return x > float(TTile::CellLeft(0)) && x < float(TTile::CellLeft(TLevel::WIDTH)) &&

@@ -21,7 +21,7 @@ class TBoardPointer : public TBoardPlayer {
     bool CatchesBanana(TBoardWorld& world, const TBanana& banana) override;
     bool Clicked(TBoardWorld& world) override;
 
-    // The pointer is strictly inside the board's cells (never for a board without input).
+    // The pointer is strictly inside the board's cells.
     static bool IsPointerOverPlayfield(const TLevel& level);
     // The pointer's position on the screen, as the board's services report it.
     static float PointerX(const TLevel& level);

@@ -21,16 +21,13 @@ class TScoreListener;
 
 class TBoardWorld {
   public:
-    // readsInput false: a board driven only from code; a pointer never sees itself over it.
     // Whether anything asks the mouse at all (moves, catching coins and bananas, clicks at
     // the monkey) is up to `player`: without one, moves come only from code.
-    explicit TBoardWorld(TBoardServices& services, bool readsInput = true)
-        : services(services), readsInput(readsInput) {}
+    explicit TBoardWorld(TBoardServices& services) : services(services) {}
     TBoardWorld(const TBoardWorld&) = delete;
     TBoardWorld& operator=(const TBoardWorld&) = delete;
 
     TBoardServices& services;
-    bool readsInput;
     // Set by the editor while it edits: hint texts are not looked up, specials draw plainly.
     bool editorMode = false;
     TScoreListener* scorePanel = nullptr;  // borrowed; may be null

@@ -5,14 +5,14 @@
 #include "rules/coin.h"
 #include "rules/item_delay.h"
 
-TLevel::TLevel(TBoardServices& services, bool readsInput)
-    : ownWorld(std::make_unique<TBoardWorld>(services, readsInput)), world(ownWorld.get()) {
+TLevel::TLevel(TBoardServices& services)
+    : ownWorld(std::make_unique<TBoardWorld>(services)), world(ownWorld.get()) {
     monkey.world = world;
 }
 
-TLevel::TLevel(std::unique_ptr<TBoardServices> services, bool readsInput)
+TLevel::TLevel(std::unique_ptr<TBoardServices> services)
     : ownServices(std::move(services)),
-      ownWorld(std::make_unique<TBoardWorld>(*ownServices, readsInput)),
+      ownWorld(std::make_unique<TBoardWorld>(*ownServices)),
       world(ownWorld.get()) {
     monkey.world = world;
 }

@@ -51,11 +51,11 @@ class TLevel {
     };
 
     // A board in a world of its own with these services (the game's own for the game's
-    // board, which it gives a player, SetPlayer, that plays it by hand); readsInput false
-    // for a board driven only from code (see TBoardWorld).
-    explicit TLevel(TBoardServices& services, bool readsInput = true);
+    // board, which it gives a player, SetPlayer, that plays it by hand; without a player it
+    // is driven only from code).
+    explicit TLevel(TBoardServices& services);
     // The same with services the board keeps for itself (a board built from code).
-    explicit TLevel(std::unique_ptr<TBoardServices> services, bool readsInput = true);
+    explicit TLevel(std::unique_ptr<TBoardServices> services);
     // A board in a world it shares with others (the levels of a set read together).
     explicit TLevel(TBoardWorld& world);
     ~TLevel();

@@ -33,12 +33,12 @@ TLevelPlay::TLevelPlay() : silent(std::make_unique<TSilentServices>()), services
             level->HandleActorEvent(*event);
         }
     };
-    level = std::make_unique<TLevel>(services, false);
+    level = std::make_unique<TLevel>(services);
     level->SetScore(&panel);
 }
 
 TLevelPlay::TLevelPlay(TBoardServices& given) : services(given) {
-    level = std::make_unique<TLevel>(services, false);
+    level = std::make_unique<TLevel>(services);
     level->SetScore(&panel);
 }
 

@@ -54,7 +54,7 @@ TLevelSetContents ParseLevelSet(const std::string& bytes, TBoardWorld* world) {
     std::unique_ptr<TBoardWorld> own;
     if (world == nullptr) {
         services = std::make_unique<TSilentServices>();
-        own = std::make_unique<TBoardWorld>(*services, false);
+        own = std::make_unique<TBoardWorld>(*services);
         own->editorMode = true;
         world = own.get();
     }

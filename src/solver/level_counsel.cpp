@@ -26,7 +26,7 @@ int Slides(const std::vector<std::string>& moves, size_t from) {
 // A board of its own with silent services, standing on `position`.
 class TCounselBoard {
   public:
-    explicit TCounselBoard(const TBoardState& position) : level(services, false) {
+    explicit TCounselBoard(const TBoardState& position) : level(services) {
         level.SetRecordsUndo(false);
         level.RestoreState(position);
     }

@@ -19,7 +19,7 @@ constexpr char COMPLETE_MARK = char(0xfe);
 }  // namespace
 
 TSolverBoard::TSolverBoard(const TBoardState& start, bool pruneItems)
-    : services(1), level(services, false), start(start), pruneItems(pruneItems) {
+    : services(1), level(services), start(start), pruneItems(pruneItems) {
     level.SetRecordsUndo(false);
     for (int x = 0; x < W; ++x) {
         for (int y = 0; y < H; ++y) {

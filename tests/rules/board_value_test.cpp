@@ -28,8 +28,8 @@ const std::vector<TPlace> SKULL_AND_PAIR = {
 
 TEST_F(BoardTest, TwoBoardsDoNotDisturbEachOther) {
     TSilentServices silentA(1), silentB(2);
-    TLevel a(silentA, false);
-    TLevel b(silentB, false);
+    TLevel a(silentA);
+    TLevel b(silentB);
     BuildBoard(a, SKULL_AND_PAIR);
     BuildBoard(b, SKULL_AND_PAIR);
 
@@ -56,7 +56,7 @@ TEST_F(BoardTest, TwoBoardsDoNotDisturbEachOther) {
     TGame::GetInstance().SetCurrentLevelset("game.cbl");
     TGame::GetInstance().SetCurrentLevel(3);
     const std::string path = MakeTempDir("beside") + "/set.cbl";
-    TLevel source(silentA, false);
+    TLevel source(silentA);
     BuildBoard(source, SKULL_AND_PAIR);
     ASSERT_TRUE(WriteLevelSet(path, "Beside", {&source}));
     {
@@ -93,7 +93,7 @@ TEST_F(BoardTest, LevelPlayedSilentlyLeavesNoTraceOutsideTheBoard) {
     const std::string path = MakeTempDir("silent-level") + "/set.cbl";
     {
         TSilentServices writer;
-        TLevel source(writer, false);
+        TLevel source(writer);
         BuildBoard(source, {{G, 0, 0, 0},
                             {G, 9, 0, 0},
                             {C, 3, 0, TTile::COIN},
@@ -110,7 +110,7 @@ TEST_F(BoardTest, LevelPlayedSilentlyLeavesNoTraceOutsideTheBoard) {
     TSilentServices silent(5);
     std::vector<int> events;
     silent.onEvent = [&events](TGameEventPtr event) { events.push_back(event->id); };
-    TLevel board(silent, false);
+    TLevel board(silent);
     silent.Game().SetCurrentLevelset(path);
     board.SetLevelSet(ReadLevelSetToPlay(path));
     silent.Game().SetCurrentLevel(0);
@@ -187,11 +187,11 @@ TEST_F(BoardTest, BoardDrivenFromCodeNeverAsksForTheMouse) {
                                         {G, 5, 5, TTile::HAMMER},
                                         {G, 7, 7, 4},
                                         {G, 7, 8, 6}};
-    for (bool readsInput : {false, true}) {
+    for (bool byHand : {false, true}) {
         TInputWatch watch;
-        TLevel board(watch, readsInput);
+        TLevel board(watch);
         TBoardPointer hand;
-        if (readsInput) {
+        if (byHand) {
             board.SetPlayer(&hand);  // played by hand: the mouse is asked
         }
         BuildBoard(board, places);
@@ -204,13 +204,13 @@ TEST_F(BoardTest, BoardDrivenFromCodeNeverAsksForTheMouse) {
             board.Update();
         }
         EXPECT_EQ(board.GetId(G, 7, 7), -1);
-        EXPECT_EQ(watch.asked > 0, readsInput);
+        EXPECT_EQ(watch.asked > 0, byHand);
     }
 }
 
 TEST_F(BoardTest, EqualPositionsHashEqualWhereverTheyLive) {
     TSilentServices silent;
-    TLevel other(silent, false);
+    TLevel other(silent);
     const std::vector<TPlace> places = {{G, 0, 0, 0},
                                         {G, 9, 0, 0},
                                         {F, 3, 3, TTile::ICE},

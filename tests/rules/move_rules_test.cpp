@@ -229,7 +229,7 @@ TEST_P(MoveRulesTest, MouseAndCodeMakeTheSameMoves) {
     const TScenario& s = GetParam();
     Build(s.board, s.parrot);
     TSilentServices silent;
-    TLevel coded(silent, false);
+    TLevel coded(silent);
     BuildBoard(coded, s.board, s.parrot);
     for (const TMoveSpec& m : s.moves) {
         DragMove(*level, m);
@@ -246,7 +246,7 @@ TEST_P(MoveRulesTest, RestoredPositionPlaysOnLikeTheOriginal) {
     const TScenario& s = GetParam();
     Build(s.board, s.parrot);
     TSilentServices silent;
-    TLevel twin(silent, false);
+    TLevel twin(silent);
     BuildBoard(twin, {});
     for (const TMoveSpec& m : s.moves) {
         const TBoardState before = level->CaptureState();

@@ -90,7 +90,7 @@ TBoardState RandomRoom(std::mt19937& random) {
 // Every action the rules accept from the position: slides, clicks and item uses.
 std::vector<TMove> Actions(const TBoardState& position) {
     TSilentServices services;
-    TLevel level(services, false);
+    TLevel level(services);
     level.SetRecordsUndo(false);
     level.RestoreState(position);
     std::vector<TMove> candidates;
@@ -164,7 +164,7 @@ TEST_F(ResolveMoveTest, ResolvingAMoveReachesThePositionFramesReach) {
     for (int room = 0; room < 120; ++room) {
         const TBoardState start = RandomRoom(random);
         TSilentServices framesServices(7), resolveServices(7);
-        TLevel frames(framesServices, false), resolved(resolveServices, false);
+        TLevel frames(framesServices), resolved(resolveServices);
         frames.SetRecordsUndo(false);
         resolved.SetRecordsUndo(false);
         std::vector<TMove> actions = Actions(start);
@@ -221,7 +221,7 @@ TEST_F(ResolveMoveTest, ASlideBetweenTwoFacingTeleportersEnds) {
     start.ids[At(TLevel::LAYER_GAME, 0, 0)] = 5;  // the level is not complete
     for (const bool resolve : {false, true}) {
         TSilentServices services;
-        TLevel level(services, false);
+        TLevel level(services);
         level.RestoreState(start);
         ASSERT_EQ(level.StartMove(4, 7, TLevelStates::DIR_RIGHT), TLevel::MOVE_STARTED);
         ASSERT_TRUE(resolve ? level.ResolveMove() : level.RunUntilSettled()) << resolve;

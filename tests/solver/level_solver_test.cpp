@@ -355,7 +355,7 @@ TEST_F(LevelSolverTest, BoundAndPruningKeepTheOptimumOfPlainSearch) {
         };
         ASSERT_EQ(fast.moves, plain.moves) << describe();
         TSilentServices services;
-        TLevel level(services, false);
+        TLevel level(services);
         level.RestoreState(start);
         for (const std::string& text : fast.solution) {
             TMove move;
