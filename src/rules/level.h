@@ -169,6 +169,9 @@ class TLevel {
     // The completion test: no required piece and no golden field left. (The game's verdict,
     // levelCompleted, is this test run by CheckForLevelCompleted after an action.)
     bool IsBoardClear() const;
+    // A quick test on a settled board that it can never be cleared from here: some piece
+    // can never go. True is certain; false only means the test does not see it.
+    bool CanNeverBeCleared() const;
 
     // --- the board as a value ---
     // The position of a settled board with everything the rules read: cells with their

@@ -246,6 +246,150 @@ bool TLevel::IsBoardClear() const {
     return goldenFieldsCount <= 0 && !RequiredPieceLeft();
 }
 
+// Without skulls and dynamite a piece goes only in a match with a piece of its own kind
+// or under a hammer, one piece a hammer. A match needs its partner next to it, and walls
+// and risen spikes go only under a hammer, so without hammers the pieces count apart by the
+// regions those cut the board into (teleporters join the regions they stand in). Ice thaws
+// only in a match and the slider of a match was free when it set off: a kind whose pieces
+// are all frozen never goes, and a pair with one frozen piece leaves that one alone after
+// its match, unless the slider can stop on ice of its own (the cell then thaws and the
+// slider stays). Paint pots, the parrot and brushes recolour a piece within its shape:
+// where one can, pieces count by shape.
+//
+// A golden field goes only with a tile taken off it: a piece in a match, a stopper that is
+// hit, a hint tile opened (or a hammer's smash, and a monkey's match: with those no count is
+// made). A free pair goes in one match, so it clears golden fields on two neighbouring cells
+// at the most, and three free pieces of a kind (which cannot split) on three in a line.
+bool TLevel::CanNeverBeCleared() const {
+    constexpr int CELLS = WIDTH * HEIGHT;
+    int hammers = 0, stoppers = 0, hintsOnGold = 0;
+    bool recolours = parrot, looseIce = false, monkeys = false;
+    std::array<bool, CELLS> gold{};
+    for (int x = 0; x < WIDTH; ++x) {
+        for (int y = 0; y < HEIGHT; ++y) {
+            const int id = GetId(LAYER_GAME, x, y);
+            const int floor = GetId(LAYER_SPECIALS, x, y);
+            if (id == TTile::SKULL || id == TTile::DYNAMITE) {
+                return false;
+            }
+            hammers += id == TTile::HAMMER ? 1 : 0;
+            stoppers += id == TTile::STOPPER ? 1 : 0;
+            monkeys = monkeys || id == TTile::MONKEY_TILE;
+            recolours = recolours || id == TTile::BRUSH || floor == TTile::PAINT_POT;
+            looseIce = looseIce || (floor == TTile::ICE && !TTile::DestroyedRequiredId(id));
+            gold[size_t(x * HEIGHT + y)] = floor == TTile::GOLDEN_FIELD;
+            hintsOnGold += floor == TTile::GOLDEN_FIELD && id == TTile::HINT_TILE ? 1 : 0;
+        }
+    }
+    std::array<bool, CELLS> blocked{};
+    std::array<int, CELLS> teleporters{};
+    int teleporterCount = 0;
+    for (int cell = 0; cell < CELLS; ++cell) {
+        const int x = cell / HEIGHT, y = cell % HEIGHT;
+        const int id = GetId(LAYER_GAME, x, y);
+        blocked[size_t(cell)] = hammers == 0 && ((id >= TTile::WALL && id <= TTile::WALL_LAST) ||
+                                                 id == TTile::SPIKE_ACTIVATED);
+        if (blocked[size_t(cell)] && gold[size_t(cell)] && !monkeys) {
+            return true;  // nothing ever takes this wall off its golden field
+        }
+        if (GetId(LAYER_SPECIALS, x, y) == TTile::TELEPORTER && !blocked[size_t(cell)]) {
+            teleporters[size_t(teleporterCount++)] = cell;
+        }
+    }
+    // The regions, by flooding from every open cell not yet reached.
+    std::array<int, CELLS> region;
+    region.fill(-1);
+    std::array<int, CELLS> queue{};
+    int regions = 0;
+    for (int seed = 0; seed < CELLS; ++seed) {
+        if (blocked[size_t(seed)] || region[size_t(seed)] >= 0) {
+            continue;
+        }
+        int head = 0, tail = 0;
+        auto reach = [&](int cell) {
+            if (!blocked[size_t(cell)] && region[size_t(cell)] < 0) {
+                region[size_t(cell)] = regions;
+                queue[size_t(tail++)] = cell;
+            }
+        };
+        reach(seed);
+        while (head < tail) {
+            const int cell = queue[size_t(head++)];
+            const int x = cell / HEIGHT, y = cell % HEIGHT;
+            if (x > 0) {
+                reach(cell - HEIGHT);
+            }
+            if (x + 1 < WIDTH) {
+                reach(cell + HEIGHT);
+            }
+            if (y > 0) {
+                reach(cell - 1);
+            }
+            if (y + 1 < HEIGHT) {
+                reach(cell + 1);
+            }
+            if (GetId(LAYER_SPECIALS, x, y) == TTile::TELEPORTER) {
+                for (int t = 0; t < teleporterCount; ++t) {
+                    reach(teleporters[size_t(t)]);
+                }
+            }
+        }
+        regions += 1;
+    }
+    // Each piece as (region, kind) with whether it is frozen; sorted, a kind of a region is
+    // one run.
+    std::array<int, CELLS> pieces{};
+    int count = 0;
+    for (int cell = 0; cell < CELLS; ++cell) {
+        const int x = cell / HEIGHT, y = cell % HEIGHT;
+        const int id = GetId(LAYER_GAME, x, y);
+        if (TTile::DestroyedRequiredId(id)) {
+            const int kind = recolours ? id / 2 : id;
+            const bool frozen = GetId(LAYER_SPECIALS, x, y) == TTile::ICE;
+            pieces[size_t(count++)] = (region[size_t(cell)] * 32 + kind) * 2 + (frozen ? 1 : 0);
+        }
+    }
+    std::sort(pieces.begin(), pieces.begin() + count);
+    // The most golden fields among `n` cells in a line.
+    auto goldInLine = [&](int n) {
+        int best = 0;
+        for (int x = 0; x < WIDTH; ++x) {
+            for (int y = 0; y < HEIGHT; ++y) {
+                int across = 0, down = 0;
+                for (int i = 0; i < n; ++i) {
+                    across += x + i < WIDTH && gold[size_t((x + i) * HEIGHT + y)] ? 1 : 0;
+                    down += y + i < HEIGHT && gold[size_t(x * HEIGHT + y + i)] ? 1 : 0;
+                }
+                best = std::max({best, across, down});
+            }
+        }
+        return best;
+    };
+    // The hammers the pieces need at the least, and the golden fields they can clear.
+    int needed = 0, clears = stoppers + hintsOnGold;
+    for (int first = 0; first < count;) {
+        int last = first, frozen = 0;
+        while (last < count && pieces[size_t(last)] / 2 == pieces[size_t(first)] / 2) {
+            frozen += pieces[size_t(last)] % 2;
+            ++last;
+        }
+        const int n = last - first;
+        if (frozen == n) {
+            needed += n;
+        } else if (n == 1 || (n == 2 && frozen == 1 && !looseIce)) {
+            needed += 1;
+        }
+        if (goldenFieldsCount > 0) {
+            clears += n <= 3 && frozen == 0 && !looseIce ? goldInLine(n) : n;
+        }
+        first = last;
+    }
+    if (needed > hammers) {
+        return true;
+    }
+    return goldenFieldsCount > 0 && hammers == 0 && !monkeys && goldenFieldsCount > clears;
+}
+
 // ---------------------------------------------------------------- the slide
 
 bool TLevel::IsMovingPossible() const {

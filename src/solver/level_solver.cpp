@@ -239,6 +239,9 @@ void Expand(TSolverBoard& board, std::string_view position, int moves, int maxMo
         child.slide = slide;
         child.actions = actions;
         child.complete = board.IsComplete();
+        if (!child.complete && !plain && board.Level().CanNeverBeCleared()) {
+            return;  // a dead end: nothing beyond it completes
+        }
         const int bound = child.complete || plain ? 0 : board.LowerBound();
         if (bound > maxMoves - moves - (slide ? 1 : 0)) {
             out.depthCut = true;  // cannot finish within maxMoves
@@ -441,7 +444,10 @@ TSolverResult SolveLevel(const TBoardState& start, const TSolverOptions& options
         goal = 0;
         goalCost = 0;
     }
-    open.push({0, 0, 0});
+    // A start that can never be cleared is searched at once: nothing to open.
+    if (root.complete || options.plain || !boards[0]->Level().CanNeverBeCleared()) {
+        open.push({0, 0, 0});
+    }
     bool stopped = false;  // a budget or the cancel flag ended the search
     bool depthCut = false, unsettled = false;
     bool lost = false;

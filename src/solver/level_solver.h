@@ -4,8 +4,9 @@
 // but one action, and the search is an A* over that cost with an admissible lower bound of
 // the moves still needed, so the answer has the fewest moves, and among those the fewest
 // actions the search met. Positions are kept lean (only what differs from the start) in a
-// transposition table keyed by the whole position. One engine serves the level tool, the
-// generator, the statistics and the tests.
+// transposition table keyed by the whole position. Positions the board's quick test sees
+// can never be cleared (TLevel::CanNeverBeCleared) are dead ends, not searched on. One engine
+// serves the level tool, the generator, the statistics and the tests.
 #pragma once
 
 #include <atomic>
@@ -25,8 +26,8 @@ struct TSolverOptions {
     int64_t maxMemoryBytes = 0;
     // Set from another thread to stop the search (checked at every position): UNKNOWN.
     const std::atomic<bool>* cancel = nullptr;
-    // Plain uniform-cost search over every action: no bound and no pruning of item drops.
-    // Slow; the reference the tests hold the real search against.
+    // Plain uniform-cost search over every action: no bound, no pruning of item drops or
+    // dead ends. Slow; the reference the tests hold the real search against.
     bool plain = false;
 };
 

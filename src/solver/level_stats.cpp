@@ -8,6 +8,7 @@
 #include <sstream>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "rules/board_state.h"
 #include "rules/tile.h"
@@ -165,6 +166,26 @@ std::vector<TMove> Actions(TSolverBoard& board) {
     const std::vector<TMove> others = board.Others(nullptr);
     all.insert(all.end(), others.begin(), others.end());
     return all;
+}
+
+// Whether some way of at most `depth` actions from the position leads to one of `alive`
+// (positions known to lead on to completion). Cheap where a search for a whole answer is
+// not: a slide taken back, or one played before the answer's first, is met at once.
+bool Rejoins(TSolverBoard& board, const TSolverBoard::TKey& from,
+             const std::unordered_set<std::string>& alive, int depth) {
+    board.Restore(from);
+    TSolverBoard::TKey key;
+    for (const TMove& move : Actions(board)) {
+        board.Restore(from);
+        if (board.Play(move) != TSolverBoard::PLAYED) {
+            continue;
+        }
+        board.Key(key);
+        if (alive.contains(key) || (depth > 1 && Rejoins(board, key, alive, depth - 1))) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // A fixed order of actions, used to pick one order of two that commute.
@@ -378,6 +399,20 @@ TLevelStats ComputeLevelStats(const TBoardState& start, const TLevelStatsOptions
         int alive = -1;
     };
     std::unordered_map<std::string, TAfter> after;
+    // The start and every position on the way of the answer can be completed: an opening
+    // that comes back to one of them within two actions is no dead end.
+    std::unordered_set<std::string> alive{root};
+    if (solved) {
+        TMove move;
+        for (const std::string& text : stats.solve.solution) {
+            if (!TMove::Parse(text, move) || board.Play(move) != TSolverBoard::PLAYED) {
+                break;
+            }
+            TSolverBoard::TKey key;
+            board.Key(key);
+            alive.insert(std::move(key));
+        }
+    }
     const int startPieces = PiecesLeft(start);
     for (const TMove& move : first) {
         board.Restore(root);
@@ -408,8 +443,11 @@ TLevelStats ComputeLevelStats(const TBoardState& start, const TLevelStatsOptions
                 value = {within.moves, 1};
             } else if (within.result == TSolverResult::UNSOLVABLE) {
                 value = {-1, 0};
+            } else if (within.noneWithinMaxMoves && Rejoins(board, key, alive, 2)) {
+                value = {-1, 1};
             } else if (within.noneWithinMaxMoves) {
-                // No way within par: is there one at all?
+                // No way within par: is there one at all? (A position that can never be
+                // cleared is proven so at once.)
                 TSolverOptions any = options.solver;
                 any.maxNodes = std::min(options.solver.maxNodes, options.deadEndNodes);
                 const TSolverResult longer = SolveLevel(position, any);
@@ -418,6 +456,7 @@ TLevelStats ComputeLevelStats(const TBoardState& start, const TLevelStatsOptions
                                                                           : -1};
             }
             found = after.emplace(key, value).first;
+            board.Restore(key);  // the checks above played on from it
         }
         if (found->second.optimum == -2) {
             decided = false;

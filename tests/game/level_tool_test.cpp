@@ -465,6 +465,11 @@ TEST_F(LevelToolTest, StatsCountDistinctAnswersAndDeadEndOpenings) {
                             "dead-end openings 1,1,R (tempting)"),
               std::string::npos)
         << line.out;
+    // The stranded third piece is seen at once, without searching on from the opening.
+    const TRun quick = RunTool("level stats " + ShellQuote(dir + "/order.txt") +
+                               " 2 --json --playouts 10 --dead-end-nodes 1");
+    EXPECT_EQ(JsonInt(quick.out, "openingsDeadEnd"), 4) << quick.out;
+    EXPECT_EQ(JsonInt(quick.out, "openingsTempting"), 4) << quick.out;
 }
 
 // A climbed board is still one the solver proves at the par the generator wrote; the climb

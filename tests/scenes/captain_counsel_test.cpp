@@ -12,6 +12,7 @@
 #include "game/message_system.h"
 #include "rules/level.h"
 #include "rules/level_set_file.h"
+#include "rules/tile.h"
 #include "scene_fixture.h"
 #include "scenes/captain_counsel.h"
 
@@ -72,10 +73,20 @@ TEST_F(CaptainCounselTest, ALostBoardIsToldOnceAndTheUndoButtonGlowsUntilUndone)
     EXPECT_FALSE(counsel.UndoHighlighted());
 }
 
+// A lost board the quick dead-end test cannot see: the free piece would have to stop on the
+// loose ice to thaw its frozen partner and stay, and nothing ever stops it there. Only a
+// search proves it lost, and one out of time says nothing.
 TEST_F(CaptainCounselTest, ASearchOutOfTimeSaysNothing) {
-    EnterFourPieces();
+    TLevel level(TGameServices::GetInstance());
+    level.SetTile(TLevel::LAYER_GAME, 0, 0, 3);
+    level.SetTile(TLevel::LAYER_SPECIALS, 0, 0, TTile::ICE);
+    level.SetTile(TLevel::LAYER_GAME, 5, 5, 3);
+    level.SetTile(TLevel::LAYER_SPECIALS, 5, 2, TTile::ICE);
+    EXPECT_FALSE(level.CanNeverBeCleared());
+    ASSERT_TRUE(WriteLevelSet(setPath, "Test Isle", {&level}));
+    EnterAndSkipGetReady(1);
     scene->counsel = std::make_unique<TCaptainCounsel>(5, 1e-9);
-    Drag(9, 0, 8, 0);
+    Drag(5, 5, 5, 6);
     FramesUntil([] { return false; }, 120);
     EXPECT_FALSE(scene->counsel->UndoHighlighted());
     EXPECT_EQ(TMessageSystem::Count(), 0u);

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/stream.h"
+#include "random_room.h"
 #include "rules/level.h"
 #include "rules/level_play.h"
 #include "rules/level_source.h"
@@ -281,25 +282,10 @@ TEST_F(LevelSolverTest, BoundAndPruningKeepTheOptimumOfPlainSearch) {
     int compared = 0, solved = 0;
     for (int board = 0; board < 300; ++board) {
         // A room of 4 x 4 cells walled in; one to three kinds, each two or three times.
-        TBoardState start;
-        start.ids.fill(-1);
-        auto cell = [](int layer, int x, int y) { return size_t(TBoardState::Cell(layer, x, y)); };
-        for (int x = 0; x < TLevel::WIDTH; ++x) {
-            for (int y = 0; y < TLevel::HEIGHT; ++y) {
-                if (x < 2 || x > 5 || y < 2 || y > 5) {
-                    start.ids[cell(TLevel::LAYER_GAME, x, y)] = TTile::WALL;
-                }
-            }
-        }
-        auto freeCell = [&](int layer) {
-            for (;;) {
-                const int x = pick(2, 5), y = pick(2, 5);
-                if (start.ids[cell(TLevel::LAYER_GAME, x, y)] < 0 &&
-                    start.ids[cell(layer, x, y)] < 0) {
-                    return cell(layer, x, y);
-                }
-            }
-        };
+        TRandomRoom room(random, 2, 2, 5, 5);
+        TBoardState& start = room.start;
+        auto cell = TRandomRoom::Cell;
+        auto freeCell = [&](int layer) { return room.FreeCell(layer); };
         for (int kind = 0, kinds = pick(1, 3); kind < kinds; ++kind) {
             const int id = pick(0, 5);
             for (int n = 0, count = pick(2, 3); n < count; ++n) {
@@ -370,7 +356,8 @@ TEST_F(LevelSolverTest, BoundAndPruningKeepTheOptimumOfPlainSearch) {
     EXPECT_GE(solved, 50);
 }
 
-// Every shipped level is solvable and its recorded par is the solver's optimum.
+// Every shipped level is solvable, its recorded par is the solver's optimum, and the way of
+// its stored answer is never taken for a dead end.
 TEST_F(LevelSolverTest, ShippedLevelsHaveTheSolversParAndReplay) {
     const std::filesystem::path dir =
         std::filesystem::path(BILGEWIND_SOURCE_DIR) / "content/levels";
@@ -413,6 +400,15 @@ TEST_F(LevelSolverTest, ShippedLevelsHaveTheSolversParAndReplay) {
             ASSERT_EQ(result.result, TSolverResult::SOLVED) << where;
             EXPECT_EQ(result.moves, level.par) << where;
             Replay(source, n, result);
+            // No position on the way of the stored answer is taken for a dead end.
+            const auto board = level.Build();
+            for (const std::string& step : level.solution) {
+                ASSERT_FALSE(board->CanNeverBeCleared()) << where << " before " << step;
+                TMove move;
+                ASSERT_TRUE(TMove::Parse(step, move)) << where << step;
+                ASSERT_EQ(board->StartMove(move), TLevel::MOVE_STARTED) << where << step;
+                ASSERT_TRUE(board->ResolveMove()) << where << step;
+            }
             ++levels;
         }
     }

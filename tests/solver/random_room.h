@@ -1,0 +1,43 @@
+// A walled room of random contents on an otherwise walled board, for holding the solver's
+// shortcuts against plain search on many small levels.
+#pragma once
+
+#include <random>
+
+#include "rules/board_state.h"
+#include "rules/level.h"
+#include "rules/tile.h"
+
+class TRandomRoom {
+  public:
+    // The room's cells run from (left, top) to (right, bottom); every other cell is wall.
+    TRandomRoom(std::mt19937& random, int left, int top, int right, int bottom)
+        : random(random), left(left), top(top), right(right), bottom(bottom) {
+        start.ids.fill(-1);
+        for (int x = 0; x < TLevel::WIDTH; ++x) {
+            for (int y = 0; y < TLevel::HEIGHT; ++y) {
+                if (x < left || x > right || y < top || y > bottom) {
+                    start.ids[Cell(TLevel::LAYER_GAME, x, y)] = TTile::WALL;
+                }
+            }
+        }
+    }
+
+    static size_t Cell(int layer, int x, int y) { return size_t(TBoardState::Cell(layer, x, y)); }
+    int Pick(int a, int b) { return std::uniform_int_distribution<int>(a, b)(random); }
+    // A cell of the room empty on the game layer and on `layer`.
+    size_t FreeCell(int layer) {
+        for (;;) {
+            const int x = Pick(left, right), y = Pick(top, bottom);
+            if (start.ids[Cell(TLevel::LAYER_GAME, x, y)] < 0 && start.ids[Cell(layer, x, y)] < 0) {
+                return Cell(layer, x, y);
+            }
+        }
+    }
+
+    TBoardState start;
+
+  private:
+    std::mt19937& random;
+    const int left, top, right, bottom;
+};
