@@ -80,7 +80,7 @@ struct TGameFrameBench {
     std::unique_ptr<TScore> panel;
     std::unique_ptr<TLevel> level;
     TBoardView view;
-    TBoardPointer pointer;
+    TBoardPointer pointer{TGameServices::GetInstance()};
     TImagePtr background;
     int direction = TLevelStates::DIR_RIGHT;
 

@@ -14,23 +14,14 @@ namespace {
 using S = TLevelStates;
 }  // namespace
 
-float TBoardPointer::PointerX(const TLevel& level) {
-    return level.Services().MouseX();
-}
-
-float TBoardPointer::PointerY(const TLevel& level) {
-    return level.Services().MouseY();
-}
-
-bool TBoardPointer::IsPointerOverPlayfield(const TLevel& level) {
-    const float x = PointerX(level);
-    const float y = PointerY(level);
+bool TBoardPointer::IsPointerOverPlayfield() const {
+    const float x = PointerX();
+    const float y = PointerY();
     return x > float(TTile::CellLeft(0)) && x < float(TTile::CellLeft(TLevel::WIDTH)) &&
            y > float(TTile::CellTop(0)) && y < float(TTile::CellTop(TLevel::HEIGHT));
 }
 
 void TBoardPointer::WaitingForPlayersNextMove(TLevel& level) {
-    TBoardServices& services = level.Services();
     const int mx = int(services.MouseX());
     const int my = int(services.MouseY());
     if (!level.selected) {
@@ -43,7 +34,7 @@ void TBoardPointer::WaitingForPlayersNextMove(TLevel& level) {
         }
         level.HoverTile(tile);
         if (tile != nullptr && tile != old) {
-            services.PlaySfx("hover.ogg", 0.5f);
+            level.Services().PlaySfx("hover.ogg", 0.5f);
         }
     }
     if (level.selected && services.MouseUp()) {
@@ -99,8 +90,7 @@ int TBoardPointer::DragDirection(const TLevel& level, const TTile& tile, int mx,
 }
 
 void TBoardPointer::UpdateSpecialItems(TLevel& level) {
-    TBoardServices& services = level.Services();
-    if (!IsPointerOverPlayfield(level)) {
+    if (!IsPointerOverPlayfield()) {
         services.ShowPointer();
         return;
     }
@@ -114,14 +104,14 @@ void TBoardPointer::UpdateSpecialItems(TLevel& level) {
     }
 }
 
-bool TBoardPointer::CatchesCoin(TBoardWorld& world, const TCoin& coin) {
-    const int mx = int(world.services.MouseX());
-    const int my = int(world.services.MouseY());
+bool TBoardPointer::CatchesCoin(TBoardWorld&, const TCoin& coin) {
+    const int mx = int(services.MouseX());
+    const int my = int(services.MouseY());
     return std::fabs(float(mx) - coin.x) < float(TCoin::TOLLERANCE) &&
            std::fabs(float(my) - coin.y) < float(TCoin::TOLLERANCE);
 }
 
-bool TBoardPointer::CatchesBanana(TBoardWorld& world, const TBanana& banana) {
+bool TBoardPointer::CatchesBanana(TBoardWorld&, const TBanana& banana) {
     if (!imgBanana) {
         return false;
     }
@@ -133,9 +123,9 @@ bool TBoardPointer::CatchesBanana(TBoardWorld& world, const TBanana& banana) {
     drawn.rotation = banana.rotation;
     drawn.scaleX = banana.zoom;
     drawn.scaleY = banana.zoom;
-    return world.services.PointerTouches(drawn);
+    return services.PointerTouches(drawn);
 }
 
-bool TBoardPointer::Clicked(TBoardWorld& world) {
-    return world.services.MouseHit();
+bool TBoardPointer::Clicked(TBoardWorld&) {
+    return services.MouseHit();
 }

@@ -4,6 +4,7 @@
 // the frame; every move goes through the board's operations, as the keys' do (TBoardCursor).
 #pragma once
 
+#include "board_input/pointer_services.h"
 #include "platform/image.h"
 #include "rules/board_player.h"
 
@@ -11,6 +12,10 @@ class TTile;
 
 class TBoardPointer : public TBoardPlayer {
   public:
+    // The mouse is asked through `services` (the game's, or a test's watch), never through
+    // the board's: the rules' services know no input.
+    explicit TBoardPointer(TPointerServices& services) : services(services) {}
+
     void WaitingForPlayersNextMove(TLevel& level) override;
     void UpdateSpecialItems(TLevel& level) override;
     // A coin is caught within its tolerance of the pointer, a banana where its picture (the
@@ -22,10 +27,10 @@ class TBoardPointer : public TBoardPlayer {
     bool Clicked(TBoardWorld& world) override;
 
     // The pointer is strictly inside the board's cells.
-    static bool IsPointerOverPlayfield(const TLevel& level);
-    // The pointer's position on the screen, as the board's services report it.
-    static float PointerX(const TLevel& level);
-    static float PointerY(const TLevel& level);
+    bool IsPointerOverPlayfield() const;
+    // The pointer's position on the screen, as the pointer's services report it.
+    float PointerX() const { return services.MouseX(); }
+    float PointerY() const { return services.MouseY(); }
     // The way a drag from the movable `tile` to the pointer at (mx, my) slides it: the cell
     // under the pointer decides, pixels break a tie; DIR_NONE on the tile's own cell or
     // towards a neighbour the tile cannot enter.
@@ -35,5 +40,6 @@ class TBoardPointer : public TBoardPlayer {
     bool hoverSpecialItem = false;
 
   private:
+    TPointerServices& services;
     TImagePtr imgBanana;
 };

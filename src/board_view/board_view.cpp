@@ -88,7 +88,7 @@ void TBoardView::RenderHovered(const TLevel& level, const TBoardPointer* pointer
         }
     }
     if (pointer != nullptr && level.GetState() == TLevel::STATE_USE_SPECIAL_ITEM &&
-        TBoardPointer::IsPointerOverPlayfield(level)) {
+        pointer->IsPointerOverPlayfield()) {
         RenderSpecialItem(level, *pointer);
     }
 }
@@ -165,8 +165,8 @@ void TBoardView::RenderSpecialItem(const TLevel& level, const TBoardPointer& poi
         return;
     }
     TPlatform& platform = Platform();
-    const int mx = int(TBoardPointer::PointerX(level));
-    const int my = int(TBoardPointer::PointerY(level));
+    const int mx = int(pointer.PointerX());
+    const int my = int(pointer.PointerY());
     if (pointer.hoverSpecialItem && hoverBox) {
         const int cx = TLevel::GetPosXFromScreenX(mx, true);
         const int cy = TLevel::GetPosYFromScreenY(my, true);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/game_event.h"
+#include "board_input/pointer_services.h"
 #include "game/message_system.h"
 #include "platform/platform.h"
 #include "rules/board_services.h"
@@ -20,7 +21,7 @@ class TGame;
 class TTile;
 
 // The real subsystems, each reached only where it is started.
-class TGameServices : public TBoardServices {
+class TGameServices : public TBoardServices, public TPointerServices {
   public:
     // The one way to the game's own services (sound, texts, input, profile, particles,
     // the message queue), for the board and for the screens around it.

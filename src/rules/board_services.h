@@ -14,7 +14,6 @@
 
 class TGame;
 class TTile;
-struct TDrawnImage;
 
 class TBoardServices {
   public:
@@ -32,17 +31,6 @@ class TBoardServices {
     // Random numbers for cosmetic choices, inclusive range; the milliseconds clock.
     virtual int Rand(int a, int b) = 0;
     virtual int Millisecs() = 0;
-
-    // The mouse (button 0) and the pointer. The board never asks: its player does
-    // (board_input/), through the services of the board it plays.
-    virtual float MouseX() = 0;
-    virtual float MouseY() = 0;
-    virtual bool MouseHit() = 0;
-    virtual bool MouseDown() = 0;
-    virtual bool MouseUp() = 0;
-    virtual void ShowPointer() = 0;
-    virtual void HidePointer() = 0;
-    virtual bool PointerTouches(const TDrawnImage& drawn) = 0;
 
     // Game events and on-screen messages.
     virtual void PushEvent(TGameEventPtr event) = 0;

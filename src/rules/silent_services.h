@@ -25,14 +25,6 @@ class TSilentServices : public TBoardServices {
                      const std::map<std::string, std::string>& params) override;
     int Rand(int a, int b) override;
     int Millisecs() override { return 0; }
-    float MouseX() override { return -1000; }
-    float MouseY() override { return -1000; }
-    bool MouseHit() override { return false; }
-    bool MouseDown() override { return false; }
-    bool MouseUp() override { return false; }
-    void ShowPointer() override {}
-    void HidePointer() override {}
-    bool PointerTouches(const TDrawnImage&) override { return false; }
     void PushEvent(TGameEventPtr event) override;
     void ForgetTile(const TTile*) override {}
     void ShowMessage(const std::string&, const std::string&, bool, bool, TGameEventPtr) override {}

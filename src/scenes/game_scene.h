@@ -13,6 +13,7 @@
 #include "board_input/board_cursor.h"
 #include "board_input/board_pointer.h"
 #include "board_view/board_view.h"
+#include "game/game_services.h"
 #include "gui/gui_base.h"
 #include "platform/image.h"
 #include "platform/platform.h"
@@ -95,7 +96,7 @@ class TSceneGame : public TScene {
     TBoardCursor cursor;
     // The board drawn with the scene's artwork, and played by the mouse.
     TBoardView boardView;
-    TBoardPointer boardPointer;
+    TBoardPointer boardPointer{TGameServices::GetInstance()};
     int cursorLevel = -1;  // the board's id the cursor was placed on
     // Hints and the lost-board warning.
     std::unique_ptr<TCaptainCounsel> counsel;

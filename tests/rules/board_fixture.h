@@ -6,6 +6,7 @@
 
 #include "board_input/board_pointer.h"
 #include "board_view/board_view.h"
+#include "game/game_services.h"
 #include "game/score.h"
 #include "rules/level.h"
 #include "test_support.h"
@@ -39,6 +40,6 @@ class BoardTest : public HeadlessTest {
     std::unique_ptr<TScore> panel;
     std::unique_ptr<TLevel> level;
     // The mouse plays the board; the view draws it (with no artwork until a test gives some).
-    TBoardPointer pointer;
+    TBoardPointer pointer{TGameServices::GetInstance()};
     TBoardView view;
 };

@@ -157,8 +157,8 @@ TEST_F(BoardTest, LevelPlayedSilentlyLeavesNoTraceOutsideTheBoard) {
     TSystemFullaccess::Reset();
 }
 
-// Silent services that count every question about the mouse and the pointer.
-class TInputWatch : public TSilentServices {
+// Pointer services that count every question about the mouse and the pointer.
+class TInputWatch : public TPointerServices {
   public:
     float MouseX() override { return Asked(100); }
     float MouseY() override { return Asked(140); }
@@ -188,9 +188,10 @@ TEST_F(BoardTest, BoardDrivenFromCodeNeverAsksForTheMouse) {
                                         {G, 7, 7, 4},
                                         {G, 7, 8, 6}};
     for (bool byHand : {false, true}) {
+        TSilentServices silent;
         TInputWatch watch;
-        TLevel board(watch);
-        TBoardPointer hand;
+        TLevel board(silent);
+        TBoardPointer hand(watch);
         if (byHand) {
             board.SetPlayer(&hand);  // played by hand: the mouse is asked
         }
