@@ -24,8 +24,8 @@ bool TBoardPointer::IsPointerOverPlayfield() const {
 void TBoardPointer::WaitingForPlayersNextMove(TLevel& level) {
     const int mx = int(services.MouseX());
     const int my = int(services.MouseY());
-    if (!level.selected) {
-        TTile* old = level.hoveredTile;
+    if (!level.GetSelected()) {
+        TTile* old = level.GetHoveredTile();
         TTile* tile = level.GetTileFromScreenCoords(mx, my, TLevel::LAYER_GAME);
         if (tile != nullptr &&
             (!tile->IsSelectable() ||
@@ -37,22 +37,23 @@ void TBoardPointer::WaitingForPlayersNextMove(TLevel& level) {
             level.Services().PlaySfx("hover.ogg", 0.5f);
         }
     }
-    if (level.selected && services.MouseUp()) {
-        level.selected = false;
-        if (level.arrowDirection != S::DIR_NONE && level.hoveredTile != nullptr) {
+    if (level.GetSelected() && services.MouseUp()) {
+        level.SetSelected(false);
+        const TTile* tile = level.GetHoveredTile();
+        if (level.GetArrowDirection() != S::DIR_NONE && tile != nullptr) {
             // The drag chose the direction; the rules decide the move as for any caller.
-            level.StartMove(level.hoveredTile->posX, level.hoveredTile->posY, level.arrowDirection);
+            level.StartMove(tile->posX, tile->posY, level.GetArrowDirection());
         }
     }
-    if (level.hoveredTile != nullptr && services.MouseHit()) {
-        level.selected = true;
+    if (level.GetHoveredTile() != nullptr && services.MouseHit()) {
+        level.SetSelected(true);
     }
-    level.arrowDirection = S::DIR_NONE;
-    if (services.MouseDown() && level.selected && level.hoveredTile != nullptr &&
+    level.SetArrowDirection(S::DIR_NONE);
+    if (services.MouseDown() && level.GetSelected() && level.GetHoveredTile() != nullptr &&
         level.GetState() == TLevel::STATE_WAITING_FOR_PLAYERS_NEXT_MOVE) {
-        const TTile& tile = *level.hoveredTile;
+        const TTile& tile = *level.GetHoveredTile();
         if (tile.IsMoveable()) {
-            level.arrowDirection = DragDirection(level, tile, mx, my);
+            level.SetArrowDirection(DragDirection(level, tile, mx, my));
         } else if (tile.id == TTile::HINT_TILE || tile.id == TTile::SKULL) {
             level.ClickTile(tile.posX, tile.posY);
         } else if (tile.IsUsable() && services.MouseHit()) {

@@ -59,7 +59,7 @@ void TBoardView::Render(const TLevel& level, const TBoardPointer* pointer) const
 }
 
 void TBoardView::RenderHovered(const TLevel& level, const TBoardPointer* pointer) const {
-    const TTile* hovered = level.hoveredTile;
+    const TTile* hovered = level.GetHoveredTile();
     if (hovered == nullptr) {
         return;
     }
@@ -70,7 +70,7 @@ void TBoardView::RenderHovered(const TLevel& level, const TBoardPointer* pointer
         platform.DrawImage(*hoverBox, x - 2, y - 2);
     }
     if (arrows) {
-        switch (level.arrowDirection) {
+        switch (level.GetArrowDirection()) {
             case TLevelStates::DIR_RIGHT:
                 platform.DrawImage(*arrows, x + 38, y, 2);
                 break;
@@ -172,8 +172,8 @@ void TBoardView::RenderSpecialItem(const TLevel& level, const TBoardPointer& poi
         const int cy = TLevel::GetPosYFromScreenY(my, true);
         platform.DrawImage(*hoverBox, float(TTile::CellLeft(cx)), float(TTile::CellTop(cy)));
     }
-    if (level.hoveredTile != nullptr && tiles) {
-        platform.DrawImage(*tiles, float(mx - 11), float(my - 11), level.hoveredTile->id);
+    if (level.GetHoveredTile() != nullptr && tiles) {
+        platform.DrawImage(*tiles, float(mx - 11), float(my - 11), level.GetHoveredTile()->id);
     }
 }
 

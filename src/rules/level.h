@@ -283,12 +283,21 @@ class TLevel {
     // Off for a board that never undoes (a solver): no undo snapshots are taken.
     void SetRecordsUndo(bool on) { recordsUndo = on; }
 
+    // What the player points at: the tile under the pointer (also the sliding tile and the
+    // carried item, see HoverTile), whether the button went down on it, the dragged direction.
+    const TTile* GetHoveredTile() const { return hoveredTile; }
+    TTile* GetHoveredTile() { return hoveredTile; }
+    bool GetSelected() const { return selected; }
+    void SetSelected(bool on) { selected = on; }
+    int GetArrowDirection() const { return arrowDirection; }
+    void SetArrowDirection(int direction) { arrowDirection = direction; }
+
+  private:
     // --- what the player points at ---
     TTile* hoveredTile = nullptr;
     bool selected = false;
     int arrowDirection = 0;
 
-  private:
     // --- fields (the invariants: goldenFieldsCount is the golden cells, see SetTile; the
     // score and moves are mirrored to the panel; state changes only through the rules) ---
     int id = 0;

@@ -253,8 +253,8 @@ TSolverBoard::TPlayed TSolverBoard::Play(const TMove& move, TCells* passed) {
     for (int step = 0; step < MAX_STEPS_PER_ACTION; ++step) {
         // The cell a sliding tile stands on and the one it enters next: the tile lets go
         // of the board in the step it arrives, so its last cell is marked ahead.
-        if (passed != nullptr && level.hoveredTile != nullptr) {
-            const TTile& tile = *level.hoveredTile;
+        if (passed != nullptr && level.GetHoveredTile() != nullptr) {
+            const TTile& tile = *level.GetHoveredTile();
             mark(tile.posX, tile.posY);
             mark(tile.posX + S::StepX(level.GetMoveDirection()),
                  tile.posY + S::StepY(level.GetMoveDirection()));

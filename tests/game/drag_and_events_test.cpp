@@ -41,13 +41,13 @@ TEST_F(BoardTest, DragDirectionFollowsCellsThenPixels) {
         Build({{G, 4, 4, 0}, {G, 3, 4, TTile::WALL}});
         Mouse(CellX(4), CellY(4), false);
         level->Update();  // hover
-        ASSERT_EQ(level->hoveredTile, level->GetTile(G, 4, 4)) << drag.name;
+        ASSERT_EQ(level->GetHoveredTile(), level->GetTile(G, 4, 4)) << drag.name;
         Mouse(CellX(4), CellY(4), true, true);
         level->Update();  // press
-        EXPECT_TRUE(level->selected) << drag.name;
+        EXPECT_TRUE(level->GetSelected()) << drag.name;
         Mouse(drag.toX, drag.toY, true);
         level->Update();  // drag
-        EXPECT_EQ(level->arrowDirection, drag.direction) << drag.name;
+        EXPECT_EQ(level->GetArrowDirection(), drag.direction) << drag.name;
         Mouse(drag.toX, drag.toY, false, false, true);
         level->Update();  // release: the direction of the frame before
         if (drag.direction == S::DIR_NONE) {
@@ -75,7 +75,7 @@ TEST_F(BoardTest, TilesOnIceAndFixedTilesAreNotHovered) {
     for (const auto& c : cases) {
         Mouse(CellX(c.x), CellY(c.y), false);
         level->Update();
-        EXPECT_EQ(level->hoveredTile != nullptr, c.hovered) << c.x << "," << c.y;
+        EXPECT_EQ(level->GetHoveredTile() != nullptr, c.hovered) << c.x << "," << c.y;
     }
 }
 

@@ -123,7 +123,7 @@ TEST_F(LifecycleTest, UndoInTheMiddleOfAnActionRestoresThePositionBeforeIt) {
             EXPECT_EQ(level->GetId(p.layer, p.x, p.y), p.id) << c.name << " " << p.x << "," << p.y;
         }
         EXPECT_EQ(level->GetState(), TLevel::STATE_WAITING_FOR_PLAYERS_NEXT_MOVE) << c.name;
-        EXPECT_EQ(level->hoveredTile, nullptr) << c.name;
+        EXPECT_EQ(level->GetHoveredTile(), nullptr) << c.name;
         EXPECT_EQ(panel->moves, moves + 1) << c.name;
         // Play goes on from the restored position.
         Play(0, 7, S::DIR_RIGHT);
