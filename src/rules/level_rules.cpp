@@ -553,7 +553,7 @@ void TLevel::ApplySpecialTiles(TTile* tile) {
             teleporter = TTeleporter::Create(Services(), float(tile->GetScreenX()),
                                              float(tile->GetScreenY()), float(target->GetScreenX()),
                                              float(target->GetScreenY()), effect, tile, tx, ty,
-                                             moveDirection);
+                                             S::TDirection(moveDirection));
             RemoveTile(x, y, 0);
             moveDirection = S::WAITING;
         } else if (floor->id == TTile::PAINT_POT) {

@@ -3,13 +3,17 @@
 
 class TLevelStates {
   public:
-    static constexpr int DIR_NONE = 1;
-    static constexpr int DIR_LEFT = 2;
-    static constexpr int DIR_RIGHT = 4;
-    static constexpr int DIR_UP = 8;
-    static constexpr int DIR_DOWN = 16;
-    // The moving tile is inside a teleporter.
-    static constexpr int WAITING = 32;
+    // The direction flags (a slide's direction; WAITING: the moving tile is inside a
+    // teleporter). Plain enumerators, so the stored moves and the rules' int fields keep
+    // their values.
+    enum TDirection : int {
+        DIR_NONE = 1,
+        DIR_LEFT = 2,
+        DIR_RIGHT = 4,
+        DIR_UP = 8,
+        DIR_DOWN = 16,
+        WAITING = 32,
+    };
     static constexpr int MOVING_SPEED = 13;
 
     // Cell step of a direction; (0, 0) for DIR_NONE and WAITING.
@@ -19,7 +23,7 @@ class TLevelStates {
     static int StepY(int direction) {
         return direction == DIR_UP ? -1 : (direction == DIR_DOWN ? 1 : 0);
     }
-    static int Opposite(int direction) {
+    static TDirection Opposite(TDirection direction) {
         switch (direction) {
             case DIR_LEFT:
                 return DIR_RIGHT;

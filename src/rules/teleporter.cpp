@@ -17,7 +17,8 @@ float CosDeg(float degrees) {
 
 std::unique_ptr<TTeleporter> TTeleporter::Create(TBoardServices& services, float x0, float y0,
                                                  float x1, float y1, int effect, TTile* tile,
-                                                 int mapDX, int mapDY, int direction) {
+                                                 int mapDX, int mapDY,
+                                                 TLevelStates::TDirection direction) {
     auto flight = std::make_unique<TTeleporter>();
     flight->services = &services;
     flight->x = x0;

@@ -3,6 +3,8 @@
 
 #include <memory>
 
+#include "rules/level_states.h"
+
 class TBoardServices;
 class TTile;
 
@@ -12,7 +14,8 @@ class TTeleporter {
 
     static std::unique_ptr<TTeleporter> Create(TBoardServices& services, float x0, float y0,
                                                float x1, float y1, int effect, TTile* tile,
-                                               int mapDX, int mapDY, int direction);
+                                               int mapDX, int mapDY,
+                                               TLevelStates::TDirection direction);
     bool DestinationReached() const;
     // Ends the flight at once where it is going: a board resolving a move without frames
     // takes the whole flight as one step.
@@ -30,7 +33,7 @@ class TTeleporter {
     int particleEffect = 0;
     TTile* tile = nullptr;  // borrowed: the tile in transit belongs to the board
     int mapDX = 0, mapDY = 0;
-    int direction = 0;
+    TLevelStates::TDirection direction = TLevelStates::DIR_NONE;
     TState state = S_FORWARD;
     float curveStep = 0;
     int startDelay = 0;
