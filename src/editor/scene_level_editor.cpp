@@ -21,6 +21,7 @@
 #include "gui/gui_checkbox.h"
 #include "gui/gui_requester.h"
 #include "gui/gui_textbox.h"
+#include "level_files/level_set_files.h"
 #include "metrics/metrics.h"
 #include "platform/platform.h"
 #include "platform/stream.h"

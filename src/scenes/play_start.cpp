@@ -4,10 +4,10 @@
 #include <filesystem>
 
 #include "app/byte_stream.h"
+#include "app/level_set_header.h"
 #include "platform/stream.h"
 #include "player/user_profile.h"
 #include "rules/game.h"
-#include "rules/level_set_file.h"
 
 std::string ResolvePlayLevelSet(const std::string& given) {
     std::error_code error;
