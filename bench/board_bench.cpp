@@ -13,13 +13,13 @@
 #include "game/game_services.h"
 #include "game/message_system.h"
 #include "game/score.h"
+#include "level_files/level_set_files.h"
 #include "platform/stream.h"
 #include "rules/board_services.h"
 #include "rules/game.h"
 #include "rules/item_delay.h"
 #include "rules/level.h"
 #include "rules/level_play.h"
-#include "rules/level_set_file.h"
 
 namespace {
 constexpr int G = TLevel::LAYER_GAME;
@@ -100,7 +100,7 @@ void BM_LevelPlayTwentyMovesInProcess(benchmark::State& state) {
     for (auto _ : state) {
         TLevelPlay play;
         std::string error;
-        if (!play.Open(path, 0, error)) {
+        if (!OpenLevelPlay(play, path, 0, error)) {
             state.SkipWithError(error.c_str());
             break;
         }

@@ -46,18 +46,17 @@ TLevelPlay::~TLevelPlay() {
     level.reset();
 }
 
-bool TLevelPlay::Open(const std::string& path, int index, std::string& error) {
-    std::shared_ptr<const TLevelSetContents> set = ReadLevelSetToPlay(path);
+bool TLevelPlay::Open(std::shared_ptr<const TLevelSetContents> set, const std::string& levelSetPath,
+                      int index, std::string& error) {
     if (!set) {
-        error = "cannot read " + path;
+        error = "cannot read " + levelSetPath;
         return false;
     }
     const TLevelSetContents& contents = *set;
-    const TLevelSetStatus status = contents.damaged ? LEVEL_SET_DAMAGED : LEVEL_SET_OK;
     if (index < 0 || index >= int(contents.levels.size())) {
-        if (status == LEVEL_SET_DAMAGED && index >= 0 &&
+        if (contents.damaged && index >= 0 &&
             (contents.damagedLevel < 0 || index >= contents.damagedLevel)) {
-            error = LevelSetDamageText(contents) + " (" + path + ")";
+            error = LevelSetDamageText(contents) + " (" + levelSetPath + ")";
         } else {
             error = "level " + std::to_string(index) + " is not in the set (" +
                     std::to_string(contents.levels.size()) + " levels)";
@@ -66,11 +65,11 @@ bool TLevelPlay::Open(const std::string& path, int index, std::string& error) {
     }
     TGame& game = services.Game();
     game = TGame();
-    game.SetCurrentLevelset(path);
+    game.SetCurrentLevelset(levelSetPath);
     game.SetCurrentLevel(index);
-    level->SetLevelSet(set);
+    level->SetLevelSet(std::move(set));
     if (!level->InitAndLoad(index, true, false)) {
-        error = LevelSetDamageText(contents) + " (" + path + ")";
+        error = LevelSetDamageText(contents) + " (" + levelSetPath + ")";
         return false;
     }
     ProcessEvents();

@@ -44,8 +44,11 @@ class TLevelPlay {
     TLevelPlay(const TLevelPlay&) = delete;
     TLevelPlay& operator=(const TLevelPlay&) = delete;
 
-    // Loads level `index` of the set at `path`; false with a reason when it cannot.
-    bool Open(const std::string& path, int index, std::string& error);
+    // Loads level `index` of `set`, as read from `levelSetPath` (null: the file could not be
+    // read); false with a reason when it cannot. The game state names that path as the set
+    // in play. OpenLevelPlay (level_files/) reads the file and calls this.
+    bool Open(std::shared_ptr<const TLevelSetContents> set, const std::string& levelSetPath,
+              int index, std::string& error);
     // Plays one move: "X,Y,D" (D one of L R U D), "X,Y" (click), "X,Y>TX,TY" (use an item),
     // "undo" or "restart", then runs frames until the board has settled.
     TResult Play(const std::string& move, std::string& why);

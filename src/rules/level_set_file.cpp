@@ -1,7 +1,6 @@
 #include "rules/level_set_file.h"
 
 #include "app/byte_stream.h"
-#include "platform/stream.h"
 #include "rules/board_world.h"
 #include "rules/level.h"
 #include "rules/silent_services.h"
@@ -76,24 +75,6 @@ std::string LevelSetDamageText(const TLevelSetContents& contents) {
            " is cut short or unreadable";
 }
 
-TLevelSetStatus ReadLevelSet(const std::string& path, TLevelSetContents& out, TBoardWorld* world) {
-    std::string bytes;
-    if (!ReadFile(path, bytes)) {
-        out = TLevelSetContents();
-        return LEVEL_SET_CANNOT_OPEN;
-    }
-    out = ParseLevelSet(bytes, world);
-    return out.damaged ? LEVEL_SET_DAMAGED : LEVEL_SET_OK;
-}
-
-std::shared_ptr<const TLevelSetContents> ReadLevelSetToPlay(const std::string& path) {
-    auto set = std::make_shared<TLevelSetContents>();
-    if (ReadLevelSet(path, *set) == LEVEL_SET_CANNOT_OPEN) {
-        return nullptr;
-    }
-    return set;
-}
-
 std::string LevelSetBytes(const std::string& islandName, const std::vector<const TLevel*>& levels) {
     TByteStream stream;
     stream.WriteInt(int32_t(islandName.size()));
@@ -111,9 +92,4 @@ std::string LevelSetBytes(const std::string& islandName, const std::vector<const
         stream.WriteByte(0);
     }
     return stream.Data();
-}
-
-bool WriteLevelSet(const std::string& path, const std::string& islandName,
-                   const std::vector<const TLevel*>& levels) {
-    return WriteFileAtomic(path, LevelSetBytes(islandName, levels));
 }

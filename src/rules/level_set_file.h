@@ -1,4 +1,5 @@
-// Level-set files (".cbl") read and written whole, level by level into boards. The header
+// The level-set format (".cbl"): a whole set's bytes read level by level into boards, and
+// boards written back as bytes. Opening the files is level_files/'s job. The header
 // and the walk over the records are app/level_set_header's, shared with everyone who reads
 // a set, so all of them agree on which levels a damaged file holds.
 #pragma once
@@ -43,19 +44,7 @@ TLevelSetContents ParseLevelSet(const std::string& bytes, TBoardWorld* world = n
 using TLevelFactory = std::function<std::unique_ptr<TLevel>(int index)>;
 TLevelSetContents ParseLevelSet(const std::string& bytes, const TLevelFactory& makeLevel);
 
-enum TLevelSetStatus { LEVEL_SET_OK = 0, LEVEL_SET_CANNOT_OPEN, LEVEL_SET_DAMAGED };
-
-// The editor's whole-file read: name, count, then a fresh board for each level in turn. A
-// count larger than the records present yields the records present (LEVEL_SET_OK); a record
-// cut short or with an impossible key gives LEVEL_SET_DAMAGED with the levels before it.
-TLevelSetStatus ReadLevelSet(const std::string& path, TLevelSetContents& out,
-                             TBoardWorld* world = nullptr);
-// The set a board plays (TLevel::SetLevelSet), read once; null when the file cannot be read.
-std::shared_ptr<const TLevelSetContents> ReadLevelSetToPlay(const std::string& path);
 // What is wrong with a damaged set, for the player or the designer: the header or which level.
 std::string LevelSetDamageText(const TLevelSetContents& contents);
 
 std::string LevelSetBytes(const std::string& islandName, const std::vector<const TLevel*>& levels);
-// The editor's whole-file write; the old file stays whole if writing fails.
-bool WriteLevelSet(const std::string& path, const std::string& islandName,
-                   const std::vector<const TLevel*>& levels);

@@ -15,6 +15,7 @@
 #include "game/message_system.h"
 #include "game/particle_system.h"
 #include "game/score.h"
+#include "level_files/level_set_files.h"
 #include "metrics/metrics.h"
 #include "platform/platform.h"
 #include "player/user_profile.h"

@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "level_files/level_set_files.h"
 #include "platform/stream.h"
 #include "rules/level.h"
 #include "rules/level_set_file.h"

@@ -10,9 +10,9 @@
 
 #include "binary_runner.h"
 #include "game/game_services.h"
+#include "level_files/level_set_files.h"
 #include "platform/image.h"
 #include "rules/level.h"
-#include "rules/level_set_file.h"
 #include "rules/tile.h"
 #include "test_support.h"
 

@@ -10,6 +10,7 @@
 
 #include "binary_runner.h"
 #include "board_input/board_cursor.h"
+#include "level_files/level_set_files.h"
 #include "platform/stream.h"
 #include "player/profile_file.h"
 #include "rules/level.h"
@@ -54,7 +55,8 @@ std::vector<TMove> Solution(int index) {
 std::vector<std::string> CursorKeys(int index, const std::vector<TMove>& moves) {
     TLevelPlay play;
     std::string error;
-    EXPECT_TRUE(play.Open(std::string(BILGEWIND_TEST_ROOT) + "/default.cbl", index, error))
+    EXPECT_TRUE(
+        OpenLevelPlay(play, std::string(BILGEWIND_TEST_ROOT) + "/default.cbl", index, error))
         << error;
     TLevel& level = play.Level();
     TBoardCursor cursor;

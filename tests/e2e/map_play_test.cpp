@@ -11,9 +11,9 @@
 
 #include "binary_runner.h"
 #include "game/game_services.h"
+#include "level_files/level_set_files.h"
 #include "platform/image.h"
 #include "rules/board_fixture.h"
-#include "rules/level_set_file.h"
 
 namespace {
 

@@ -23,6 +23,7 @@
 #include "gui/gui_button.h"
 #include "gui/gui_checkbox.h"
 #include "gui/gui_textbox.h"
+#include "level_files/level_set_files.h"
 #include "platform/stream.h"
 #include "rules/game.h"
 #include "rules/level.h"

@@ -12,10 +12,10 @@
 #include "app/byte_stream.h"
 #include "binary_runner.h"
 #include "game/game_services.h"
+#include "level_files/level_set_files.h"
 #include "platform/image.h"
 #include "platform/stream.h"
 #include "rules/board_fixture.h"
-#include "rules/level_set_file.h"
 
 namespace {
 constexpr int C = TLevel::LAYER_COINS;

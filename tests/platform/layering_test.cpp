@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <map>
 #include <regex>
 #include <set>
@@ -30,18 +31,19 @@ const std::map<std::string, std::set<std::string>> ALLOWED = {
     {"player", {"app", "platform", "metrics"}},
     {"gui", {"app", "platform", "audio", "text", "player"}},
     {"rules", {"app", "platform"}},
-    {"solver", {"app", "platform", "rules"}},
+    {"level_files", {"app", "platform", "rules"}},
+    {"solver", {"app", "platform", "rules", "level_files"}},
     {"game",
-     {"app", "platform", "audio", "text", "metrics", "particles", "player", "rules", "solver",
-      "board_input"}},
+     {"app", "platform", "audio", "text", "metrics", "particles", "player", "rules", "level_files",
+      "solver", "board_input"}},
     {"board_input", {"app", "platform", "rules"}},
     {"board_view", {"app", "platform", "rules", "board_input"}},
     {"scenes",
      {"app", "platform", "audio", "text", "metrics", "particles", "player", "gui", "rules",
-      "solver", "game", "board_input", "board_view"}},
+      "level_files", "solver", "game", "board_input", "board_view"}},
     {"editor",
      {"app", "platform", "audio", "text", "metrics", "particles", "player", "gui", "rules",
-      "solver", "game", "board_input", "board_view", "scenes"}},
+      "level_files", "solver", "game", "board_input", "board_view", "scenes"}},
 };
 
 const std::regex QUOTED_INCLUDE(R"(^\s*#\s*include\s*"([a-z_]+)/[^"]+")");
@@ -67,6 +69,26 @@ std::string ForwardedTo(const fs::path& header) {
 
 std::string FirstFolder(const fs::path& relative) {
     return relative.begin()->string();
+}
+
+// No file directly in these folders has a line the pattern finds.
+void ExpectNoIncludeIn(std::initializer_list<const char*> folders, const std::regex& forbidden) {
+    int checked = 0;
+    for (const char* folder : folders) {
+        for (const auto& entry : fs::directory_iterator(SRC / folder)) {
+            if (!entry.is_regular_file()) {
+                continue;
+            }
+            std::ifstream in(entry.path());
+            std::string line;
+            while (std::getline(in, line)) {
+                EXPECT_FALSE(std::regex_search(line, forbidden))
+                    << folder << "/" << entry.path().filename().string() << ": " << line;
+            }
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 0);
 }
 }  // namespace
 
@@ -170,20 +192,17 @@ TEST(Layering, TableHasNoCycle) {
 TEST(Layering, TheBoardNeitherDrawsNorReadsInput) {
     const std::regex drawingOrInput(
         R"(^\s*#\s*include\s*"(board_view/|board_input/|platform/(platform|image|keys|sdl_[a-z_]+|sprite_batch|builtin_font)\.h))");
-    int checked = 0;
-    for (const char* folder : {"rules", "solver"}) {
-        for (const auto& entry : fs::directory_iterator(SRC / folder)) {
-            if (!entry.is_regular_file()) {
-                continue;
-            }
-            std::ifstream in(entry.path());
-            std::string line;
-            while (std::getline(in, line)) {
-                EXPECT_FALSE(std::regex_search(line, drawingOrInput))
-                    << folder << "/" << entry.path().filename().string() << ": " << line;
-            }
-            ++checked;
-        }
+    ExpectNoIncludeIn({"rules", "solver"}, drawingOrInput);
+}
+
+// The rules take a level set as bytes and give bytes back; reading and writing the files is
+// level_files/'s. No rules/ file includes the platform's files (whole-file helpers, file
+// streams, locks) or a standard file stream.
+TEST(Layering, TheRulesOpenNoFile) {
+    const std::regex opensFiles(
+        R"(^\s*#\s*include\s*("platform/(stream|file_lock)\.h"|<(fstream|filesystem|cstdio|stdio\.h)>))");
+    for (const char* sample : {"#include \"platform/stream.h\"", "#include <fstream>"}) {
+        EXPECT_TRUE(std::regex_search(std::string(sample), opensFiles)) << sample;
     }
-    EXPECT_GT(checked, 0);
+    ExpectNoIncludeIn({"rules"}, opensFiles);
 }

@@ -8,12 +8,12 @@
 #include "board_fixture.h"
 #include "game/game_services.h"
 #include "game/message_system.h"
+#include "level_files/level_set_files.h"
 #include "platform/stream.h"
 #include "player/system_fullaccess.h"
 #include "player/user_profile.h"
 #include "rules/game.h"
 #include "rules/level_play.h"
-#include "rules/level_set_file.h"
 #include "rules/silent_services.h"
 
 namespace {
@@ -62,7 +62,7 @@ TEST_F(BoardTest, TwoBoardsDoNotDisturbEachOther) {
     {
         TLevelPlay play;
         std::string error;
-        ASSERT_TRUE(play.Open(path, 0, error)) << error;
+        ASSERT_TRUE(OpenLevelPlay(play, path, 0, error)) << error;
         std::string why;
         EXPECT_EQ(play.Play("0,0,R", why), TLevelPlay::PLAY_OK) << why;
     }

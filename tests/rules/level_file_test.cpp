@@ -7,6 +7,7 @@
 #include "app/game_event.h"
 #include "board_fixture.h"
 #include "game/game_services.h"
+#include "level_files/level_set_files.h"
 #include "platform/stream.h"
 #include "player/level_data.h"
 #include "rules/game.h"

@@ -7,6 +7,7 @@
 #include "app/localization.h"
 #include "board_fixture.h"
 #include "game/game_services.h"
+#include "level_files/level_set_files.h"
 #include "player/level_data.h"
 #include "player/system_fullaccess.h"
 #include "player/user_profile.h"
@@ -14,7 +15,6 @@
 #include "rules/coin.h"
 #include "rules/game.h"
 #include "rules/item_delay.h"
-#include "rules/level_set_file.h"
 
 namespace {
 using S = TLevelStates;

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "binary_runner.h"
+#include "level_files/level_set_files.h"
 #include "platform/stream.h"
 #include "rules/level.h"
 #include "rules/level_play.h"
@@ -86,7 +87,7 @@ class LevelCounselTest : public ::testing::Test {
                              const std::vector<std::string>& moves) {
         TLevelPlay play;
         std::string error;
-        EXPECT_TRUE(play.Open(path, index, error)) << error;
+        EXPECT_TRUE(OpenLevelPlay(play, path, index, error)) << error;
         for (const std::string& move : moves) {
             std::string why;
             EXPECT_EQ(play.Play(move, why), TLevelPlay::PLAY_OK) << move << ": " << why;

@@ -6,6 +6,7 @@
 #include <random>
 #include <thread>
 
+#include "level_files/level_set_files.h"
 #include "platform/stream.h"
 #include "random_room.h"
 #include "rules/level.h"
@@ -177,7 +178,7 @@ class LevelSolverTest : public ::testing::Test {
         ASSERT_TRUE(WriteFileAtomic(path, CompileLevelSource(source)));
         TLevelPlay play;
         std::string error;
-        ASSERT_TRUE(play.Open(path, int(index), error)) << error;
+        ASSERT_TRUE(OpenLevelPlay(play, path, int(index), error)) << error;
         for (const std::string& move : result.solution) {
             std::string why;
             ASSERT_EQ(play.Play(move, why), TLevelPlay::PLAY_OK) << move << ": " << why;
@@ -230,7 +231,7 @@ TEST_F(LevelSolverTest, SolvesFromAPositionInPlayOnAWorkerAndStopsWhenAsked) {
         ASSERT_TRUE(WriteFileAtomic(path, CompileLevelSource(source)));
         TLevelPlay play;
         std::string error, why;
-        ASSERT_TRUE(play.Open(path, 0, error)) << error;
+        ASSERT_TRUE(OpenLevelPlay(play, path, 0, error)) << error;
         const std::string played = fresh.solution[0];
         ASSERT_EQ(play.Play(played, why), TLevelPlay::PLAY_OK) << played << ": " << why;
         const TBoardState position = play.Level().CaptureState();

@@ -13,6 +13,7 @@
 
 #include "app/util_string.h"
 #include "commands.h"
+#include "level_files/level_set_files.h"
 #include "platform/stream.h"
 #include "platform/text_encoding.h"
 #include "rules/level.h"
@@ -194,7 +195,7 @@ int Play(const std::vector<std::string>& args) {
     }
     TLevelPlay play;
     std::string error;
-    if (!play.Open(args[0], index, error)) {
+    if (!OpenLevelPlay(play, args[0], index, error)) {
         return Fail(error);
     }
     if (const int code = PlayMoveList(play, args, 2); code >= 0) {

@@ -10,6 +10,7 @@
 
 #include "app/util_string.h"
 #include "commands.h"
+#include "level_files/level_set_files.h"
 #include "platform/stream.h"
 #include "rules/level.h"
 #include "rules/level_play.h"
@@ -370,7 +371,7 @@ int RunLevelHint(const std::vector<std::string>& args) {
     }
     TLevelPlay play;
     std::string error;
-    if (!play.Open(args[0], index, error)) {
+    if (!OpenLevelPlay(play, args[0], index, error)) {
         return Fail(error);
     }
     TProvenPars proven;

@@ -8,6 +8,7 @@
 #include "app/util_string.h"
 #include "board_view/board_view.h"
 #include "commands.h"
+#include "level_files/level_set_files.h"
 #include "platform/image.h"
 #include "platform/sdl_platform.h"
 #include "rules/board_world.h"
