@@ -161,22 +161,22 @@ void TSceneLevelEditor::JumpToLevel(int n) {
 // ------------------------------------------------------------------ files
 
 bool TSceneLevelEditor::LoadLevels(const std::string& file) {
-    std::string bytes;
     std::string island;
     std::vector<std::unique_ptr<TLevel>> read;
-    bool ok = ReadFile(file, bytes);
+    // Each board in a world of its own, with the game's art, as the editor plays them.
+    const TLevelFactory makeBoard = [this](int i) -> std::unique_ptr<TLevel> {
+        if (i >= MAX_LEVELS) {
+            return nullptr;
+        }
+        std::unique_ptr<TLevel> board = CreateLevel();
+        board->World().editorMode = true;
+        board->Init(i, true, false);
+        return board;
+    };
+    TLevelSetContents contents;
+    bool ok = ReadLevelSet(file, contents, makeBoard) != LEVEL_SET_CANNOT_OPEN;
     std::string why;
     if (ok) {
-        // Each board in a world of its own, with the game's art, as the editor plays them.
-        TLevelSetContents contents = ParseLevelSet(bytes, [this](int i) -> std::unique_ptr<TLevel> {
-            if (i >= MAX_LEVELS) {
-                return nullptr;
-            }
-            std::unique_ptr<TLevel> board = CreateLevel();
-            board->World().editorMode = true;
-            board->Init(i, true, false);
-            return board;
-        });
         if (contents.damaged && contents.damagedLevel < 0) {
             ok = false;
             why = " (not a level set)";

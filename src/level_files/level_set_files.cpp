@@ -3,14 +3,27 @@
 #include "platform/stream.h"
 #include "rules/level_play.h"
 
-TLevelSetStatus ReadLevelSet(const std::string& path, TLevelSetContents& out, TBoardWorld* world) {
+namespace {
+template <typename TBoards>
+TLevelSetStatus ReadAndParse(const std::string& path, TLevelSetContents& out,
+                             const TBoards& boards) {
     std::string bytes;
     if (!ReadFile(path, bytes)) {
         out = TLevelSetContents();
         return LEVEL_SET_CANNOT_OPEN;
     }
-    out = ParseLevelSet(bytes, world);
+    out = ParseLevelSet(bytes, boards);
     return out.damaged ? LEVEL_SET_DAMAGED : LEVEL_SET_OK;
+}
+}  // namespace
+
+TLevelSetStatus ReadLevelSet(const std::string& path, TLevelSetContents& out, TBoardWorld* world) {
+    return ReadAndParse(path, out, world);
+}
+
+TLevelSetStatus ReadLevelSet(const std::string& path, TLevelSetContents& out,
+                             const TLevelFactory& makeLevel) {
+    return ReadAndParse(path, out, makeLevel);
 }
 
 std::shared_ptr<const TLevelSetContents> ReadLevelSetToPlay(const std::string& path) {

@@ -19,6 +19,9 @@ enum TLevelSetStatus { LEVEL_SET_OK = 0, LEVEL_SET_CANNOT_OPEN, LEVEL_SET_DAMAGE
 // cut short or with an impossible key gives LEVEL_SET_DAMAGED with the levels before it.
 TLevelSetStatus ReadLevelSet(const std::string& path, TLevelSetContents& out,
                              TBoardWorld* world = nullptr);
+// The same into boards the caller makes (ParseLevelSet's factory form).
+TLevelSetStatus ReadLevelSet(const std::string& path, TLevelSetContents& out,
+                             const TLevelFactory& makeLevel);
 // The set a board plays (TLevel::SetLevelSet), read once; null when the file cannot be read.
 std::shared_ptr<const TLevelSetContents> ReadLevelSetToPlay(const std::string& path);
 
