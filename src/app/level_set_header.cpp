@@ -61,19 +61,27 @@ int CountLevelRecords(TByteStream& stream, int levelCount, bool& damaged) {
     return whole;
 }
 
-bool ReadLevelSetFileHeader(const std::string& path, std::string& islandName, int& wholeLevels) {
-    islandName.clear();
-    wholeLevels = 0;
+TLevelSetFileSummary SummarizeLevelSetFile(const std::string& path) {
+    TLevelSetFileSummary summary;
     std::string bytes;
     if (!ReadFile(path, bytes)) {
-        return false;
+        return summary;
     }
+    summary.readable = true;
     TByteStream stream(std::move(bytes));
     int declared = 0;
-    if (!ReadLevelSetHeader(stream, islandName, declared)) {
-        return false;
+    if (!ReadLevelSetHeader(stream, summary.islandName, declared)) {
+        summary.islandName.clear();
+        return summary;
     }
-    bool damaged = false;
-    wholeLevels = CountLevelRecords(stream, declared, damaged);
-    return true;
+    summary.headerOk = true;
+    summary.wholeLevels = CountLevelRecords(stream, declared, summary.damaged);
+    return summary;
+}
+
+bool ReadLevelSetFileHeader(const std::string& path, std::string& islandName, int& wholeLevels) {
+    TLevelSetFileSummary summary = SummarizeLevelSetFile(path);
+    islandName = std::move(summary.islandName);
+    wholeLevels = summary.wholeLevels;
+    return summary.headerOk;
 }

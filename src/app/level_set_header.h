@@ -29,6 +29,17 @@ bool SkipLevelRecord(TByteStream& stream);
 // whether the walk stopped at a damaged one.
 int CountLevelRecords(TByteStream& stream, int levelCount, bool& damaged);
 
+// What a glance at the set file at path tells: whether it could be read, whether its header
+// is whole, the island name, how many levels are whole and whether a damaged one ends it.
+struct TLevelSetFileSummary {
+    bool readable = false;
+    bool headerOk = false;
+    std::string islandName;
+    int wholeLevels = 0;
+    bool damaged = false;
+};
+TLevelSetFileSummary SummarizeLevelSetFile(const std::string& path);
+
 // The header of the set at path and its number of whole levels; false when the file
 // cannot be read or its header is damaged (then there are no levels).
 bool ReadLevelSetFileHeader(const std::string& path, std::string& islandName, int& wholeLevels);

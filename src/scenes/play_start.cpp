@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "app/byte_stream.h"
 #include "app/level_set_header.h"
-#include "platform/stream.h"
 #include "player/user_profile.h"
 #include "rules/game.h"
 
@@ -45,35 +43,8 @@ std::vector<std::string> LevelSetsInGameFolder() {
     return names;
 }
 
-namespace {
-struct TSetSummary {
-    bool readable = false;
-    bool headerOk = false;
-    std::string island;
-    int whole = 0;  // playable levels
-    bool damaged = false;
-};
-
-TSetSummary Summarize(const std::string& path) {
-    TSetSummary summary;
-    std::string bytes;
-    if (!ReadFile(path, bytes)) {
-        return summary;
-    }
-    summary.readable = true;
-    TByteStream stream(std::move(bytes));
-    int declared = 0;
-    if (!ReadLevelSetHeader(stream, summary.island, declared)) {
-        return summary;
-    }
-    summary.headerOk = true;
-    summary.whole = CountLevelRecords(stream, declared, summary.damaged);
-    return summary;
-}
-}  // namespace
-
 std::string CheckPlayRequest(const std::string& path, int level) {
-    const TSetSummary set = Summarize(path);
+    const TLevelSetFileSummary set = SummarizeLevelSetFile(path);
     if (!set.readable) {
         std::string why = "cannot read the level set \"" + path + "\"";
         const std::vector<std::string> sets = LevelSetsInGameFolder();
@@ -88,7 +59,7 @@ std::string CheckPlayRequest(const std::string& path, int level) {
     if (!set.headerOk) {
         return "\"" + path + "\" is not a level set (its header is damaged)";
     }
-    const int whole = set.whole;
+    const int whole = set.wholeLevels;
     const bool damaged = set.damaged;
     if (level < 1 || level > whole) {
         std::string why = "\"" + path + "\" has no level " + std::to_string(level) + " (" +
@@ -103,10 +74,10 @@ std::string CheckPlayRequest(const std::string& path, int level) {
 
 void ReadLevelSetInfo() {
     TGame& game = TGame::GetInstance();
-    const TSetSummary set = Summarize(game.GetCurrentLevelset());
+    const TLevelSetFileSummary set = SummarizeLevelSetFile(game.GetCurrentLevelset());
     if (set.headerOk) {
-        game.SetIslandName(set.island);
-        game.SetLevelsCount(set.whole);
+        game.SetIslandName(set.islandName);
+        game.SetLevelsCount(set.wholeLevels);
     }
 }
 
