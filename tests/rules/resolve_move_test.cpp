@@ -6,6 +6,7 @@
 #include <random>
 
 #include "rules/level.h"
+#include "rules/random_room.h"
 #include "rules/silent_services.h"
 #include "rules/tile.h"
 #include "solver/solver_board.h"
@@ -22,24 +23,10 @@ size_t At(int layer, int x, int y) {
 // feature the rules know: arrows, teleporters, ice, golden fields, paint pots, spikes,
 // coins, items, blasts, a monkey, a hint tile; now and then a parrot.
 TBoardState RandomRoom(std::mt19937& random) {
-    auto pick = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(random); };
-    TBoardState start;
-    start.ids.fill(-1);
-    for (int x = 0; x < W; ++x) {
-        for (int y = 0; y < H; ++y) {
-            if (x < 2 || x > 7 || y < 2 || y > 7) {
-                start.ids[At(TLevel::LAYER_GAME, x, y)] = int8_t(TTile::WALL);
-            }
-        }
-    }
-    auto freeCell = [&](int layer) {
-        for (;;) {
-            const int x = pick(2, 7), y = pick(2, 7);
-            if (start.ids[At(TLevel::LAYER_GAME, x, y)] < 0 && start.ids[At(layer, x, y)] < 0) {
-                return At(layer, x, y);
-            }
-        }
-    };
+    TRandomRoom room(random, 2, 2, 7, 7);
+    TBoardState& start = room.start;
+    auto pick = [&](int a, int b) { return room.Pick(a, b); };
+    auto freeCell = [&](int layer) { return room.FreeCell(layer); };
     for (int kind = 0, kinds = pick(2, 3); kind < kinds; ++kind) {
         const int id = pick(0, 23);
         for (int n = 0, count = pick(2, 4); n < count; ++n) {
@@ -53,15 +40,7 @@ TBoardState RandomRoom(std::mt19937& random) {
                          TTile::UP_ARROW,     TTile::TELEPORTER, TTile::ICE,
                          TTile::GOLDEN_FIELD, TTile::PAINT_POT,  TTile::SPIKE_BASE};
     for (int n = 0, features = pick(3, 7); n < features; ++n) {
-        if (pick(0, 2) == 0) {
-            start.ids[freeCell(TLevel::LAYER_GAME)] = int8_t(game[pick(0, 8)]);
-        } else {
-            const int id = floor[pick(0, 8)];
-            start.ids[freeCell(TLevel::LAYER_SPECIALS)] = int8_t(id);
-            if (id == TTile::TELEPORTER) {
-                start.ids[freeCell(TLevel::LAYER_SPECIALS)] = int8_t(id);
-            }
-        }
+        room.AddFeature(game, floor, 3);
     }
     if (pick(0, 1) == 0) {  // blasts most of all: their destructions are spread over time
         start.ids[freeCell(TLevel::LAYER_GAME)] =

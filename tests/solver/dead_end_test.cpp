@@ -4,9 +4,9 @@
 
 #include <random>
 
-#include "random_room.h"
 #include "rules/level.h"
 #include "rules/level_source.h"
+#include "rules/random_room.h"
 #include "rules/silent_services.h"
 #include "rules/tile.h"
 #include "solver/level_solver.h"
@@ -156,15 +156,7 @@ TEST_F(DeadEndTest, NeverGivesUpOnARoomThePlainSearchClears) {
             }
         }
         for (int n = 0, features = pick(0, 2); n < features; ++n) {
-            if (pick(0, 1) == 0) {
-                start.ids[freeCell(TLevel::LAYER_GAME)] = int8_t(game[pick(0, 4)]);
-            } else {
-                const int id = floor[pick(0, 5)];
-                start.ids[freeCell(TLevel::LAYER_SPECIALS)] = int8_t(id);
-                if (id == TTile::TELEPORTER) {
-                    start.ids[freeCell(TLevel::LAYER_SPECIALS)] = int8_t(id);
-                }
-            }
+            room.AddFeature(game, floor, 2);
         }
         start.parrot = pick(0, 9) == 0;
         TSilentServices services;

@@ -8,10 +8,10 @@
 
 #include "level_files/level_set_files.h"
 #include "platform/stream.h"
-#include "random_room.h"
 #include "rules/level.h"
 #include "rules/level_play.h"
 #include "rules/level_source.h"
+#include "rules/random_room.h"
 #include "rules/silent_services.h"
 #include "rules/tile.h"
 #include "solver/level_solver.h"
@@ -294,15 +294,7 @@ TEST_F(LevelSolverTest, BoundAndPruningKeepTheOptimumOfPlainSearch) {
             }
         }
         for (int n = 0, features = pick(1, 3); n < features; ++n) {
-            if (pick(0, 1) == 0) {
-                start.ids[freeCell(TLevel::LAYER_GAME)] = int8_t(game[pick(0, 6)]);
-            } else {
-                const int id = floor[pick(0, 6)];
-                start.ids[freeCell(TLevel::LAYER_SPECIALS)] = int8_t(id);
-                if (id == TTile::TELEPORTER) {
-                    start.ids[freeCell(TLevel::LAYER_SPECIALS)] = int8_t(id);
-                }
-            }
+            room.AddFeature(game, floor, 2);
         }
         if (board % 3 == 0) {  // stoppers most of all: their drops are searched paired
             start.ids[freeCell(TLevel::LAYER_GAME)] = int8_t(TTile::STOPPER);

@@ -1,8 +1,9 @@
-// A walled room of random contents on an otherwise walled board, for holding the solver's
-// shortcuts against plain search on many small levels.
+// A walled room of random contents on an otherwise walled board, for holding the rules'
+// and the solver's shortcuts against the slow reference on many small levels.
 #pragma once
 
 #include <random>
+#include <span>
 
 #include "rules/board_state.h"
 #include "rules/level.h"
@@ -32,6 +33,21 @@ class TRandomRoom {
             if (start.ids[Cell(TLevel::LAYER_GAME, x, y)] < 0 && start.ids[Cell(layer, x, y)] < 0) {
                 return Cell(layer, x, y);
             }
+        }
+    }
+
+    // An item or obstacle from `game` (one chance in `gameChances`), else a floor feature
+    // from `floor`, on a free cell; a teleporter comes with its partner.
+    void AddFeature(std::span<const int> game, std::span<const int> floor, int gameChances) {
+        if (Pick(0, gameChances - 1) == 0) {
+            const int id = game[size_t(Pick(0, int(game.size()) - 1))];
+            start.ids[FreeCell(TLevel::LAYER_GAME)] = int8_t(id);
+            return;
+        }
+        const int id = floor[size_t(Pick(0, int(floor.size()) - 1))];
+        start.ids[FreeCell(TLevel::LAYER_SPECIALS)] = int8_t(id);
+        if (id == TTile::TELEPORTER) {
+            start.ids[FreeCell(TLevel::LAYER_SPECIALS)] = int8_t(id);
         }
     }
 
