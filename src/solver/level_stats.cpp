@@ -276,6 +276,11 @@ class TSolutionCounter {
         if (nodes[size_t(n)].expanded) {
             return true;
         }
+        if (KnownDead(n)) {
+            nodes[size_t(n)].expanded = true;
+            nodes[size_t(n)].raw = 0;
+            return true;
+        }
         if (OverBudget()) {
             return false;
         }
@@ -309,7 +314,7 @@ class TSolutionCounter {
         if (nodes[size_t(n)].raw >= 0) {
             return nodes[size_t(n)].raw;
         }
-        if (!Expand(n)) {
+        if (stopped || !Expand(n)) {
             return 0;
         }
         int64_t total = 0;
@@ -318,6 +323,10 @@ class TSolutionCounter {
         }
         if (!stopped) {
             nodes[size_t(n)].raw = total;
+            if (total == 0) {
+                MarkDead(n);
+            }
+            Forget(n, [&](const TStep& step) { return nodes[size_t(step.to)].raw == 0; });
         }
         return total;
     }
@@ -326,8 +335,8 @@ class TSolutionCounter {
     // it leads, less those that stand before it in the fixed order and commute with it.
     int64_t AfterStep(int32_t from, size_t s) {
         const TStep& step = nodes[size_t(from)].steps[s];
-        if (step.afterDistinct >= 0) {
-            return step.afterDistinct;
+        if (step.afterDistinct >= 0 || stopped) {
+            return std::max<int64_t>(step.afterDistinct, 0);  // nothing is counted once stopped
         }
         const int32_t here = step.to;
         const TMove last = step.move;
@@ -339,8 +348,10 @@ class TSolutionCounter {
             return 0;
         }
         int64_t total = 0;
+        bool any = false;
         for (size_t t = 0; t < nodes[size_t(here)].steps.size() && total < cap; ++t) {
             const int64_t after = AfterStep(here, t);
+            any = any || after > 0;
             if (after > 0 && !(Before(nodes[size_t(here)].steps[t].move, last) &&
                                Commutes(from, last, nodes[size_t(here)].steps[t]))) {
                 total = std::min(cap, total + after);
@@ -348,8 +359,42 @@ class TSolutionCounter {
         }
         if (!stopped) {
             nodes[size_t(from)].steps[s].afterDistinct = total;
+            // No step from here leads on in order after any action: no answer passes here
+            // (any answer has an order where no commuting pair stands against the fixed
+            // order: swapping such pairs ends).
+            if (!any) {
+                MarkDead(here);
+            }
+            Forget(here, [](const TStep& step) { return step.afterDistinct == 0; });
         }
         return total;
+    }
+
+    // Drops the steps known to lead to no answer: on a deep level most of them do, and the
+    // graph would not fit the memory otherwise.
+    template <class TNone>
+    void Forget(int32_t n, TNone none) {
+        std::vector<TStep>& steps = nodes[size_t(n)].steps;
+        std::erase_if(steps, none);
+        if (steps.size() * 2 < steps.capacity()) {
+            std::vector<TStep>(steps.begin(), steps.end()).swap(steps);
+        }
+    }
+
+    // A position from which nothing completes within what is left is no better with less
+    // left: it is remembered with the moves and actions used, and skipped when met again
+    // with as many or more used.
+    void MarkDead(int32_t n) {
+        const TNode& node = nodes[size_t(n)];
+        dead[node.key].emplace_back(node.moves, node.actions);
+    }
+    bool KnownDead(int32_t n) const {
+        const TNode& node = nodes[size_t(n)];
+        const auto found = dead.find(node.key);
+        return found != dead.end() &&
+               std::any_of(found->second.begin(), found->second.end(), [&](const auto& used) {
+                   return used.first <= node.moves && used.second <= node.actions;
+               });
     }
 
     // Whether `first` then `second` (from node `from`) can be played the other way round and
@@ -377,6 +422,7 @@ class TSolutionCounter {
     const int64_t cap;
     std::vector<TNode> nodes;
     std::unordered_map<std::string, int32_t> index;
+    std::unordered_map<TSolverBoard::TKey, std::vector<std::pair<int, int>>> dead;
     TSolverBoard::TKey swapped;
     const TSolverOptions* limits = nullptr;
     std::chrono::steady_clock::time_point began;
