@@ -196,138 +196,221 @@ bool Before(const TMove& a, const TMove& b) {
 
 // Counts the action sequences that complete the level at exactly the optimum: every
 // sequence within the optimum's moves and actions that completes is one (none completes
-// cheaper). Positions met again with the same cost so far are counted once. With `distinct`,
-// a sequence is left out when two neighbouring actions in it commute and stand against the
-// fixed order: the orders of independent actions then count once. (Commuting is judged where
-// the pair stands, so the count is exact for pairs and an upper bound when three or more
-// actions interleave.)
+// cheaper). The positions within the optimum (a position with the moves and actions used to
+// reach it) form a graph, each expanded once and kept, which both counts walk. The raw count
+// of a position is the sum over its steps. The distinct count leaves a sequence out when two
+// neighbouring actions in it commute and stand against the fixed order, so the orders of
+// independent actions count once: whether a step may follow depends only on the step that
+// came before it (and where that one stood), so the count is kept per step: the sequences
+// after it that keep the order. Commuting is judged where the pair stands, so the count is
+// exact for pairs and an upper bound when three or more actions interleave. Counts stop
+// growing at the cap.
 class TSolutionCounter {
   public:
-    TSolutionCounter(const TBoardState& start, const TSolverResult& optimum, int64_t cap,
-                     const TSolverOptions& budget, bool distinct)
+    TSolutionCounter(const TBoardState& start, const TSolverResult& optimum, int64_t cap)
         : board(start, false),
           probe(start, false),
           moves(optimum.moves),
           actions(optimum.actions),
-          cap(cap),
-          budget(budget),
-          distinct(distinct),
-          began(std::chrono::steady_clock::now()) {}
-
-    // -1 when the budget ran out first.
-    int64_t Count(bool& capped) {
+          cap(cap) {
         TSolverBoard::TKey root;
         board.Restore(root);
         board.Key(root);
-        const int64_t n = Count(root, 0, 0, nullptr, nullptr);
+        Node(root, 0, 0, false);
+    }
+
+    // -1 when the budget ran out first; capped tells the count reached the cap.
+    int64_t Count(bool distinct, const TSolverOptions& budget, bool& capped) {
+        limits = &budget;
+        began = std::chrono::steady_clock::now();
+        visited = 0;
+        stopped = false;
+        int64_t n = 0;
+        if (Expand(0)) {
+            for (size_t s = 0; s < nodes[0].steps.size() && n < cap; ++s) {
+                n = std::min(cap, n + (distinct ? AfterStep(0, s) : Raw(nodes[0].steps[s].to)));
+            }
+        }
         capped = n >= cap;
-        return stopped ? -1 : std::min(n, cap);
+        return stopped ? -1 : n;
     }
 
   private:
-    struct TNext {
+    struct TStep {
         TMove move;
+        int32_t to = 0;              // the node it leads to
+        int64_t afterDistinct = -1;  // the distinct sequences after it; -1 not yet counted
+    };
+    struct TNode {
         TSolverBoard::TKey key;
         int moves = 0, actions = 0;
         bool complete = false;
+        bool expanded = false;
+        int64_t raw = -1;  // the sequences from here; -1 not yet counted
+        std::vector<TStep> steps;
     };
 
-    // The sequences from `position`, which `last` reached from `previous` (both null at the
-    // start).
-    int64_t Count(const TSolverBoard::TKey& position, int usedMoves, int usedActions,
-                  const TSolverBoard::TKey* previous, const TMove* last) {
-        if (stopped) {
-            return 0;
+    int32_t Node(const TSolverBoard::TKey& key, int usedMoves, int usedActions, bool complete) {
+        std::string id = key;  // the used moves and actions in the last two bytes
+        id += char(usedMoves);
+        id += char(usedActions);
+        const auto [found, added] = index.try_emplace(std::move(id), int32_t(nodes.size()));
+        if (added) {
+            nodes.push_back(
+                {key, usedMoves, usedActions, complete, complete, complete ? 1 : -1, {}});
         }
-        std::string memoKey;  // the position's length first: keys differ in length
-        memoKey += char(position.size() & 0xff);
-        memoKey += char(position.size() >> 8);
-        memoKey += position;
-        memoKey += char(usedMoves);
-        memoKey += char(usedActions);
-        std::vector<TNext> next;
-        const bool ordered = distinct && last != nullptr;
-        if (ordered) {
-            // What may follow depends on the action that came here: the memo holds which of
-            // the next actions are left out.
-            if (!Expand(position, usedMoves, usedActions, next)) {
-                return 0;
-            }
-            for (size_t n = 0; n < next.size(); ++n) {
-                if (Before(next[n].move, *last) && Commutes(*previous, *last, next[n])) {
-                    memoKey += char(n & 0xff);
-                    memoKey += char(n >> 8);
-                    next[n].moves = -1;  // left out
-                }
-            }
-        }
-        const auto found = memo.find(memoKey);
-        if (found != memo.end()) {
-            return found->second;
-        }
-        if (!ordered && !Expand(position, usedMoves, usedActions, next)) {
-            return 0;
-        }
-        int64_t total = 0;
-        for (const TNext& step : next) {
-            if (step.moves < 0) {
-                continue;
-            }
-            total += step.complete
-                         ? 1
-                         : Count(step.key, step.moves, step.actions, &position, &step.move);
-            if (total >= cap) {
-                total = cap;
-                break;
-            }
-        }
-        memo.emplace(std::move(memoKey), total);
-        return total;
+        return found->second;
     }
 
-    // The actions from the position that stay within the optimum, each with where it leads;
-    // false when the budget has run out.
-    bool Expand(const TSolverBoard::TKey& position, int usedMoves, int usedActions,
-                std::vector<TNext>& next) {
-        if (++visited > budget.maxNodes || Elapsed() > budget.maxSeconds ||
-            (budget.cancel != nullptr && budget.cancel->load())) {
+    bool OverBudget() {
+        if (stopped || ++visited > limits->maxNodes || Elapsed() > limits->maxSeconds ||
+            (limits->cancel != nullptr && limits->cancel->load())) {
             stopped = true;
+        }
+        return stopped;
+    }
+
+    // Lists the node's actions that stay within the optimum, each with where it leads; false
+    // when the budget has run out.
+    bool Expand(int32_t n) {
+        if (nodes[size_t(n)].expanded) {
+            return true;
+        }
+        if (KnownDead(n)) {
+            nodes[size_t(n)].expanded = true;
+            nodes[size_t(n)].raw = 0;
+            return true;
+        }
+        if (OverBudget()) {
             return false;
         }
+        const TSolverBoard::TKey position = nodes[size_t(n)].key;
+        const int usedMoves = nodes[size_t(n)].moves, usedActions = nodes[size_t(n)].actions;
+        std::vector<TStep> steps;
         board.Restore(position);
+        TSolverBoard::TKey key;
         for (const TMove& move : Actions(board)) {
-            TNext step;
-            step.move = move;
-            step.moves = usedMoves + (IsSlide(move) ? 1 : 0);
-            step.actions = usedActions + 1;
-            if (step.moves > moves || step.actions > actions) {
+            const int stepMoves = usedMoves + (IsSlide(move) ? 1 : 0);
+            if (stepMoves > moves || usedActions + 1 > actions) {
                 continue;
             }
             board.Restore(position);
             if (board.Play(move) != TSolverBoard::PLAYED) {
                 continue;
             }
-            step.complete = board.IsComplete();
-            if (!step.complete && step.moves + board.LowerBound() > moves) {
+            const bool complete = board.IsComplete();
+            if (!complete && stepMoves + board.LowerBound() > moves) {
                 continue;
             }
-            board.Key(step.key);
-            next.push_back(std::move(step));
+            board.Key(key);
+            steps.push_back({move, Node(key, stepMoves, usedActions + 1, complete)});
         }
+        nodes[size_t(n)].steps = std::move(steps);  // Node() may have moved the nodes
+        nodes[size_t(n)].expanded = true;
         return true;
     }
 
-    // Whether `first` then `second` (from `from`) can be played the other way round and end
-    // in the same position. An action that completes the level ends the game, so nothing is
-    // played after it.
-    bool Commutes(const TSolverBoard::TKey& from, const TMove& first, const TNext& second) {
-        probe.Restore(from);
+    int64_t Raw(int32_t n) {
+        if (nodes[size_t(n)].raw >= 0) {
+            return nodes[size_t(n)].raw;
+        }
+        if (stopped || !Expand(n)) {
+            return 0;
+        }
+        int64_t total = 0;
+        for (size_t s = 0; s < nodes[size_t(n)].steps.size() && total < cap; ++s) {
+            total = std::min(cap, total + Raw(nodes[size_t(n)].steps[s].to));
+        }
+        if (!stopped) {
+            nodes[size_t(n)].raw = total;
+            if (total == 0) {
+                MarkDead(n);
+            }
+            Forget(n, [&](const TStep& step) { return nodes[size_t(step.to)].raw == 0; });
+        }
+        return total;
+    }
+
+    // The distinct sequences that go on after step `s` of node `from`: the steps from where
+    // it leads, less those that stand before it in the fixed order and commute with it.
+    int64_t AfterStep(int32_t from, size_t s) {
+        const TStep& step = nodes[size_t(from)].steps[s];
+        if (step.afterDistinct >= 0 || stopped) {
+            return std::max<int64_t>(step.afterDistinct, 0);  // nothing is counted once stopped
+        }
+        const int32_t here = step.to;
+        const TMove last = step.move;
+        if (nodes[size_t(here)].complete) {
+            nodes[size_t(from)].steps[s].afterDistinct = 1;
+            return 1;
+        }
+        if (!Expand(here)) {
+            return 0;
+        }
+        int64_t total = 0;
+        bool any = false;
+        for (size_t t = 0; t < nodes[size_t(here)].steps.size() && total < cap; ++t) {
+            const int64_t after = AfterStep(here, t);
+            any = any || after > 0;
+            if (after > 0 && !(Before(nodes[size_t(here)].steps[t].move, last) &&
+                               Commutes(from, last, nodes[size_t(here)].steps[t]))) {
+                total = std::min(cap, total + after);
+            }
+        }
+        if (!stopped) {
+            nodes[size_t(from)].steps[s].afterDistinct = total;
+            // No step from here leads on in order after any action: no answer passes here
+            // (any answer has an order where no commuting pair stands against the fixed
+            // order: swapping such pairs ends).
+            if (!any) {
+                MarkDead(here);
+            }
+            Forget(here, [](const TStep& step) { return step.afterDistinct == 0; });
+        }
+        return total;
+    }
+
+    // Drops the steps known to lead to no answer: on a deep level most of them do, and the
+    // graph would not fit the memory otherwise.
+    template <class TNone>
+    void Forget(int32_t n, TNone none) {
+        std::vector<TStep>& steps = nodes[size_t(n)].steps;
+        std::erase_if(steps, none);
+        if (steps.size() * 2 < steps.capacity()) {
+            std::vector<TStep>(steps.begin(), steps.end()).swap(steps);
+        }
+    }
+
+    // A position from which nothing completes within what is left is no better with less
+    // left: it is remembered with the moves and actions used, and skipped when met again
+    // with as many or more used.
+    void MarkDead(int32_t n) {
+        const TNode& node = nodes[size_t(n)];
+        dead[node.key].emplace_back(node.moves, node.actions);
+    }
+    bool KnownDead(int32_t n) const {
+        const TNode& node = nodes[size_t(n)];
+        const auto found = dead.find(node.key);
+        return found != dead.end() &&
+               std::any_of(found->second.begin(), found->second.end(), [&](const auto& used) {
+                   return used.first <= node.moves && used.second <= node.actions;
+               });
+    }
+
+    // Whether `first` then `second` (from node `from`) can be played the other way round and
+    // end in the same position. An action that completes the level ends the game, so nothing
+    // is played after it.
+    bool Commutes(int32_t from, const TMove& first, const TStep& second) {
+        if (OverBudget()) {
+            return false;
+        }
+        probe.Restore(nodes[size_t(from)].key);
         if (probe.Play(second.move) != TSolverBoard::PLAYED || probe.IsComplete() ||
             probe.Play(first) != TSolverBoard::PLAYED) {
             return false;
         }
         probe.Key(swapped);
-        return swapped == second.key;
+        return swapped == nodes[size_t(second.to)].key;
     }
 
     double Elapsed() const {
@@ -337,11 +420,12 @@ class TSolutionCounter {
     TSolverBoard board, probe;
     const int moves, actions;
     const int64_t cap;
-    const TSolverOptions& budget;
-    const bool distinct;
-    const std::chrono::steady_clock::time_point began;
-    std::unordered_map<std::string, int64_t> memo;
+    std::vector<TNode> nodes;
+    std::unordered_map<std::string, int32_t> index;
+    std::unordered_map<TSolverBoard::TKey, std::vector<std::pair<int, int>>> dead;
     TSolverBoard::TKey swapped;
+    const TSolverOptions* limits = nullptr;
+    std::chrono::steady_clock::time_point began;
     int64_t visited = 0;
     bool stopped = false;
 };
@@ -480,12 +564,7 @@ TLevelStats ComputeLevelStats(const TBoardState& start, const TLevelStatsOptions
     stats.firstSlidesKeepingPar = decided ? slidesKeeping : -1;
 
     if (solved) {
-        TSolverOptions counting = options.solver;
-        counting.maxSeconds = std::min(counting.maxSeconds, options.countSeconds);
-        TSolutionCounter raw(start, stats.solve, options.solutionCap, options.solver, false);
-        stats.optimalSolutions = raw.Count(stats.optimalSolutionsCapped);
-        TSolutionCounter distinct(start, stats.solve, options.solutionCap, counting, true);
-        stats.distinctSolutions = distinct.Count(stats.distinctSolutionsCapped);
+        CountShortestAnswers(start, options, stats);
     }
 
     // Random play: legal actions drawn evenly, up to twice the par in moves.
@@ -521,6 +600,15 @@ TLevelStats ComputeLevelStats(const TBoardState& start, const TLevelStatsOptions
     }
     stats.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     return stats;
+}
+
+void CountShortestAnswers(const TBoardState& start, const TLevelStatsOptions& options,
+                          TLevelStats& stats) {
+    TSolverOptions counting = options.solver;
+    counting.maxSeconds = std::min(counting.maxSeconds, options.countSeconds);
+    TSolutionCounter counter(start, stats.solve, options.solutionCap);
+    stats.optimalSolutions = counter.Count(false, options.solver, stats.optimalSolutionsCapped);
+    stats.distinctSolutions = counter.Count(true, counting, stats.distinctSolutionsCapped);
 }
 
 std::string TLevelStats::Line() const {

@@ -64,3 +64,7 @@ struct TLevelStats {
 };
 
 TLevelStats ComputeLevelStats(const TBoardState& start, const TLevelStatsOptions& options = {});
+// The part of it that counts the shortest answers (optimalSolutions and distinctSolutions
+// with their caps) of a solved start, given its optimum.
+void CountShortestAnswers(const TBoardState& start, const TLevelStatsOptions& options,
+                          TLevelStats& stats);
