@@ -51,6 +51,26 @@ class TRandomRoom {
         }
     }
 
+    // Pieces of `minKinds` to `maxKinds` kinds (ids 0 to `lastId`), each `minCount` to
+    // `maxCount` times, on free cells.
+    void AddKinds(int minKinds, int maxKinds, int lastId, int minCount, int maxCount) {
+        for (int kind = 0, kinds = Pick(minKinds, maxKinds); kind < kinds; ++kind) {
+            const int id = Pick(0, lastId);
+            for (int n = 0, count = Pick(minCount, maxCount); n < count; ++n) {
+                start.ids[FreeCell(TLevel::LAYER_GAME)] = int8_t(id);
+            }
+        }
+    }
+
+    // The golden fields laid so far, as a level counts them when it starts.
+    void CountGoldenFields() {
+        start.goldenFieldsCount = 0;
+        for (int c = 0; c < TBoardState::CELLS; ++c) {
+            start.goldenFieldsCount += TBoardState::LayerOf(c) == TLevel::LAYER_SPECIALS &&
+                                       start.ids[size_t(c)] == TTile::GOLDEN_FIELD;
+        }
+    }
+
     TBoardState start;
 
   private:

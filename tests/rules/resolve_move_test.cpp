@@ -27,12 +27,7 @@ TBoardState RandomRoom(std::mt19937& random) {
     TBoardState& start = room.start;
     auto pick = [&](int a, int b) { return room.Pick(a, b); };
     auto freeCell = [&](int layer) { return room.FreeCell(layer); };
-    for (int kind = 0, kinds = pick(2, 3); kind < kinds; ++kind) {
-        const int id = pick(0, 23);
-        for (int n = 0, count = pick(2, 4); n < count; ++n) {
-            start.ids[freeCell(TLevel::LAYER_GAME)] = int8_t(id);
-        }
-    }
+    room.AddKinds(2, 3, 23, 2, 4);
     const int game[] = {TTile::STOPPER,  TTile::HAMMER,      TTile::SKULL,
                         TTile::DYNAMITE, TTile::BRUSH,       TTile::ROTATOR,
                         TTile::WALL,     TTile::MONKEY_TILE, TTile::MOVABLE_BLOCK};
@@ -55,12 +50,7 @@ TBoardState RandomRoom(std::mt19937& random) {
         start.ids[cell] = int8_t(TTile::HINT_TILE);
         start.extras.push_back({uint16_t(cell), 0, 0, "hintRows", "hintRows"});
     }
-    for (int x = 0; x < W; ++x) {
-        for (int y = 0; y < H; ++y) {
-            start.goldenFieldsCount +=
-                start.ids[At(TLevel::LAYER_SPECIALS, x, y)] == TTile::GOLDEN_FIELD;
-        }
-    }
+    room.CountGoldenFields();
     start.allCoins = start.noOfCoins;
     start.parrot = pick(0, 5) == 0;
     return start;

@@ -285,14 +285,8 @@ TEST_F(LevelSolverTest, BoundAndPruningKeepTheOptimumOfPlainSearch) {
         // A room of 4 x 4 cells walled in; one to three kinds, each two or three times.
         TRandomRoom room(random, 2, 2, 5, 5);
         TBoardState& start = room.start;
-        auto cell = TRandomRoom::Cell;
         auto freeCell = [&](int layer) { return room.FreeCell(layer); };
-        for (int kind = 0, kinds = pick(1, 3); kind < kinds; ++kind) {
-            const int id = pick(0, 5);
-            for (int n = 0, count = pick(2, 3); n < count; ++n) {
-                start.ids[freeCell(TLevel::LAYER_GAME)] = int8_t(id);
-            }
-        }
+        room.AddKinds(1, 3, 5, 2, 3);
         for (int n = 0, features = pick(1, 3); n < features; ++n) {
             room.AddFeature(game, floor, 2);
         }
@@ -300,12 +294,7 @@ TEST_F(LevelSolverTest, BoundAndPruningKeepTheOptimumOfPlainSearch) {
             start.ids[freeCell(TLevel::LAYER_GAME)] = int8_t(TTile::STOPPER);
         }
         start.parrot = pick(0, 7) == 0;
-        for (int x = 0; x < TLevel::WIDTH; ++x) {
-            for (int y = 0; y < TLevel::HEIGHT; ++y) {
-                start.goldenFieldsCount +=
-                    start.ids[cell(TLevel::LAYER_SPECIALS, x, y)] == TTile::GOLDEN_FIELD;
-            }
-        }
+        room.CountGoldenFields();
         TSolverOptions options;
         options.maxNodes = 600;
         options.maxMoves = 60;

@@ -107,19 +107,11 @@ TEST(LevelStatsTest, CountsEveryShortestAnswerAndEachOrderOfIndependentMovesOnce
         // independent matches can be made in either order.
         TRandomRoom room(random, 2, 2, 5, 6);
         TBoardState& start = room.start;
-        for (int kind = 0, kinds = pick(2, 3); kind < kinds; ++kind) {
-            const int id = pick(0, 5);
-            for (int n = 0, count = pick(2, 3); n < count; ++n) {
-                start.ids[room.FreeCell(TLevel::LAYER_GAME)] = int8_t(id);
-            }
-        }
+        room.AddKinds(2, 3, 5, 2, 3);
         for (int n = 0, features = pick(0, 2); n < features; ++n) {
             room.AddFeature(game, floor, 3);
         }
-        for (int c = 0; c < TBoardState::CELLS; ++c) {
-            start.goldenFieldsCount += TBoardState::LayerOf(c) == TLevel::LAYER_SPECIALS &&
-                                       start.ids[size_t(c)] == TTile::GOLDEN_FIELD;
-        }
+        room.CountGoldenFields();
         TLevelStats stats;
         TSolverOptions solver;
         solver.maxNodes = 1000;
